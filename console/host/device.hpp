@@ -1,0 +1,47 @@
+// The system calls that the console stand-in makes, as one seam: the
+// process's own terminal (posix_device.cpp), or a scripted terminal that
+// tests drive and inspect (memory_device.hpp).
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <termios.h>
+
+namespace console::host {
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    virtual bool output_is_terminal() = 0;
+    virtual bool input_is_terminal() = 0;
+
+    // Writes every byte, retrying short writes; a closed output loses them.
+    virtual void write_output(const char* bytes, std::size_t count) = 0;
+
+    // Reads what the input has, waiting at most `timeout_ms` (-1: as long
+    // as it takes). Returns the count read, 0 at the end of the input, and
+    // -1 when the wait ran out first.
+    virtual long read_input(char* buffer, std::size_t capacity, int timeout_ms) = 0;
+
+    // The terminal's input mode. get_mode fails where the input is not a
+    // terminal; set_mode keeps what was typed ahead.
+    virtual bool get_mode(termios& mode) = 0;
+    virtual void set_mode(const termios& mode) = 0;
+
+    // The terminal's size in cells; false when it cannot tell.
+    virtual bool window_size(int& columns, int& rows) = 0;
+
+    // The bytes that give the terminal back its own colours and cursor,
+    // should the process be stopped or killed before it can say so itself.
+    virtual void set_restore_bytes(std::string_view bytes) = 0;
+
+    // True once after the process was continued (after a stop) or the
+    // terminal changed its size: what it shows can no longer be trusted.
+    virtual bool take_lost_screen() = 0;
+};
+
+// The process's own terminal: standard input and output.
+Device& posix_device();
+
+}  // namespace console::host

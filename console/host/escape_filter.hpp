@@ -1,0 +1,69 @@
+// Keeps the keys that give no character out of typed text.
+//
+// A terminal sends the arrows, Home, End, Insert, Delete, the function keys
+// and the like as escape sequences. A console hands such keys to nobody who
+// reads text, so the program must never see them; they are dropped here,
+// on the raw bytes, before they are decoded (the sequences are ASCII).
+//
+// What is dropped:
+//   ESC [ <parameters 0x30-0x3F> <intermediates 0x20-0x2F> <final 0x40-0x7E>
+//                  CSI: the arrows ESC [ A and ESC [ 1 ; 5 C, Home ESC [ H,
+//                  Insert ESC [ 2 ~, F5 ESC [ 1 5 ~, pasted text's brackets.
+//   ESC [ [ <one byte>
+//                  the Linux console's F1 to F5 (ESC [ [ A to ESC [ [ E).
+//   ESC O <one byte>
+//                  SS3: F1 to F4 (ESC O P), and the arrows in the keypad's
+//                  application mode (ESC O A).
+//
+// ESC followed by anything else is the Escape key, then that byte as it
+// comes (Alt+x sends ESC x). A control byte, DEL or a byte above 0x7F where
+// a sequence cannot have one ends the sequence: what was gathered is dropped
+// and the byte is taken afresh, so a stray ESC [ cannot swallow an Enter.
+//
+// A key's bytes may arrive over several reads. What may still become a
+// sequence is held back until the next bytes come, or until the caller
+// decides nothing more will come in time and calls expire().
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace console::host {
+
+// A sequence longer than this is not a key: it is dropped, and what follows
+// is text again, so a stray ESC [ cannot hold back the input for ever.
+inline constexpr std::size_t longest_key_sequence = 32;
+
+class EscapeFilter {
+public:
+    // Appends the bytes of `bytes` that are text to out; escape sequences are
+    // dropped. An ESC, or a sequence not yet complete, at the end of `bytes`
+    // is held back until more bytes come.
+    void feed(std::string_view bytes, std::string& out);
+
+    // Something is held back.
+    bool holding() const { return state_ != State::text; }
+
+    // Nothing more came in time: a lone held ESC is the Escape key, 27,
+    // appended to out; an incomplete sequence is dropped.
+    void expire(std::string& out);
+
+private:
+    enum class State {
+        text,           // between keys
+        escape,         // after ESC
+        parameters,     // in a CSI, before any intermediate byte
+        intermediates,  // in a CSI, after an intermediate byte
+        last_byte,      // after ESC O or ESC [ [: one more byte ends it
+    };
+
+    void take(char c, std::string& out);
+    void take_in_sequence(unsigned char c, std::string& out);
+    void end_sequence_before(char c, std::string& out);
+
+    State state_ = State::text;
+    std::size_t length_ = 0;  // bytes of the sequence so far
+};
+
+}  // namespace console::host

@@ -1,0 +1,39 @@
+// A terminal in memory, for tests and measurements: it keeps everything
+// written to it, serves scripted keystrokes, and honours the input mode as a
+// terminal's line discipline does (whole lines or single bytes, echo or not).
+#pragma once
+
+#include "console/host/device.hpp"
+
+#include <string>
+#include <utility>
+
+namespace console::host {
+
+class MemoryDevice final : public Device {
+public:
+    // A terminal with echo and line buffering on, as a shell leaves it.
+    explicit MemoryDevice(bool is_terminal = true);
+
+    std::string output;       // every byte written, echo included
+    std::string input;        // keystrokes not yet read, in the terminal's codeset
+    termios mode{};           // the mode the program set last
+    bool is_terminal;
+    int columns = 80;
+    int rows = 25;
+    std::string restore_bytes;
+    bool lost_screen = false;
+    int writes = 0;           // how many times the program wrote
+
+    bool output_is_terminal() override { return is_terminal; }
+    bool input_is_terminal() override { return is_terminal; }
+    void write_output(const char* bytes, std::size_t count) override;
+    long read_input(char* buffer, std::size_t capacity, int timeout_ms) override;
+    bool get_mode(termios& current) override;
+    void set_mode(const termios& wanted) override;
+    bool window_size(int& width, int& height) override;
+    void set_restore_bytes(std::string_view bytes) override { restore_bytes = bytes; }
+    bool take_lost_screen() override { return std::exchange(lost_screen, false); }
+};
+
+}  // namespace console::host

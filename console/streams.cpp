@@ -1,0 +1,60 @@
+// The standard streams, attached to the console: their bytes go through the
+// stand-in, which converts code page 1252 at the boundary and keeps colours
+// and text in order.
+#include "console/console.hpp"
+#include "console/host/host.hpp"
+
+#include <iostream>
+#include <streambuf>
+
+namespace console {
+namespace {
+
+// Hands every write on at once: the stand-in holds the bytes until a flush,
+// so no text can be overtaken by a colour change made after it.
+class ConsoleOutput final : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        char byte = traits_type::to_char_type(c);
+        host::host().write_stream(&byte, 1);
+        return c;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        if (count > 0) host::host().write_stream(text, static_cast<std::size_t>(count));
+        return count;
+    }
+    int sync() override {
+        host::host().flush_output();
+        return 0;
+    }
+};
+
+class ConsoleInput final : public std::streambuf {
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        std::size_t got = host::host().read_stream(buffer_, sizeof buffer_);
+        if (got == 0) return traits_type::eof();
+        setg(buffer_, buffer_, buffer_ + got);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    char buffer_[4096];
+};
+
+ConsoleOutput console_output;
+ConsoleInput console_input;
+
+}  // namespace
+
+void attach_standard_streams() {
+    std::cout.flush();
+    std::cout.rdbuf(&console_output);
+    std::cin.rdbuf(&console_input);
+}
+
+bool input_is_console() { return host::host().input_is_console(); }
+
+}  // namespace console

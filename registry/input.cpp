@@ -1,0 +1,53 @@
+// Reading the lines of every dialogue from the standard input.
+#include "console/console.hpp"
+#include "console/host/host.hpp"
+#include "registry/registry.hpp"
+
+#include <iostream>
+
+namespace registry {
+namespace {
+
+// Reads one line straight from the stream's buffer, so that neither an
+// over-long line nor the end of the input ever leaves the stream failed.
+// False when the input has ended before any character or newline.
+bool read_line(char* field) {
+    std::cout.flush();
+    std::streambuf* input = std::cin.rdbuf();
+    int c = input->sbumpc();
+    if (c == std::char_traits<char>::eof()) return false;
+    char line[field_size];
+    std::size_t length = 0;
+    while (c != std::char_traits<char>::eof() && c != '\n') {
+        if (length < field_size - 1) line[length++] = static_cast<char>(c);
+        c = input->sbumpc();
+    }
+    line[length] = '\0';
+    std::memcpy(field, line, length + 1);
+    return true;
+}
+
+void write_line_break() { std::cout << std::endl; }
+
+}  // namespace
+
+bool read_field(char* field) {
+    if (read_line(field)) return true;
+    write_line_break();
+    return false;
+}
+
+// With echo off the terminal shows neither the text nor the Enter, so the
+// line break written afterwards puts the next text on a new line.
+bool read_hidden_field(char* field) {
+    if (!console::input_is_console()) return read_field(field);
+    console::host::Host& console = console::host::host();
+    std::uint32_t saved = console.input_mode();
+    console.set_input_mode(saved & ~console::host::echo_input);
+    bool got_line = read_line(field);
+    console.set_input_mode(saved);
+    write_line_break();
+    return got_line;
+}
+
+}  // namespace registry

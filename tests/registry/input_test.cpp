@@ -1,0 +1,101 @@
+// Reading the lines of the dialogues: length limit, last line, end of input,
+// and what a terminal sends besides text.
+#include "registry/registry.hpp"
+#include "tests/support/memory_console.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string fill(std::size_t length, char c) { return std::string(length, c); }
+
+TEST(ReadField, KeepsTheFirst255CharactersAndDropsTheRestOfTheLine) {
+    struct Case {
+        std::string typed;
+        std::string first;
+        std::string second;
+    };
+    const Case cases[] = {
+        {"abc\nnext\n", "abc", "next"},
+        {fill(255, 'a') + "\nnext\n", fill(255, 'a'), "next"},
+        {fill(256, 'b') + "\nnext\n", fill(255, 'b'), "next"},
+        {fill(5000, 'c') + "\nnext\n", fill(255, 'c'), "next"},
+        {"\n\n", "", ""},
+        {"last\nno newline", "last", "no newline"},
+        {"tab\there \r\nnext\n", "tab\there \r", "next"},
+    };
+    for (bool at_terminal : {true, false}) {
+        for (const Case& c : cases) {
+            test_support::MemoryConsole console(at_terminal);
+            console.type(c.typed);
+            char field[registry::field_size] = "old";
+            EXPECT_TRUE(registry::read_field(field));
+            EXPECT_EQ(std::string(field), c.first);
+            EXPECT_TRUE(registry::read_field(field));
+            EXPECT_EQ(std::string(field), c.second);
+        }
+    }
+}
+
+TEST(ReadField, AtTheEndOfTheInputKeepsTheFieldAndWritesOneLineBreak) {
+    for (bool at_terminal : {true, false}) {
+        test_support::MemoryConsole console(at_terminal);
+        char field[registry::field_size] = "old";
+        EXPECT_FALSE(registry::read_field(field));
+        EXPECT_FALSE(registry::read_hidden_field(field));
+        EXPECT_STREQ(field, "old");
+        EXPECT_EQ(console.device.output, "\n\n");
+    }
+}
+
+TEST(ReadField, TextArrivesInCodePage1252) {
+    test_support::MemoryConsole console;
+    console.type("AÇÃO €\n\xE9t\xE9\n中\n");
+    char field[registry::field_size];
+    ASSERT_TRUE(registry::read_field(field));
+    EXPECT_STREQ(field, "A\xC7\xC3O \x80");
+    ASSERT_TRUE(registry::read_field(field));
+    EXPECT_STREQ(field, "\xE9t\xE9") << "bytes that are not UTF-8 are taken as they are";
+    ASSERT_TRUE(registry::read_field(field));
+    EXPECT_STREQ(field, "?");
+}
+
+TEST(ReadField, TheLimitCountsCharactersNotBytes) {
+    test_support::MemoryConsole console;
+    std::string typed;
+    for (int i = 0; i < 300; ++i) typed += "é";
+    console.type(typed + "\n");
+    char field[registry::field_size];
+    ASSERT_TRUE(registry::read_field(field));
+    EXPECT_EQ(std::string(field), std::string(255, '\xE9'));
+}
+
+TEST(ReadField, KeysWithoutACharacterNeverReachTheLine) {
+    test_support::MemoryConsole console;
+    console.type("ab\x1b[D\x1b[1;5Cc\x1bOP\n");
+    char field[registry::field_size];
+    ASSERT_TRUE(registry::read_field(field));
+    EXPECT_STREQ(field, "abc");
+}
+
+TEST(ReadHiddenField, TurnsEchoOffForOneLineOnlyThenBreaksTheLine) {
+    test_support::MemoryConsole console;
+    console.type("secret\nshown\n");
+    char field[registry::field_size];
+    ASSERT_TRUE(registry::read_hidden_field(field));
+    EXPECT_STREQ(field, "secret");
+    EXPECT_TRUE(console.device.mode.c_lflag & ECHO) << "echo is back after the entry";
+    ASSERT_TRUE(registry::read_field(field));
+    EXPECT_EQ(console.device.output, "\nshown\n");
+}
+
+TEST(ReadHiddenField, FromAPipeReadsLikeAnyOtherLine) {
+    test_support::MemoryConsole console(false);
+    console.type("secret\n");
+    char field[registry::field_size];
+    ASSERT_TRUE(registry::read_hidden_field(field));
+    EXPECT_STREQ(field, "secret");
+    EXPECT_EQ(console.device.output, "");
+}
+
+}  // namespace

@@ -70,6 +70,103 @@ void print_colored(const char* text, const std::int32_t* repeat, std::int32_t co
 void print_colored(const char* text, std::int32_t repeat, const std::int32_t* colour, const std::int32_t* line_breaks);
 void print_colored(const char* text, const std::int32_t* repeat, const std::int32_t* colour, const std::int32_t* line_breaks);
 
+// ---- Cursor and window ---------------------------------------------------
+//
+// The window is a rectangle of the screen buffer; output wraps at its right
+// edge and scrolls it when it passes its bottom row. The cursor is kept in
+// text_info; the console's own cursor is placed on it before each write.
+
+// Moves the cursor to window column x, row y (from 1). A position outside
+// the window is ignored.
+void move_cursor(std::int32_t x, std::int32_t y);
+std::int32_t cursor_column();
+std::int32_t cursor_row();
+// Sets the window to screen-buffer columns left..right and rows top..bottom
+// (from 1, inclusive), puts the cursor at (1, 1) and clears the window.
+// Nothing is checked; a window of zero width or height (right < left or
+// bottom < top) takes no output, and parts outside the screen buffer are
+// neither read nor written.
+void set_window(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
+// Blanks the window in the current attribute; the cursor stays where it is.
+void clear_window();
+// Blanks from the cursor to the window's right edge; the cursor stays.
+void clear_to_end_of_line();
+// Removes the cursor's row: the rows below move up, the bottom row becomes
+// blank (also when the cursor is on the bottom row). The cursor goes to
+// column 1.
+void delete_line();
+// Opens a blank row at the cursor: its row and those below move down, the
+// bottom row is pushed out. The cursor goes to column 1.
+void insert_line();
+// Moves the block left..right, top..bottom (window coordinates) so that its
+// top-left cell lands on (to_x, to_y); what it leaves behind becomes blank.
+// Not limited to the window, only to the screen buffer. Returns 0.
+std::int32_t move_text(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                       std::int32_t to_x, std::int32_t to_y);
+
+// ---- Text output in the window ---------------------------------------------
+//
+// Every byte takes one column, control bytes included: the library does not
+// interpret them. The console shows carriage return, line feed, backspace,
+// tab and bell as a console's processed output does (moving its own cursor,
+// which the next write places again); every other byte below 32 is shown as
+// a visible glyph.
+
+// Writes the low 8 bits of c at the cursor and moves it on, wrapping at the
+// window's right edge and scrolling at its bottom. Returns 0.
+std::int32_t put_char(std::int32_t c);
+// Writes s in pieces that each fit the rest of the row. Returns its length.
+std::int32_t put_string(const char* s);
+// Formats as printf does into a buffer of 1024 bytes and writes it with
+// put_string. Text beyond 1023 characters is cut; the result is the count
+// the formatting gave (which may be larger).
+std::int32_t print_formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---- Keys --------------------------------------------------------------------
+//
+// Keys arrive one by one, unechoed, with Enter as 13, Backspace as 8 and
+// Ctrl+C as 3. Keys that give no character (arrows, function keys) are
+// dropped. At the end of the input (a closed or non-terminal input that
+// has run out) nothing waits: read_key gives -1 and entries end as on Enter.
+
+// Waits for a key and returns its character, 0 to 255; -1 at the end of the input.
+std::int32_t read_key();
+// The same, and echoes the character with put_char.
+std::int32_t read_key_echo();
+// 1 when a key press is waiting (or the input has ended), else 0. Never waits.
+std::int32_t key_waiting();
+// Puts the key (its low 8 bits) behind every key already waiting, typed
+// ones included. Returns the key, or -1 when the console refused it.
+std::int32_t push_key(std::int32_t key);
+// Reads an echoed entry into a counted buffer: byte 0 the maximum (the
+// buffer holds maximum + 3 bytes), byte 1 receives the count, the text
+// starts at byte 2 and ends with a zero. Ends on Enter (not stored) or when
+// the maximum is reached. There is no line editing. A maximum of 0 returns
+// an empty entry at once. Returns buffer + 2.
+char* read_line_echo(char* buffer);
+// Writes the prompt with put_string, then reads up to 8 characters without
+// echo, ending on Enter. Returns a buffer of the library's own, overwritten
+// by the next call.
+char* read_hidden(const char* prompt);
+
+// ---- Screen areas ------------------------------------------------------------
+//
+// A buffer holds 2 bytes a cell, character then attribute (low 8 bits), row
+// by row: 2 x width x height bytes. Coordinates are window coordinates,
+// from 1, inclusive, and not limited to the window. With left > right or
+// top > bottom nothing is touched and the result is 0.
+
+// Copies the rectangle out. Cells outside the screen buffer copy as a blank
+// (32) in attribute 15. Nonzero on success.
+std::int32_t copy_screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                              unsigned char* buffer);
+// Writes the buffer back onto the rectangle. Nonzero on success.
+std::int32_t paste_screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                               const unsigned char* buffer);
+// A sample text of 249 characters: eleven lines of ten "A " pairs, then nine
+// pairs more. The caller releases it with delete[].
+char* make_test_pattern();
+
 // ---- The standard streams -----------------------------------------------
 
 // Attaches std::cout and std::cin to the console: from then on their texts

@@ -44,8 +44,10 @@ private:
     char buffer_[4096];
 };
 
-ConsoleOutput console_output;
-ConsoleInput console_input;
+// Never destroyed: the runtime flushes std::cout after every static
+// object is gone.
+ConsoleOutput& console_output = *new ConsoleOutput;
+ConsoleInput& console_input = *new ConsoleInput;
 
 }  // namespace
 

@@ -44,19 +44,34 @@ IconvHandle open_iconv(const std::string& to, const std::string& from) {
 
 void reset(iconv_t handle) { iconv(handle, nullptr, nullptr, nullptr, nullptr); }
 
-// One code page 1252 byte in the codeset, from the initial shift state back
-// to it; empty when the codeset lacks the character.
-std::string encode_alone(iconv_t encoder, unsigned char c) {
-    reset(encoder);
+// What one byte becomes when converted on its own from the initial state.
+struct Alone {
+    bool taken = false;  // converted whole, without an error
+    std::string bytes;
+};
+
+// With `flushed`, the result includes what the converter keeps back to see
+// what follows and the way back to the initial shift state.
+Alone convert_alone(iconv_t handle, unsigned char c, bool flushed) {
+    reset(handle);
     char in = static_cast<char>(c);
     char* in_at = &in;
     std::size_t in_left = 1;
     char buffer[32];
     char* out_at = buffer;
     std::size_t out_left = sizeof buffer;
-    if (iconv(encoder, &in_at, &in_left, &out_at, &out_left) == iconv_failed) return {};
-    if (iconv(encoder, nullptr, nullptr, &out_at, &out_left) == iconv_failed) return {};
-    return std::string(buffer, out_at);
+    bool taken = iconv(handle, &in_at, &in_left, &out_at, &out_left) != iconv_failed && in_left == 0;
+    if (taken && flushed) taken = iconv(handle, nullptr, nullptr, &out_at, &out_left) != iconv_failed;
+    Alone result{taken, std::string(buffer, out_at)};
+    reset(handle);
+    return result;
+}
+
+// One code page 1252 byte as a glyph of its own; empty when the codeset
+// lacks the character.
+std::string encode_alone(iconv_t encoder, unsigned char c) {
+    Alone glyph = convert_alone(encoder, c, true);
+    return glyph.taken ? glyph.bytes : std::string();
 }
 
 char32_t code_point_at(const char* utf32le) {
@@ -64,37 +79,24 @@ char32_t code_point_at(const char* utf32le) {
     return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
 }
 
-// The code point one byte decodes to on its own, from the initial state and
-// without a flush: nothing when the byte is invalid, begins a longer
-// sequence, shifts, or is kept back to see what follows.
+// The code point one byte decodes to on its own, without a flush: nothing
+// when the byte is invalid, begins a longer sequence, shifts, or is kept back
+// to see what follows.
 std::optional<char32_t> decode_alone(iconv_t decoder, unsigned char c) {
-    reset(decoder);
-    char in = static_cast<char>(c);
-    char* in_at = &in;
-    std::size_t in_left = 1;
-    char buffer[8];
-    char* out_at = buffer;
-    std::size_t out_left = sizeof buffer;
-    std::size_t result = iconv(decoder, &in_at, &in_left, &out_at, &out_left);
-    reset(decoder);
-    if (result == iconv_failed || in_left != 0 || out_at - buffer != 4) return std::nullopt;
-    return code_point_at(buffer);
+    Alone decoded = convert_alone(decoder, c, false);
+    if (!decoded.taken || decoded.bytes.size() != 4) return std::nullopt;
+    return code_point_at(decoded.bytes.data());
 }
 
-// Whether the decoder keeps the character of this byte back, to see whether
-// the next one combines with it, until it is flushed.
-bool keeps_back(iconv_t decoder, unsigned char c) {
-    reset(decoder);
-    char in = static_cast<char>(c);
-    char* in_at = &in;
-    std::size_t in_left = 1;
-    char buffer[16];
-    char* out_at = buffer;
-    std::size_t out_left = sizeof buffer;
-    bool taken = iconv(decoder, &in_at, &in_left, &out_at, &out_left) != iconv_failed && in_left == 0;
-    bool nothing_out = out_at == buffer;
-    iconv(decoder, nullptr, nullptr, &out_at, &out_left);
-    return taken && nothing_out && out_at != buffer;
+// Whether the decoder keeps a character back, until it is flushed, to see
+// whether the next one combines with it.
+bool combines_characters(iconv_t decoder) {
+    for (int c = 0; c < 256; ++c) {
+        auto byte = static_cast<unsigned char>(c);
+        Alone bare = convert_alone(decoder, byte, false);
+        if (bare.taken && bare.bytes.empty() && !convert_alone(decoder, byte, true).bytes.empty()) return true;
+    }
+    return false;
 }
 
 // Every character of code page 1252 by its code point.
@@ -107,6 +109,34 @@ std::unordered_map<char32_t, char> cp1252_by_code_point() {
         if (auto code_point = decode_alone(decoder.get(), byte)) bytes.emplace(*code_point, static_cast<char>(byte));
     }
     return bytes;
+}
+
+// The bytes of the code points U+0000-U+00FF as a table, '?' where code page
+// 1252 has none.
+std::array<char, 0x100> low_code_points(const std::unordered_map<char32_t, char>& bytes) {
+    std::array<char, 0x100> low;
+    low.fill('?');
+    for (auto [code_point, byte] : bytes)
+        if (code_point < 0x100) low[code_point] = byte;
+    return low;
+}
+
+// The bytes copied past the decoder because each decodes to itself. A byte is
+// copied without iconv only when all of ASCII decodes to itself one byte at a
+// time: a codeset where some ASCII byte does not may use it to shift (ESC in
+// ISO-2022, '+' in UTF-7), after which the other bytes mean something else,
+// so such a codeset goes wholly through iconv.
+std::array<bool, 256> bytes_decoding_to_themselves(iconv_t decoder,
+                                                   const std::unordered_map<char32_t, char>& bytes) {
+    std::array<bool, 256> unchanged{};
+    for (int c = 0; c < 256; ++c) {
+        auto byte = static_cast<unsigned char>(c);
+        auto code_point = decode_alone(decoder, byte);
+        auto found = code_point ? bytes.find(*code_point) : bytes.end();
+        unchanged[byte] = found != bytes.end() && found->second == static_cast<char>(byte);
+    }
+    if (!std::all_of(unchanged.begin(), unchanged.begin() + 0x80, std::identity{})) unchanged.fill(false);
+    return unchanged;
 }
 
 // The length of the run of bytes at the start of `text` that stay what they
@@ -148,29 +178,16 @@ void OutputEncoding::convert(std::string_view text, std::string& out) const {
 
 // ---- Input ------------------------------------------------------------------
 
-// A byte is copied without iconv only when all of ASCII decodes to itself one
-// byte at a time. A codeset where some ASCII byte does not may use it to shift
-// (ESC in ISO-2022, '+' in UTF-7), after which the other bytes mean something
-// else; such a codeset goes wholly through iconv.
 InputDecoding::InputDecoding(const std::string& codeset)
-    : decoder_(open_iconv("UTF-32LE", codeset)), cp1252_of_(cp1252_by_code_point()) {
-    for (int c = 0; c < 256; ++c) {
-        auto byte = static_cast<unsigned char>(c);
-        auto code_point = decode_alone(decoder_.get(), byte);
-        auto found = code_point ? cp1252_of_.find(*code_point) : cp1252_of_.end();
-        unchanged_[byte] = found != cp1252_of_.end() && found->second == static_cast<char>(byte);
-    }
-    cp1252_below_100_.fill('?');
-    for (auto [code_point, byte] : cp1252_of_)
-        if (code_point < 0x100) cp1252_below_100_[code_point] = byte;
-    if (!std::all_of(unchanged_.begin(), unchanged_.begin() + 0x80, std::identity{})) unchanged_.fill(false);
-    for (int c = 0; c < 256 && !keeps_back_; ++c) keeps_back_ = keeps_back(decoder_.get(), static_cast<unsigned char>(c));
-    reset(decoder_.get());
-}
+    : decoder_(open_iconv("UTF-32LE", codeset)),
+      cp1252_of_(cp1252_by_code_point()),
+      cp1252_of_low_(low_code_points(cp1252_of_)),
+      unchanged_(bytes_decoding_to_themselves(decoder_.get(), cp1252_of_)),
+      keeps_back_(combines_characters(decoder_.get())) {}
 
 // Most text is Latin, so most code points are found without hashing.
 char InputDecoding::byte_for(char32_t code_point) const {
-    if (code_point < 0x100) return cp1252_below_100_[code_point];
+    if (code_point < 0x100) return cp1252_of_low_[code_point];
     auto found = cp1252_of_.find(code_point);
     return found == cp1252_of_.end() ? '?' : found->second;
 }

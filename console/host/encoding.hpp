@@ -97,9 +97,9 @@ private:
 
     IconvHandle decoder_;                            // codeset -> UTF-32LE
     std::unordered_map<char32_t, char> cp1252_of_;   // code point -> byte
-    std::array<char, 0x100> cp1252_below_100_;       // the same for U+0000-U+00FF, '?' for none
-    std::array<bool, 256> unchanged_{};              // the byte decodes to itself
-    bool keeps_back_ = false;                        // the codeset combines characters
+    std::array<char, 0x100> cp1252_of_low_;          // the same for U+0000-U+00FF, '?' for none
+    std::array<bool, 256> unchanged_;                // the byte decodes to itself
+    bool keeps_back_;                                // the codeset combines characters
     std::string held_;                               // an incomplete sequence
 };
 

@@ -1,15 +1,31 @@
+// The console stand-in: colours, the standard streams, the input mode, and
+// leaving the terminal as it was found. The screen buffer is drawn in
+// host_screen.cpp, keys are queued in host_keys.cpp.
 #include "console/host/host.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace console::host {
+namespace {
+
+// The model covers at least a classic 80 x 25 console, and the terminal.
+ScreenBuffer initial_screen(Device& device) {
+    int columns = 80;
+    int rows = 25;
+    device.window_size(columns, rows);
+    return make_screen_buffer(std::max(columns, 80), std::max(rows, 25));
+}
+
+}  // namespace
 
 Host::Host(Device& device, const std::string& codeset)
     : device_(device),
       encoding_(codeset),
       decoding_(codeset),
-      colours_shown_(device.output_is_terminal()) {
+      colours_shown_(device.output_is_terminal()),
+      screen_(initial_screen(device)) {
     have_found_mode_ = device_.get_mode(found_mode_);
 }
 
@@ -21,22 +37,32 @@ Host::~Host() { restore(); }
 // the next text, or before the next read, whichever comes first, and only
 // when the colours drawn really change.
 
-void Host::set_attribute(std::uint16_t attribute) { attribute_ = attribute; }
+void Host::set_attribute(std::uint16_t attribute) { screen_.attribute = attribute; }
+
+// After a stop or a resize the terminal's colours can no longer be trusted:
+// the next change starts from the defaults, said once more.
+void Host::forget_lost_screen() {
+    if (!device_.take_lost_screen()) return;
+    if (colours_shown_) pending_ += "\x1b[0m";
+    shown_.colours = default_colours;
+    shown_.cells.clear();
+}
 
 void Host::show_attribute(std::uint16_t attribute) {
     if (!colours_shown_) return;
+    forget_lost_screen();
     DrawnColours wanted = colours_of(attribute);
-    if (wanted == drawn_) return;
-    append_colour_change(pending_, drawn_, wanted);
-    drawn_ = wanted;
+    if (wanted == shown_.colours) return;
+    append_colour_change(pending_, shown_.colours, wanted);
+    shown_.colours = wanted;
     note_restore_bytes();
 }
 
 // What a signal handler must send should the process die now.
 void Host::note_restore_bytes() {
     std::string bytes;
-    append_colour_change(bytes, drawn_, default_colours);
-    if (cursor_changed_) append_default_cursor(bytes);
+    append_colour_change(bytes, shown_.colours, default_colours);
+    if (cursor_changed_ || drawing_) append_default_cursor(bytes);
     device_.set_restore_bytes(bytes);
 }
 
@@ -51,15 +77,27 @@ void Host::set_cursor_info(std::uint32_t size, bool visible) {
 }
 
 // ---- Output -----------------------------------------------------------------
+//
+// Until the library first changes the model, stream text goes straight to
+// the terminal. From then on, at a terminal, it is written into the model at
+// the console cursor, as a console's own write is, and drawn from there;
+// elsewhere the model follows it and the text is written as it is.
 
 void Host::write_stream(const char* text, std::size_t count) {
     if (count == 0) return;
-    show_attribute(attribute_);
+    if (model_live_) write_text(screen_, text, count);
+    if (drawing_) return;
+    show_attribute(screen_.attribute);
     encoding_.convert(std::string_view(text, count), pending_);
 }
 
+// Text leaves with the colours the console has now, in the same write, so
+// that what the user types next (even typed ahead, echoed by the terminal
+// at once) never shows in the colours of a prompt.
 void Host::flush_output() {
+    if (drawing_) draw();
     if (pending_.empty()) return;
+    if (!drawing_) show_attribute(screen_.attribute);
     device_.write_output(pending_.data(), pending_.size());
     pending_.clear();
 }
@@ -69,7 +107,7 @@ void Host::flush_output() {
 // Before every read the terminal shows the current attribute, so what the
 // user types appears in it, and everything written so far is on the screen.
 void Host::prepare_read() {
-    show_attribute(attribute_);
+    if (!drawing_) show_attribute(screen_.attribute);
     flush_output();
 }
 
@@ -84,6 +122,7 @@ std::size_t Host::read_stream(char* buffer, std::size_t capacity) {
     if (capacity == 0) return 0;
     prepare_read();
     bool at_terminal = device_.input_is_terminal();
+    if (keys_started_) apply_mode(true);
     char chunk[4096];
     while (typed_.empty()) {
         long got = device_.read_input(chunk, sizeof chunk, -1);
@@ -104,13 +143,16 @@ std::size_t Host::read_stream(char* buffer, std::size_t capacity) {
         }
         decoding_.convert(bytes, typed_);
     }
+    if (keys_started_) apply_mode(false);
     return take_input(buffer, capacity);
 }
 
+// The mode changes before the prompt is out, so a key pressed as soon as
+// the prompt shows is neither echoed nor held for a line.
 bool Host::wait_for_key() {
-    prepare_read();
     std::uint32_t saved = input_mode_;
     set_input_mode(0);
+    prepare_read();
     char key[64];
     long got = device_.read_input(key, sizeof key, -1);
     set_input_mode(saved);
@@ -118,8 +160,12 @@ bool Host::wait_for_key() {
 }
 
 // ---- Input mode -------------------------------------------------------------
+//
+// Between reads, once keys are in use, the terminal neither echoes nor
+// buffers lines, so keys typed ahead wait unseen in the queue; a line read
+// through the standard input gets line mode for the time of that read.
 
-termios Host::terminal_mode_for(std::uint32_t mode) const {
+termios Host::terminal_mode_for(std::uint32_t mode, bool reading_line) const {
     termios wanted = found_mode_;
     auto set = [&wanted](tcflag_t termios::*field, tcflag_t bits, bool on) {
         if (on)
@@ -127,12 +173,14 @@ termios Host::terminal_mode_for(std::uint32_t mode) const {
         else
             wanted.*field &= ~bits;
     };
-    if (mode == default_input_mode) return wanted;
-    set(&termios::c_lflag, ICANON, mode & line_input);
-    set(&termios::c_lflag, ECHO, mode & echo_input);
+    bool keys_between_reads = keys_started_ && !reading_line;
+    if (mode == default_input_mode && !keys_between_reads) return wanted;
+    bool line = (mode & line_input) && !keys_between_reads;
+    set(&termios::c_lflag, ICANON, line);
+    set(&termios::c_lflag, ECHO, (mode & echo_input) && !keys_between_reads);
     set(&termios::c_lflag, ISIG, mode & processed_input);
-    if (mode == 0) {
-        // Every key as it comes, nothing taken by the terminal on the way.
+    if (!line) {
+        // Every key as it comes, Enter as 13, nothing taken on the way.
         set(&termios::c_lflag, IEXTEN, false);
         set(&termios::c_iflag, IXON | ICRNL, false);
         wanted.c_cc[VMIN] = 1;
@@ -141,25 +189,32 @@ termios Host::terminal_mode_for(std::uint32_t mode) const {
     return wanted;
 }
 
-void Host::set_input_mode(std::uint32_t mode) {
-    input_mode_ = mode;
+void Host::apply_mode(bool reading_line) {
     if (!have_found_mode_) return;
     mode_set_ = true;
-    device_.set_mode(terminal_mode_for(mode));
+    device_.set_mode(terminal_mode_for(input_mode_, reading_line));
+}
+
+void Host::set_input_mode(std::uint32_t mode) {
+    input_mode_ = mode;
+    apply_mode(false);
 }
 
 // ---- Leaving ----------------------------------------------------------------
 
 void Host::restore() {
+    if (drawing_) draw();
     if (colours_shown_) {
-        append_colour_change(pending_, drawn_, default_colours);
-        drawn_ = default_colours;
-        if (cursor_changed_) append_default_cursor(pending_);
+        append_colour_change(pending_, shown_.colours, default_colours);
+        shown_.colours = default_colours;
+        if (cursor_changed_ || drawing_) append_default_cursor(pending_);
         cursor_changed_ = false;
     }
+    drawing_ = false;
     flush_output();
     device_.set_restore_bytes({});
     if (mode_set_) device_.set_mode(found_mode_);
+    mode_set_ = false;
 }
 
 // ---- The process's console ---------------------------------------------------
@@ -168,10 +223,19 @@ namespace {
 
 Host* replacement_host = nullptr;
 
+Host* make_own_host() {
+    std::string codeset = locale_codeset();
+    try {
+        return new Host(posix_device(), codeset);
+    } catch (const std::invalid_argument&) {
+        return new Host(posix_device(), "UTF-8");  // a codeset iconv does not know
+    }
+}
+
 Host& own_host() {
     // Never destroyed: the standard streams may still write during exit.
     static Host* own = [] {
-        Host* created = new Host(posix_device(), locale_codeset());
+        Host* created = make_own_host();
         std::atexit([] { own_host().restore(); });
         return created;
     }();

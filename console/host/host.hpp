@@ -10,6 +10,9 @@
 #include "console/host/device.hpp"
 #include "console/host/encoding.hpp"
 #include "console/host/escape_filter.hpp"
+#include "console/host/key_queue.hpp"
+#include "console/host/screen_buffer.hpp"
+#include "console/host/screen_drawing.hpp"
 #include "console/host/terminal_sequences.hpp"
 
 #include <cstdint>
@@ -33,10 +36,42 @@ public:
     Host& operator=(const Host&) = delete;
 
     // ---- Text attribute and cursor shape ------------------------------------
-    std::uint16_t attribute() const { return attribute_; }
+    std::uint16_t attribute() const { return screen_.attribute; }
     void set_attribute(std::uint16_t attribute);
     // `size` in percent of the cell (1 to 100); visible or hidden.
     void set_cursor_info(std::uint32_t size, bool visible);
+
+    // ---- The screen buffer ----------------------------------------------------
+    //
+    // The console's cells, its own cursor and attribute. Nothing is drawn
+    // until one of these first changes the model; from then on each change is
+    // drawn before the call returns, and the attached standard output writes
+    // into the model at the console cursor too. Coordinates count from 0.
+    void set_cursor_position(Coord position);
+    void fill_characters(std::uint8_t character, std::int32_t length, Coord start);
+    void fill_attributes(std::uint16_t attribute, std::int32_t length, Coord start);
+    void scroll(Rect source, const Rect* clip, Coord destination, Cell fill);
+    // Writes at the console cursor in the current attribute, moving it on.
+    void write_console(const char* text, std::size_t count);
+    // Cells of `area`, row by row; false when no cell of it is in the buffer.
+    bool read_cells(Rect area, Cell* out);
+    bool write_cells(Rect area, const Cell* in);
+    const ScreenBuffer& screen() const { return screen_; }
+
+    // ---- The input queue --------------------------------------------------------
+    //
+    // From the first of these on, the terminal stays without echo and
+    // without line buffering between reads, so typed keys wait unseen.
+    // Waits for the next key press and takes it: its character, or -1 at
+    // the end of the input.
+    int read_character();
+    // Records waiting, after taking in what the terminal has already
+    // delivered; never waits. At the end of the input: at least one press.
+    std::size_t waiting_records();
+    // Copies up to `capacity` waiting records, oldest first, without taking them.
+    std::size_t peek_records(KeyRecord* out, std::size_t capacity);
+    // Adds records behind everything waiting, typed keys included.
+    bool write_records(const KeyRecord* records, std::size_t count);
 
     // ---- The standard streams -------------------------------------------------
     // Text of the attached standard output, code page 1252, in the current
@@ -62,11 +97,23 @@ public:
     Device& device() { return device_; }
 
 private:
+    // host.cpp
     void prepare_read();
     void show_attribute(std::uint16_t attribute);
+    void forget_lost_screen();
     void note_restore_bytes();
-    termios terminal_mode_for(std::uint32_t mode) const;
+    termios terminal_mode_for(std::uint32_t mode, bool reading_line) const;
+    void apply_mode(bool reading_line);
     std::size_t take_input(char* buffer, std::size_t capacity);
+    // host_screen.cpp
+    void start_model();
+    void changed();
+    void draw();
+    // host_keys.cpp
+    void start_keys();
+    bool take_typed_keys(int timeout_ms);
+    void end_of_input();
+    void add_typed(std::string_view bytes);
 
     Device& device_;
     OutputEncoding encoding_;
@@ -74,7 +121,6 @@ private:
     EscapeFilter escapes_;
     bool colours_shown_;  // false when the output is not a terminal
 
-    std::uint16_t attribute_ = 15;
     std::uint32_t input_mode_ = default_input_mode;
     bool cursor_visible_ = true;
     bool cursor_block_ = false;
@@ -84,7 +130,14 @@ private:
     bool have_found_mode_ = false;
     bool mode_set_ = false;  // the terminal's mode was ever changed
 
-    DrawnColours drawn_;     // what the terminal shows now
+    ScreenBuffer screen_;    // the console: cells, its cursor, its attribute
+    bool model_live_ = false;  // the library has changed the model
+    bool drawing_ = false;   // ... and the model is drawn on the terminal
+    TerminalScreen shown_;   // what the terminal shows, colours included
+    KeyQueue keys_;
+    bool keys_started_ = false;
+    bool input_ended_ = false;
+
     std::string pending_;    // bytes for the terminal, not yet written
     std::string typed_;      // decoded input not yet handed out
     std::string raw_;        // scratch for input bytes

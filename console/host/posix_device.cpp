@@ -245,7 +245,7 @@ public:
     void set_restore_bytes(std::string_view bytes) override {
         SignalsHeld held;
         restore_length = std::min(bytes.size(), sizeof restore_bytes);
-        std::memcpy(restore_bytes, bytes.data(), restore_length);
+        if (restore_length > 0) std::memcpy(restore_bytes, bytes.data(), restore_length);
         update_handlers();
     }
 

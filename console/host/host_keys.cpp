@@ -1,0 +1,102 @@
+// The console's input queue, filled from the terminal: typed bytes are
+// decoded into key records, the escape sequences of keys without a
+// character are dropped, and an Escape with nothing behind it for a moment
+// is the Escape key.
+#include "console/host/host.hpp"
+
+#include <algorithm>
+
+namespace console::host {
+namespace {
+
+// How long a lone ESC waits for the rest of a key's sequence.
+constexpr int escape_wait_ms = 50;
+
+}  // namespace
+
+void Host::start_keys() {
+    if (keys_started_) return;
+    keys_started_ = true;
+    apply_mode(false);
+}
+
+void Host::add_typed(std::string_view bytes) {
+    std::string text;
+    if (device_.input_is_terminal()) {
+        raw_.clear();
+        escapes_.feed(bytes, raw_);
+        decoding_.convert(raw_, text);
+    } else {
+        decoding_.convert(bytes, text);
+    }
+    for (char c : text) {
+        auto character = static_cast<std::uint8_t>(c);
+        add_key(keys_, character == 0x7F ? 8 : character);  // the terminal's Backspace
+    }
+}
+
+void Host::end_of_input() {
+    std::string rest;
+    escapes_.expire(rest);
+    std::string text;
+    decoding_.convert(rest, text);
+    decoding_.finish(text);
+    for (char c : text) add_key(keys_, static_cast<std::uint8_t>(c));
+    input_ended_ = true;
+}
+
+// Moves what the terminal delivers within `timeout_ms` into the queue.
+// False when nothing came.
+bool Host::take_typed_keys(int timeout_ms) {
+    if (input_ended_) return false;
+    char chunk[256];
+    long got = device_.read_input(chunk, sizeof chunk, escapes_.holding() ? escape_wait_ms : timeout_ms);
+    if (got > 0) {
+        add_typed(std::string_view(chunk, static_cast<std::size_t>(got)));
+        return true;
+    }
+    if (got == 0) {
+        end_of_input();
+        return true;
+    }
+    if (!escapes_.holding()) return false;
+    std::string lone;
+    escapes_.expire(lone);
+    add_typed(lone);
+    return true;
+}
+
+int Host::read_character() {
+    start_keys();
+    prepare_read();
+    while (!has_key_press(keys_) && !input_ended_) take_typed_keys(-1);
+    return take_key(keys_);
+}
+
+std::size_t Host::waiting_records() {
+    start_keys();
+    flush_output();
+    while (take_typed_keys(0)) {
+    }
+    // The end of the input counts as a key press, so that a loop waiting
+    // for a key ends.
+    if (input_ended_ && !has_key_press(keys_)) return keys_.records.size() + 1;
+    return keys_.records.size();
+}
+
+std::size_t Host::peek_records(KeyRecord* out, std::size_t capacity) {
+    std::size_t count = std::min(capacity, keys_.records.size());
+    std::copy_n(keys_.records.begin(), count, out);
+    if (count < capacity && input_ended_ && !has_key_press(keys_)) out[count++] = KeyRecord{};
+    return count;
+}
+
+bool Host::write_records(const KeyRecord* records, std::size_t count) {
+    start_keys();
+    while (take_typed_keys(0)) {
+    }
+    keys_.records.insert(keys_.records.end(), records, records + count);
+    return true;
+}
+
+}  // namespace console::host

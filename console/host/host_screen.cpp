@@ -1,0 +1,91 @@
+// The console's screen-buffer calls, on the model, and drawing the model
+// on the terminal once the library has first changed it.
+#include "console/host/host.hpp"
+
+#include <algorithm>
+
+namespace console::host {
+
+// The first change of the model: from now on the terminal shows the model,
+// so it is cleared once and screen and model agree from then on.
+void Host::start_model() {
+    if (model_live_) return;
+    model_live_ = true;
+    screen_.shifts.clear();
+    if (!colours_shown_) return;
+    drawing_ = true;
+    int columns = screen_.width;
+    int rows = screen_.height;
+    device_.window_size(columns, rows);
+    start_screen(shown_, columns, rows, pending_);
+    note_restore_bytes();
+}
+
+// Each call that changes the model draws before it returns, in one write.
+void Host::changed() {
+    if (drawing_)
+        flush_output();
+    else
+        screen_.shifts.clear();
+}
+
+void Host::draw() {
+    if (device_.take_lost_screen()) {
+        // Stopped and continued, or resized: redraw everything, in the
+        // size the terminal has now.
+        int columns = shown_.columns;
+        int rows = shown_.rows;
+        device_.window_size(columns, rows);
+        if (columns > screen_.width || rows > screen_.height)
+            resize(screen_, std::max(columns, screen_.width), std::max(rows, screen_.height));
+        pending_ += "\x1b[0m";
+        shown_.colours = default_colours;
+        shown_.cells.clear();
+        shown_.columns = columns;
+        shown_.rows = rows;
+        if (cursor_changed_) append_cursor_shape(pending_, cursor_visible_, cursor_block_);
+    }
+    draw_screen(screen_, shown_, encoding_, pending_);
+    screen_.shifts.clear();
+}
+
+void Host::set_cursor_position(Coord position) {
+    start_model();
+    set_cursor(screen_, position);
+    changed();
+}
+
+void Host::fill_characters(std::uint8_t character, std::int32_t length, Coord start) {
+    start_model();
+    host::fill_characters(screen_, character, length, start);
+    changed();
+}
+
+void Host::fill_attributes(std::uint16_t attribute, std::int32_t length, Coord start) {
+    start_model();
+    host::fill_attributes(screen_, attribute, length, start);
+    changed();
+}
+
+void Host::scroll(Rect source, const Rect* clip, Coord destination, Cell fill) {
+    start_model();
+    host::scroll(screen_, source, clip, destination, fill);
+    changed();
+}
+
+void Host::write_console(const char* text, std::size_t count) {
+    start_model();
+    write_text(screen_, text, count);
+    changed();
+}
+
+bool Host::read_cells(Rect area, Cell* out) { return host::read_cells(screen_, area, out); }
+
+bool Host::write_cells(Rect area, const Cell* in) {
+    start_model();
+    bool written = host::write_cells(screen_, area, in);
+    changed();
+    return written;
+}
+
+}  // namespace console::host

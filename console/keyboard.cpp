@@ -1,0 +1,190 @@
+// Keys straight from the console's input queue, echoed and hidden entries,
+// copies of screen areas and the sample text.
+#include "console/console.hpp"
+#include "console/host/host.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace console {
+
+namespace {
+
+constexpr int enter_key = 13;
+constexpr int end_of_input = -1;
+
+// ---- Raw input --------------------------------------------------------------------
+
+// Runs `read` with the input mode at 0 (every key at once, no echo, Ctrl+C
+// as a character) and sets the mode found back afterwards.
+template <typename Read>
+auto with_raw_input(Read read) {
+    const std::uint32_t saved = host::host().input_mode();
+    host::host().set_input_mode(0);
+    const auto result = read();
+    host::host().set_input_mode(saved);
+    return result;
+}
+
+// Reads up to `maximum` characters into `text`, echoing each one when asked.
+// Enter and the end of the input both end the entry; neither is stored.
+// Returns the count stored. There is no line editing.
+int read_entry(char* text, int maximum, bool echo) {
+    int count = 0;
+    while (count < maximum) {
+        const int key = host::host().read_character();
+        if (key == end_of_input || key == enter_key) {
+            break;
+        }
+        text[count] = static_cast<char>(key);
+        if (echo) {
+            put_char(key);
+        }
+        ++count;
+    }
+    return count;
+}
+
+bool is_key_press(const host::KeyRecord& record) {
+    return record.event_type == host::key_event && record.key_down;
+}
+
+// ---- Screen areas -------------------------------------------------------------------
+
+// A rectangle given in window coordinates, placed on the screen buffer. Each
+// coordinate is taken as 16 bits, as the console takes it; the rest is worked
+// out in 32 bits so that a far-off edge never wraps round onto the buffer,
+// and the cell count always matches the rectangle the console is given.
+struct ScreenArea {
+    host::Rect rect;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+ScreenArea screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    const std::int32_t l = static_cast<std::int16_t>(left);
+    const std::int32_t t = static_cast<std::int16_t>(top);
+    const std::int32_t r = static_cast<std::int16_t>(right);
+    const std::int32_t b = static_cast<std::int16_t>(bottom);
+    const host::Rect rect{text_info.window_left + l - 1, text_info.window_top + t - 1, text_info.window_left + r - 1,
+                          text_info.window_top + b - 1};
+    return {rect, r - l + 1, b - t + 1};
+}
+
+bool is_empty(const ScreenArea& area) {
+    return area.width <= 0 || area.height <= 0;
+}
+
+std::size_t cell_count(const ScreenArea& area) {
+    return static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height);
+}
+
+}  // namespace
+
+// ---- Keys ------------------------------------------------------------------------------
+
+std::int32_t read_key() {
+    return with_raw_input([] { return host::host().read_character(); });
+}
+
+// The echo is written while the input mode is still 0. At the end of the
+// input there is nothing to echo.
+std::int32_t read_key_echo() {
+    return with_raw_input([] {
+        const int key = host::host().read_character();
+        if (key != end_of_input) {
+            put_char(key);
+        }
+        return key;
+    });
+}
+
+std::int32_t key_waiting() {
+    std::vector<host::KeyRecord> records(host::host().waiting_records());
+    const std::size_t count = host::host().peek_records(records.data(), records.size());
+    const auto peeked = records.begin() + static_cast<std::ptrdiff_t>(std::min(count, records.size()));
+    return std::any_of(records.begin(), peeked, is_key_press) ? 1 : 0;
+}
+
+std::int32_t push_key(std::int32_t key) {
+    host::KeyRecord press;
+    press.character = static_cast<std::uint8_t>(key & 0xFF);
+    host::KeyRecord release = press;
+    release.key_down = false;
+    const host::KeyRecord records[] = {press, release};
+    return host::host().write_records(records, 2) ? key : -1;
+}
+
+// Byte 0 is read as unsigned, so maxima up to 255 are honoured; a maximum of
+// 0 reads nothing and returns an empty entry.
+char* read_line_echo(char* buffer) {
+    const int maximum = static_cast<unsigned char>(buffer[0]);
+    char* const text = buffer + 2;
+    int count = 0;
+    if (maximum > 0) {
+        count = with_raw_input([&] { return read_entry(text, maximum, true); });
+    }
+    buffer[1] = static_cast<char>(count);
+    text[count] = '\0';
+    return text;
+}
+
+char* read_hidden(const char* prompt) {
+    static char hidden[9] = {};
+    put_string(prompt);
+    const int count = with_raw_input([] { return read_entry(hidden, 8, false); });
+    hidden[count] = '\0';
+    return hidden;
+}
+
+// ---- Screen areas -------------------------------------------------------------------------
+
+// The cells start as blanks in attribute 15, which is what cells outside the
+// screen buffer copy as, and what every cell copies as when the read fails.
+std::int32_t copy_screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                              unsigned char* buffer) {
+    const ScreenArea area = screen_area(left, top, right, bottom);
+    if (is_empty(area)) {
+        return 0;
+    }
+    std::vector<host::Cell> cells(cell_count(area));
+    const bool read = host::host().read_cells(area.rect, cells.data());
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        buffer[2 * k] = cells[k].character;
+        buffer[2 * k + 1] = static_cast<unsigned char>(cells[k].attribute & 0xFF);
+    }
+    return read ? 1 : 0;
+}
+
+std::int32_t paste_screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                               const unsigned char* buffer) {
+    const ScreenArea area = screen_area(left, top, right, bottom);
+    if (is_empty(area)) {
+        return 0;
+    }
+    std::vector<host::Cell> cells(cell_count(area));
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        cells[k] = {buffer[2 * k], buffer[2 * k + 1]};
+    }
+    return host::host().write_cells(area.rect, cells.data()) ? 1 : 0;
+}
+
+// Ten "A " pairs and a line feed, eleven times, then nine pairs more: 249
+// characters and the zero. The last 6 bytes of the block are not used.
+char* make_test_pattern() {
+    char* const text = new char[256];
+    char* out = text;
+    for (int i = 0; i < 130; ++i) {
+        if (i % 11 == 10) {
+            *out++ = '\n';
+        } else {
+            *out++ = 'A';
+            *out++ = ' ';
+        }
+    }
+    *out = '\0';
+    return text;
+}
+
+}  // namespace console

@@ -1,0 +1,247 @@
+// The text window: its cursor, clearing, line moves and the wrapped, scrolled
+// output. All the state is text_info; the console only ever sees screen-buffer
+// positions worked out from it at the moment of each call.
+//
+// Positions are worked out in 32-bit signed arithmetic from the byte fields:
+// a sum such as window_left + cursor_x - 1 must neither wrap to a byte nor
+// to 16 bits, or it would name a real but wrong cell of the buffer.
+#include "console/console.hpp"
+#include "console/host/host.hpp"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace console {
+
+namespace {
+
+// ---- Geometry ---------------------------------------------------------------
+
+// The number of columns (or rows) from `first` to `last` inclusive, stored as
+// a byte like every field. Edges out of order give 0, so a window whose right
+// edge lies left of its left edge (after the edges wrapped to a byte, as with
+// a corner value of 0) is empty rather than a wrapped-around 200-odd columns.
+std::uint8_t span_of(std::uint8_t first, std::uint8_t last) {
+    if (last < first) {
+        return 0;
+    }
+    return static_cast<std::uint8_t>(last - first + 1);
+}
+
+// A window of no columns or no rows takes no output and nothing in it moves.
+bool window_takes_output() {
+    return text_info.window_width > 0 && text_info.window_height > 0;
+}
+
+host::Coord screen_cell(std::int32_t x, std::int32_t y) {
+    return {text_info.window_left + x - 1, text_info.window_top + y - 1};
+}
+
+host::Cell blank() {
+    return {' ', text_info.attribute};
+}
+
+// How many of the `count` cells from `start` along its row lie inside the
+// screen buffer. The console runs a fill or a write on into the next row at
+// the buffer's right edge; a window that reaches past that edge must not spill
+// into the rows below it, so its runs stop there instead.
+std::int32_t cells_inside(host::Coord start, std::int32_t count) {
+    const host::ScreenBuffer& screen = host::host().screen();
+    if (start.row < 0 || start.row >= screen.height || start.column < 0 || start.column >= screen.width) {
+        return 0;
+    }
+    return std::clamp(count, 0, screen.width - start.column);
+}
+
+// ---- Blanking -------------------------------------------------------------------
+
+void blank_run(host::Coord start, std::int32_t length) {
+    const std::int32_t count = cells_inside(start, length);
+    if (count == 0) {
+        return;
+    }
+    host::host().fill_characters(' ', count, start);
+    host::host().fill_attributes(text_info.attribute, count, start);
+}
+
+void blank_window_row(std::int32_t y) {
+    blank_run(screen_cell(1, y), text_info.window_width);
+}
+
+// ---- Writing --------------------------------------------------------------------
+
+// Hands `count` bytes to the console at the stored cursor, which is placed
+// first. Whatever part of them would fall outside the screen buffer is not
+// written: the console would put it at the start of the next row, or, with a
+// cursor it could not place, wherever its own cursor stood.
+void write_at_cursor(const char* bytes, std::int32_t count) {
+    move_cursor(text_info.cursor_x, text_info.cursor_y);
+    const std::int32_t inside = cells_inside(screen_cell(text_info.cursor_x, text_info.cursor_y), count);
+    if (inside > 0) {
+        host::host().write_console(bytes, static_cast<std::size_t>(inside));
+    }
+}
+
+void scroll_window_up() {
+    move_text(1, 2, text_info.window_width, text_info.window_height, 1, 1);
+}
+
+// Moves the stored cursor on by `count` columns; past the right edge it goes
+// to the start of the next row, and past the bottom row it stays on the bottom
+// row while the window scrolls up one line. The console's cursor is not
+// placed again: the next write places it.
+void advance_cursor(std::int32_t count) {
+    const std::int32_t column = text_info.cursor_x + count;
+    if (column <= text_info.window_width) {
+        text_info.cursor_x = static_cast<std::uint8_t>(column);
+        return;
+    }
+    text_info.cursor_x = static_cast<std::uint8_t>(column - text_info.window_width);
+    if (text_info.cursor_y + 1 <= text_info.window_height) {
+        text_info.cursor_y = static_cast<std::uint8_t>(text_info.cursor_y + 1);
+    } else {
+        scroll_window_up();
+    }
+}
+
+// The room left on the cursor's row. Recomputed for each piece: right after a
+// wrap it is the whole row.
+std::int32_t room_on_row() {
+    return std::max(text_info.window_width - text_info.cursor_x + 1, 0);
+}
+
+// The low 16 bits of a window coordinate, as a signed value.
+std::int32_t low_16(std::int32_t value) {
+    return static_cast<std::int16_t>(value);
+}
+
+}  // namespace
+
+// ---- Cursor and window ---------------------------------------------------------
+
+void move_cursor(std::int32_t x, std::int32_t y) {
+    if (x <= 0 || y <= 0 || x > text_info.window_width || y > text_info.window_height) {
+        return;
+    }
+    text_info.cursor_x = static_cast<std::uint8_t>(x);
+    text_info.cursor_y = static_cast<std::uint8_t>(y);
+    host::host().set_cursor_position(screen_cell(x, y));
+}
+
+std::int32_t cursor_column() { return text_info.cursor_x; }
+
+std::int32_t cursor_row() { return text_info.cursor_y; }
+
+void set_window(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) {
+    text_info.cursor_x = 1;
+    text_info.cursor_y = 1;
+    text_info.window_left = static_cast<std::uint8_t>(left - 1);
+    text_info.window_top = static_cast<std::uint8_t>(top - 1);
+    text_info.window_right = static_cast<std::uint8_t>(right - 1);
+    text_info.window_bottom = static_cast<std::uint8_t>(bottom - 1);
+    text_info.window_width = span_of(text_info.window_left, text_info.window_right);
+    text_info.window_height = span_of(text_info.window_top, text_info.window_bottom);
+    clear_window();
+}
+
+void clear_window() {
+    for (std::int32_t y = 1; y <= text_info.window_height; ++y) {
+        blank_window_row(y);
+    }
+    move_cursor(text_info.cursor_x, text_info.cursor_y);
+}
+
+void clear_to_end_of_line() {
+    if (!window_takes_output()) {
+        return;
+    }
+    blank_run(screen_cell(text_info.cursor_x, text_info.cursor_y), room_on_row());
+    move_cursor(text_info.cursor_x, text_info.cursor_y);
+}
+
+// The console moves nothing when the cursor is on the bottom row (no row lies
+// below it), so that row is blanked here.
+void delete_line() {
+    if (!window_takes_output()) {
+        return;
+    }
+    const host::Rect window{text_info.window_left, text_info.window_top, text_info.window_right,
+                            text_info.window_bottom};
+    const host::Rect below_cursor{window.left, window.top + text_info.cursor_y, window.right, window.bottom};
+    host::host().scroll(below_cursor, &window, screen_cell(1, text_info.cursor_y), blank());
+    if (text_info.cursor_y >= text_info.window_height) {
+        blank_window_row(text_info.cursor_y);
+    }
+    text_info.cursor_x = 1;
+    move_cursor(1, text_info.cursor_y);
+}
+
+void insert_line() {
+    if (!window_takes_output()) {
+        return;
+    }
+    const host::Rect window{text_info.window_left, text_info.window_top, text_info.window_right,
+                            text_info.window_bottom};
+    const host::Rect from_cursor{window.left, window.top + text_info.cursor_y - 1, window.right, window.bottom};
+    host::host().scroll(from_cursor, &window, screen_cell(1, text_info.cursor_y + 1), blank());
+    text_info.cursor_x = 1;
+    move_cursor(1, text_info.cursor_y);
+}
+
+// Each argument is taken as 16 bits, as the console takes coordinates; the
+// sums with the window origin are not cut again, so a far-off block stays far
+// off instead of wrapping round onto the buffer.
+std::int32_t move_text(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                       std::int32_t to_x, std::int32_t to_y) {
+    const host::Coord first = screen_cell(low_16(left), low_16(top));
+    const host::Coord last = screen_cell(low_16(right), low_16(bottom));
+    const host::Rect block{first.column, first.row, last.column, last.row};
+    host::host().scroll(block, nullptr, screen_cell(low_16(to_x), low_16(to_y)), blank());
+    return 0;
+}
+
+// ---- Text output in the window -------------------------------------------------
+
+std::int32_t put_char(std::int32_t c) {
+    if (!window_takes_output()) {
+        return 0;
+    }
+    const char byte = static_cast<char>(c & 0xFF);
+    write_at_cursor(&byte, 1);
+    advance_cursor(1);
+    return 0;
+}
+
+// A piece that ends in the last column wraps (and on the bottom row scrolls)
+// at once, even when nothing follows it. An empty string still places the
+// console's cursor on the stored one.
+std::int32_t put_string(const char* s) {
+    const auto length = static_cast<std::int32_t>(std::strlen(s));
+    if (!window_takes_output()) {
+        return length;
+    }
+    std::int32_t position = 0;
+    do {
+        const std::int32_t count = std::min(room_on_row(), length - position);
+        write_at_cursor(s + position, count);
+        position += count;
+        advance_cursor(count);
+    } while (position < length);
+    return length;
+}
+
+// The buffer is zeroed and the text cut to 1023 characters rather than
+// overrunning it; the count is still the whole formatted length.
+std::int32_t print_formatted(const char* format, ...) {
+    char buffer[1024] = {};
+    va_list values;
+    va_start(values, format);
+    const int count = std::vsnprintf(buffer, sizeof buffer, format, values);
+    va_end(values);
+    put_string(buffer);
+    return count;
+}
+
+}  // namespace console

@@ -1,0 +1,154 @@
+// A tour of the console library: a coloured title, a window whose wrapped
+// text scrolls, lines inserted and deleted, a block moved, a screen area
+// copied and pasted, every colour, and raw keys shown until q.
+//
+//   console-demo [DUMP_FILE]
+//
+// With DUMP_FILE, the demo writes there, on leaving, what its screen holds
+// (see write_dump), so that a test can compare it with what a terminal shows.
+// Texts are code page 1252: "\xE7" is c with cedilla, "\x80" the euro sign.
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include <console/console.hpp>
+
+namespace {
+
+// The classic console the dump covers.
+constexpr int screen_columns = 80;
+constexpr int screen_rows = 25;
+
+// Window coordinates of a screen cell (both from 1): copy_screen_area,
+// paste_screen_area and move_text take window coordinates, but may reach
+// outside the window, so any cell of the screen can be named this way.
+int window_x(int screen_column) { return screen_column - console::text_info.window_left; }
+int window_y(int screen_row) { return screen_row - console::text_info.window_top; }
+
+void draw_title() {
+    console::set_text_attribute(0x1E);  // yellow on blue
+    console::move_cursor(1, 1);
+    console::clear_to_end_of_line();
+    console::move_cursor(27, 1);
+    console::put_string("Demonstra\xE7\xE3o da consola");
+    console::normal_video();
+    console::move_cursor(1, 2);
+    console::put_string("Pre\xE7o de uma linha: 0 \x80.  Cores, janelas, linhas e teclas.");
+}
+
+// A full-width window: its scrolling reaches the terminal as the
+// terminal's own scrolling.
+void scrolling_window() {
+    console::set_text_attribute(0x1F);  // white on blue
+    console::set_window(1, 4, 80, 11);
+    for (int paragraph = 1; paragraph <= 6; ++paragraph) {
+        console::print_formatted("Par\xE1grafo %d: este texto passa da margem direita e continua na linha "
+                                 "seguinte; quando chega ao fundo, a janela sobe. ",
+                                 paragraph);
+    }
+    // One line in another colour, opened above the third row, and the
+    // sixth row taken out.
+    console::move_cursor(1, 3);
+    console::insert_line();
+    console::set_text_color(14);
+    console::put_string(">> linha inserida <<");
+    console::set_text_color(15);
+    console::move_cursor(1, 6);
+    console::delete_line();
+}
+
+// A narrow window with every background and every foreground.
+void colour_window() {
+    console::set_text_attribute(0x70);  // black on light grey
+    console::set_window(3, 13, 38, 19);
+    console::put_string("Fundos:");
+    console::move_cursor(1, 2);
+    for (int colour = 0; colour < 16; ++colour) {
+        console::set_text_background(colour);
+        console::set_text_color(colour ^ 15);
+        console::print_formatted("%X ", colour);
+    }
+    console::set_text_attribute(0x70);
+    console::move_cursor(1, 4);
+    console::put_string("Letras:");
+    console::move_cursor(1, 5);
+    for (int colour = 0; colour < 16; ++colour) {
+        console::set_text_color(colour);
+        console::print_formatted("%X ", colour);
+    }
+    // Text on the console's own background 0.
+    console::set_text_attribute(0x0A);
+    console::move_cursor(1, 6);
+    console::put_string("verde sobre preto");
+    // A row pushed in under the title line of the window.
+    console::set_text_attribute(0x70);
+    console::move_cursor(1, 2);
+    console::insert_line();
+    console::put_string("(linha aberta)");
+}
+
+// Copies the top-left corner of the scrolling window to the right of the
+// colour window, then moves the left end of its bottom rows below it all.
+void copy_and_move() {
+    constexpr int width = 24;
+    constexpr int height = 4;
+    std::vector<unsigned char> cells(2 * width * height);
+    console::copy_screen_area(window_x(1), window_y(4), window_x(width), window_y(4 + height - 1), cells.data());
+    console::paste_screen_area(window_x(45), window_y(14), window_x(45 + width - 1), window_y(14 + height - 1),
+                               cells.data());
+    console::move_text(window_x(1), window_y(10), window_x(30), window_y(11), window_x(3), window_y(21));
+}
+
+// The last row as a status line; each key read is shown there.
+void show_keys() {
+    console::set_text_attribute(0x30);  // black on cyan
+    console::set_window(1, 25, 80, 25);
+    console::put_string("Carregue em teclas; q termina.");
+    console::set_cursor_shape(2);
+    for (int key = console::read_key(); key != 'q' && key != -1; key = console::read_key()) {
+        console::move_cursor(1, 1);
+        console::print_formatted("tecla: %d", key);
+        console::clear_to_end_of_line();
+    }
+}
+
+// What the model holds: a line "cursor C R" with the cursor's screen column
+// and row from 0, then one line a screen row of "cc:aa" pairs in hex, the
+// character byte and the attribute of each cell.
+bool write_dump(const char* path) {
+    std::vector<unsigned char> cells(2 * screen_columns * screen_rows);
+    console::copy_screen_area(window_x(1), window_y(1), window_x(screen_columns), window_y(screen_rows),
+                              cells.data());
+    std::FILE* file = std::fopen(path, "w");
+    if (file == nullptr) return false;
+    const console::TextInfo& info = console::text_info;
+    std::fprintf(file, "cursor %d %d\n", info.window_left + info.cursor_x - 1, info.window_top + info.cursor_y - 1);
+    for (int row = 0; row < screen_rows; ++row) {
+        for (int column = 0; column < screen_columns; ++column) {
+            const unsigned char* cell = &cells[2 * (row * screen_columns + column)];
+            std::fprintf(file, "%s%02x:%02x", column == 0 ? "" : " ", cell[0], cell[1]);
+        }
+        std::fputc('\n', file);
+    }
+    return std::fclose(file) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    console::attach_standard_streams();
+
+    draw_title();
+    scrolling_window();
+    colour_window();
+    copy_and_move();
+    show_keys();
+
+    if (argc > 1 && !write_dump(argv[1])) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,325 @@
+// Keys, echoed and hidden entries, screen-area copies and the sample text,
+// over a console in memory with scripted typing. Enter is typed as "\r".
+#include "console/console.hpp"
+#include "tests/support/memory_console.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using console::host::Cell;
+using console::host::KeyRecord;
+using console::host::Rect;
+using console::host::default_input_mode;
+
+constexpr int end_of_input = -1;
+
+std::vector<Cell> cells_of(const console::host::ScreenBuffer& screen) { return screen.cells; }
+
+// ---- Keys -------------------------------------------------------------------------
+
+TEST(ReadKey, TakesOneKeyAtATimeAndPutsTheInputModeBack) {
+    test_support::MemoryConsole console;
+    console.type("a\x03\xC3\xA9\r");
+    const int expected[] = {'a', 3, 0xE9, 13, end_of_input};
+    for (int key : expected) {
+        EXPECT_EQ(console::read_key(), key);
+        EXPECT_EQ(console.host.input_mode(), default_input_mode);
+    }
+    EXPECT_EQ(console::cursor_column(), 1) << "nothing is echoed";
+}
+
+TEST(ReadKeyEcho, EchoesEveryKeyEnterIncludedAsOneColumn) {
+    struct Case {
+        const char* typed;
+        int key;
+        const char* shown;  // at the cursor's cell afterwards
+    };
+    const Case cases[] = {{"x", 'x', "x"}, {"\r", 13, " "}};
+    for (const Case& c : cases) {
+        test_support::MemoryConsole console;
+        console.type(c.typed);
+        console::move_cursor(5, 2);
+        EXPECT_EQ(console::read_key_echo(), c.key) << c.key;
+        EXPECT_EQ(console::cursor_column(), 6) << c.key;
+        EXPECT_EQ(console::cursor_row(), 2) << c.key;
+        EXPECT_EQ(cell_at(console.host.screen(), {4, 1}).character, static_cast<std::uint8_t>(c.shown[0])) << c.key;
+        EXPECT_EQ(console.host.input_mode(), default_input_mode) << c.key;
+    }
+}
+
+TEST(KeyWaiting, CountsOnlyKeyPressesAndTakesNothing) {
+    KeyRecord press;
+    press.character = 'k';
+    KeyRecord release = press;
+    release.key_down = false;
+    KeyRecord other_event = press;
+    other_event.event_type = 2;
+    KeyRecord shift_alone;
+    shift_alone.virtual_key = 16;
+
+    struct Case {
+        const char* name;
+        std::vector<KeyRecord> records;
+        int waiting;
+    };
+    const Case cases[] = {
+        {"nothing", {}, 0},
+        {"a release", {release}, 0},
+        {"another kind of event", {other_event, release}, 0},
+        {"a press behind a release", {release, release, press}, 1},
+        {"a key that gives no character", {shift_alone}, 1},
+    };
+    for (const Case& c : cases) {
+        test_support::MemoryConsole console;
+        ASSERT_TRUE(console.host.write_records(c.records.data(), c.records.size()) || c.records.empty());
+        EXPECT_EQ(console::key_waiting(), c.waiting) << c.name;
+        EXPECT_EQ(console::key_waiting(), c.waiting) << c.name << ", asked again";
+        EXPECT_EQ(console.host.waiting_records(), c.records.size()) << c.name;
+    }
+}
+
+TEST(PushKey, QueuesThePressBehindTypedKeys) {
+    struct Case {
+        const char* typed;
+        std::int32_t key;
+        std::vector<int> reads;
+    };
+    const Case cases[] = {
+        {"", 'q', {'q'}},
+        {"ab", 'c', {'a', 'b', 'c'}},
+        {"", 0x1E9, {0xE9}},
+        {"", 13, {13}},
+    };
+    for (const Case& c : cases) {
+        test_support::MemoryConsole console;
+        console.type(c.typed);
+        EXPECT_EQ(console::push_key(c.key), c.key);
+        EXPECT_EQ(console::key_waiting(), 1) << c.key;
+        for (int key : c.reads) EXPECT_EQ(console::read_key(), key) << c.key;
+        EXPECT_EQ(console::key_waiting(), 0) << c.key << ": only the release is left";
+        EXPECT_EQ(console.host.waiting_records(), 1u) << c.key;
+    }
+}
+
+// ---- Entries -------------------------------------------------------------------------
+
+TEST(ReadLineEcho, FillsTheCountedBufferAndEndsOnEnterOrTheMaximum) {
+    const std::string many(200, 'z');
+    struct Case {
+        const char* name;
+        int maximum;
+        std::string typed;
+        std::string entry;
+        int next_key;
+    };
+    const Case cases[] = {
+        {"maximum 1", 1, "xy", "x", 'y'},
+        {"Enter at once", 5, "\r", "", end_of_input},
+        {"a, b, Enter", 5, "ab\r", "ab", end_of_input},
+        {"full before Enter", 3, "abc\rd", "abc", 13},
+        {"no line editing", 9, "a\bc\x03\r", "a\bc\x03", end_of_input},
+        {"a character above 127", 4, "\xC3\xA9\r", "\xE9", end_of_input},
+        {"the input ends", 5, "ab", "ab", end_of_input},
+        {"maximum 0", 0, "a\r", "", 'a'},
+        {"maximum 200", 200, many + "\r", many, 13},
+    };
+    for (const Case& c : cases) {
+        test_support::MemoryConsole console;
+        console.type(c.typed);
+        std::array<char, 260> buffer;
+        buffer.fill('#');
+        buffer[0] = static_cast<char>(c.maximum);
+
+        char* text = console::read_line_echo(buffer.data());
+
+        const auto count = static_cast<std::size_t>(static_cast<unsigned char>(buffer[1]));
+        EXPECT_EQ(text, buffer.data() + 2) << c.name;
+        EXPECT_EQ(count, c.entry.size()) << c.name;
+        EXPECT_EQ(std::string(text), c.entry) << c.name;
+        EXPECT_EQ(static_cast<unsigned char>(buffer[0]), c.maximum) << c.name;
+        const std::size_t past = 3 + count;
+        EXPECT_EQ(std::string(buffer.begin() + static_cast<std::ptrdiff_t>(past), buffer.end()),
+                  std::string(buffer.size() - past, '#'))
+            << c.name << ": bytes past the zero are untouched";
+        const auto columns = static_cast<std::int32_t>(count);
+        EXPECT_EQ(console::cursor_column(), columns % 80 + 1) << c.name << ": one echoed column a character";
+        EXPECT_EQ(console::cursor_row(), columns / 80 + 1) << c.name;
+        EXPECT_EQ(console.host.input_mode(), default_input_mode) << c.name;
+        EXPECT_EQ(console::read_key(), c.next_key) << c.name << ": what is left waiting";
+    }
+}
+
+TEST(ReadLineEcho, EchoesTheEntryAtTheCursor) {
+    test_support::MemoryConsole console;
+    console.type("ab\r");
+    console::move_cursor(10, 4);
+    std::array<char, 8> buffer{5};
+    console::read_line_echo(buffer.data());
+    EXPECT_EQ(cell_at(console.host.screen(), {9, 3}).character, 'a');
+    EXPECT_EQ(cell_at(console.host.screen(), {10, 3}).character, 'b');
+    EXPECT_EQ(cell_at(console.host.screen(), {11, 3}).character, ' ') << "Enter is not echoed";
+    EXPECT_EQ(console::cursor_column(), 12);
+}
+
+TEST(ReadHidden, ShowsThePromptReadsUpToEightUnseenAndKeepsOneBuffer) {
+    struct Case {
+        const char* typed;
+        const char* entry;
+        int next_key;
+    };
+    const Case cases[] = {
+        {"abcdefgh\r", "abcdefgh", 13},
+        {"abcdefghij\r", "abcdefgh", 'i'},
+        {"\r", "", end_of_input},
+        {"xy\r", "xy", end_of_input},
+        {"s3", "s3", end_of_input},
+    };
+    const char* previous = nullptr;
+    for (const Case& c : cases) {
+        test_support::MemoryConsole console;
+        console.type(c.typed);
+
+        const char* entry = console::read_hidden("PIN: ");
+
+        EXPECT_STREQ(entry, c.entry) << c.typed;
+        if (previous != nullptr) {
+            EXPECT_EQ(entry, previous) << "one buffer for every call";
+        }
+        previous = entry;
+        EXPECT_EQ(console::cursor_column(), 6) << c.typed << ": only the prompt moves the cursor";
+        std::string row;
+        for (std::int32_t column = 0; column < 16; ++column)
+            row += static_cast<char>(cell_at(console.host.screen(), {column, 0}).character);
+        EXPECT_EQ(row, "PIN:            ") << c.typed << ": nothing of the entry shows";
+        EXPECT_EQ(console.host.input_mode(), default_input_mode) << c.typed;
+        if (c.next_key != end_of_input) {
+            EXPECT_EQ(console::key_waiting(), 1) << c.typed;
+        }
+        EXPECT_EQ(console::read_key(), c.next_key) << c.typed;
+    }
+}
+
+// A console whose input is no terminal and has run out.
+TEST(EndOfInput, KeysReadAsMinusOneAndEntriesEndAsOnEnter) {
+    test_support::MemoryConsole console(false);
+    const std::vector<Cell> before = cells_of(console.host.screen());
+
+    EXPECT_EQ(console::read_key(), end_of_input);
+    EXPECT_EQ(console::read_key_echo(), end_of_input);
+    EXPECT_EQ(console::key_waiting(), 1) << "a loop waiting for a key ends";
+    std::array<char, 8> buffer{5, 9, 'x'};
+    EXPECT_STREQ(console::read_line_echo(buffer.data()), "");
+    EXPECT_EQ(buffer[1], 0);
+    EXPECT_STREQ(console::read_hidden(""), "");
+
+    EXPECT_EQ(console::cursor_column(), 1) << "nothing was echoed";
+    EXPECT_EQ(cells_of(console.host.screen()), before);
+    EXPECT_EQ(console.host.input_mode(), default_input_mode);
+}
+
+// ---- Screen areas ------------------------------------------------------------------------
+
+TEST(ScreenArea, CopiesOutAndPastesBackExactlyInWindowCoordinates) {
+    test_support::MemoryConsole console;
+    console::set_window(11, 6, 30, 15);
+    const Cell bright[] = {{'p', 0x80}, {'q', 0x9F}, {'r', 0xFF}, {'s', 0xC4}, {'t', 0x07}, {'u', 0xF0}};
+    const Rect area{11, 7, 13, 8};  // window columns 2..4, rows 3..4
+    ASSERT_TRUE(console.host.write_cells(area, bright));
+    console::move_cursor(5, 5);
+
+    std::array<unsigned char, 14> copied;
+    copied.fill(0xEE);
+    EXPECT_NE(console::copy_screen_area(2, 3, 4, 4, copied.data()), 0);
+    const std::array<unsigned char, 14> expected = {'p', 0x80, 'q', 0x9F, 'r', 0xFF, 's',
+                                                    0xC4, 't', 0x07, 'u', 0xF0, 0xEE, 0xEE};
+    EXPECT_EQ(copied, expected);
+
+    console::clear_window();
+    const std::vector<Cell> cleared = cells_of(console.host.screen());
+    EXPECT_NE(console::paste_screen_area(2, 3, 4, 4, copied.data()), 0);
+    Cell back[6];
+    console.host.read_cells(area, back);
+    EXPECT_TRUE(std::equal(std::begin(back), std::end(back), std::begin(bright)));
+
+    std::vector<Cell> only_area = cells_of(console.host.screen());
+    for (std::int32_t row = area.top; row <= area.bottom; ++row)
+        for (std::int32_t column = area.left; column <= area.right; ++column)
+            only_area[static_cast<std::size_t>(row * 80 + column)] = cleared[static_cast<std::size_t>(row * 80 + column)];
+    EXPECT_EQ(only_area, cleared) << "nothing outside the rectangle changed";
+    EXPECT_EQ(console::cursor_column(), 5);
+    EXPECT_EQ(console.host.screen().cursor.column, 14) << "the console cursor stays too";
+}
+
+TEST(ScreenArea, CellsOutsideTheBufferCopyAsBlanksAndInvertedAreasTouchNothing) {
+    struct Case {
+        const char* name;
+        std::int32_t left, top, right, bottom;
+        bool succeeds;
+        std::vector<unsigned char> copied;  // then 0xEE up to the end
+    };
+    const Case cases[] = {
+        {"inside", 1, 1, 2, 1, true, {'a', 0x12, 'b', 0x34}},
+        {"partly past the corner", 80, 25, 81, 25, true, {'z', 0x4E, ' ', 15}},
+        {"wholly outside", 81, 1, 82, 1, false, {' ', 15, ' ', 15}},
+        {"above and left of the buffer", -1, -1, 0, 0, false, {' ', 15, ' ', 15, ' ', 15, ' ', 15}},
+        {"taken as 16 bits", 65537, 65537, 65538, 65537, true, {'a', 0x12, 'b', 0x34}},
+        {"left > right", 4, 1, 2, 1, false, {}},
+        {"top > bottom", 1, 3, 1, 2, false, {}},
+        {"both inverted, whose product is positive", 4, 4, 2, 2, false, {}},
+    };
+    for (const Case& c : cases) {
+        test_support::MemoryConsole console;
+        const Cell first_row[] = {{'a', 0x12}, {'b', 0x34}};
+        const Cell corner[] = {{'z', 0x4E}};
+        console.host.write_cells({0, 0, 1, 0}, first_row);
+        console.host.write_cells({79, 24, 79, 24}, corner);
+        const std::vector<Cell> before = cells_of(console.host.screen());
+
+        std::array<unsigned char, 10> buffer;
+        buffer.fill(0xEE);
+        EXPECT_EQ(console::copy_screen_area(c.left, c.top, c.right, c.bottom, buffer.data()) != 0, c.succeeds)
+            << c.name;
+        std::vector<unsigned char> expected = c.copied;
+        expected.resize(buffer.size(), 0xEE);
+        EXPECT_EQ(std::vector<unsigned char>(buffer.begin(), buffer.end()), expected) << c.name;
+
+        EXPECT_EQ(console::paste_screen_area(c.left, c.top, c.right, c.bottom, buffer.data()) != 0, c.succeeds)
+            << c.name;
+        EXPECT_EQ(cells_of(console.host.screen()), before) << c.name << ": pasting a copy back changes nothing";
+    }
+}
+
+TEST(ScreenArea, PastingAnInvertedRectangleWritesNothing) {
+    test_support::MemoryConsole console;
+    console::clear_window();
+    const std::vector<Cell> before = cells_of(console.host.screen());
+    const std::array<unsigned char, 8> letters = {'w', 0x4F, 'x', 0x4F, 'y', 0x4F, 'z', 0x4F};
+    EXPECT_EQ(console::paste_screen_area(3, 1, 1, 1, letters.data()), 0);
+    EXPECT_EQ(console::paste_screen_area(1, 2, 1, 1, letters.data()), 0);
+    EXPECT_EQ(console::paste_screen_area(5, 5, 4, 4, letters.data()), 0);
+    EXPECT_EQ(cells_of(console.host.screen()), before);
+}
+
+// ---- The sample text ------------------------------------------------------------------------
+
+TEST(MakeTestPattern, ElevenLinesOfTenPairsThenNineMore) {
+    std::string pairs_of_ten;
+    for (int i = 0; i < 10; ++i) pairs_of_ten += "A ";
+    std::string expected;
+    for (int line = 0; line < 11; ++line) expected += pairs_of_ten + "\n";
+    expected += pairs_of_ten.substr(0, 18);
+
+    char* pattern = console::make_test_pattern();
+    ASSERT_EQ(expected.size(), 249u);
+    EXPECT_EQ(std::string(pattern), expected);
+    for (std::size_t offset = 20; offset <= 230; offset += 21) EXPECT_EQ(pattern[offset], '\n') << offset;
+    delete[] pattern;
+}
+
+}  // namespace

@@ -22,7 +22,8 @@ namespace {
 // The number of columns (or rows) from `first` to `last` inclusive, stored as
 // a byte like every field. Edges out of order give 0, so a window whose right
 // edge lies left of its left edge (after the edges wrapped to a byte, as with
-// a corner value of 0) is empty rather than a wrapped-around 200-odd columns.
+// a corner value of 0) is empty rather than a wrapped-around 200-odd columns;
+// the one span a byte cannot hold, 256, wraps to 0 and is empty too.
 std::uint8_t span_of(std::uint8_t first, std::uint8_t last) {
     if (last < first) {
         return 0;
@@ -135,6 +136,7 @@ std::int32_t cursor_column() { return text_info.cursor_x; }
 std::int32_t cursor_row() { return text_info.cursor_y; }
 
 void set_window(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) {
+    host::HeldDrawing one_write;
     text_info.cursor_x = 1;
     text_info.cursor_y = 1;
     text_info.window_left = static_cast<std::uint8_t>(left - 1);
@@ -147,6 +149,7 @@ void set_window(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::ui
 }
 
 void clear_window() {
+    host::HeldDrawing one_write;
     for (std::int32_t y = 1; y <= text_info.window_height; ++y) {
         blank_window_row(y);
     }
@@ -154,6 +157,7 @@ void clear_window() {
 }
 
 void clear_to_end_of_line() {
+    host::HeldDrawing one_write;
     if (!window_takes_output()) {
         return;
     }
@@ -164,6 +168,7 @@ void clear_to_end_of_line() {
 // The console moves nothing when the cursor is on the bottom row (no row lies
 // below it), so that row is blanked here.
 void delete_line() {
+    host::HeldDrawing one_write;
     if (!window_takes_output()) {
         return;
     }
@@ -179,6 +184,7 @@ void delete_line() {
 }
 
 void insert_line() {
+    host::HeldDrawing one_write;
     if (!window_takes_output()) {
         return;
     }
@@ -205,6 +211,7 @@ std::int32_t move_text(std::int32_t left, std::int32_t top, std::int32_t right, 
 // ---- Text output in the window -------------------------------------------------
 
 std::int32_t put_char(std::int32_t c) {
+    host::HeldDrawing one_write;
     if (!window_takes_output()) {
         return 0;
     }
@@ -218,6 +225,8 @@ std::int32_t put_char(std::int32_t c) {
 // at once, even when nothing follows it. An empty string still places the
 // console's cursor on the stored one.
 std::int32_t put_string(const char* s) {
+    if (s == nullptr) return 0;
+    host::HeldDrawing one_write;
     const auto length = static_cast<std::int32_t>(std::strlen(s));
     if (!window_takes_output()) {
         return length;

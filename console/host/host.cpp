@@ -98,6 +98,11 @@ void Host::flush_output() {
     if (drawing_) draw();
     if (pending_.empty()) return;
     if (!drawing_) show_attribute(screen_.attribute);
+    write_pending();
+}
+
+void Host::write_pending() {
+    if (pending_.empty()) return;
     device_.write_output(pending_.data(), pending_.size());
     pending_.clear();
 }
@@ -203,7 +208,7 @@ void Host::set_input_mode(std::uint32_t mode) {
 // ---- Leaving ----------------------------------------------------------------
 
 void Host::restore() {
-    if (drawing_) draw();
+    flush_output();  // whatever is due, in the colours it was written in
     if (colours_shown_) {
         append_colour_change(pending_, shown_.colours, default_colours);
         shown_.colours = default_colours;
@@ -211,7 +216,7 @@ void Host::restore() {
         cursor_changed_ = false;
     }
     drawing_ = false;
-    flush_output();
+    write_pending();
     device_.set_restore_bytes({});
     if (mode_set_) device_.set_mode(found_mode_);
     mode_set_ = false;

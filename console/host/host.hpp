@@ -57,6 +57,11 @@ public:
     bool read_cells(Rect area, Cell* out);
     bool write_cells(Rect area, const Cell* in);
     const ScreenBuffer& screen() const { return screen_; }
+    // While held, changes are drawn only when the hold ends (or before a
+    // read), so one operation made of several calls reaches the terminal in
+    // one write. Holds nest.
+    void hold_drawing() { ++drawing_held_; }
+    void release_drawing();
 
     // ---- The input queue --------------------------------------------------------
     //
@@ -99,6 +104,7 @@ public:
 private:
     // host.cpp
     void prepare_read();
+    void write_pending();
     void show_attribute(std::uint16_t attribute);
     void forget_lost_screen();
     void note_restore_bytes();
@@ -114,6 +120,7 @@ private:
     bool take_typed_keys(int timeout_ms);
     void end_of_input();
     void add_typed(std::string_view bytes);
+    void add_keys(std::string_view bytes, bool last);
 
     Device& device_;
     OutputEncoding encoding_;
@@ -133,6 +140,7 @@ private:
     ScreenBuffer screen_;    // the console: cells, its cursor, its attribute
     bool model_live_ = false;  // the library has changed the model
     bool drawing_ = false;   // ... and the model is drawn on the terminal
+    int drawing_held_ = 0;
     TerminalScreen shown_;   // what the terminal shows, colours included
     KeyQueue keys_;
     bool keys_started_ = false;
@@ -146,6 +154,18 @@ private:
 // The console of this process: on first use, the process's own terminal in
 // the locale's codeset, put back as found when the process exits.
 Host& host();
+
+// Holds back drawing for the life of the object: see Host::hold_drawing.
+class HeldDrawing {
+public:
+    HeldDrawing() : held_(host()) { held_.hold_drawing(); }
+    ~HeldDrawing() { held_.release_drawing(); }
+    HeldDrawing(const HeldDrawing&) = delete;
+    HeldDrawing& operator=(const HeldDrawing&) = delete;
+
+private:
+    Host& held_;
+};
 
 // Puts another console in place of the process's own (tests, measurements);
 // nullptr goes back to the process's own.

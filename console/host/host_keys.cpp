@@ -20,28 +20,28 @@ void Host::start_keys() {
     apply_mode(false);
 }
 
-void Host::add_typed(std::string_view bytes) {
+// Bytes that are text (the escape sequences already gone), decoded into keys.
+void Host::add_keys(std::string_view bytes, bool last) {
     std::string text;
-    if (device_.input_is_terminal()) {
-        raw_.clear();
-        escapes_.feed(bytes, raw_);
-        decoding_.convert(raw_, text);
-    } else {
-        decoding_.convert(bytes, text);
-    }
+    decoding_.convert(bytes, text);
+    if (last) decoding_.finish(text);
     for (char c : text) {
         auto character = static_cast<std::uint8_t>(c);
         add_key(keys_, character == 0x7F ? 8 : character);  // the terminal's Backspace
     }
 }
 
+void Host::add_typed(std::string_view bytes) {
+    if (!device_.input_is_terminal()) return add_keys(bytes, false);
+    raw_.clear();
+    escapes_.feed(bytes, raw_);
+    add_keys(raw_, false);
+}
+
 void Host::end_of_input() {
     std::string rest;
     escapes_.expire(rest);
-    std::string text;
-    decoding_.convert(rest, text);
-    decoding_.finish(text);
-    for (char c : text) add_key(keys_, static_cast<std::uint8_t>(c));
+    add_keys(rest, true);
     input_ended_ = true;
 }
 
@@ -62,7 +62,7 @@ bool Host::take_typed_keys(int timeout_ms) {
     if (!escapes_.holding()) return false;
     std::string lone;
     escapes_.expire(lone);
-    add_typed(lone);
+    add_keys(lone, false);
     return true;
 }
 

@@ -23,10 +23,14 @@ void Host::start_model() {
 
 // Each call that changes the model draws before it returns, in one write.
 void Host::changed() {
-    if (drawing_)
-        flush_output();
-    else
+    if (!drawing_)
         screen_.shifts.clear();
+    else if (drawing_held_ == 0)
+        flush_output();
+}
+
+void Host::release_drawing() {
+    if (--drawing_held_ == 0 && drawing_) flush_output();
 }
 
 void Host::draw() {

@@ -1,0 +1,371 @@
+// Any bytes through the conversions at the terminal's boundary: OutputEncoding
+// (code page 1252 to the terminal), InputDecoding (the terminal to code page
+// 1252) and the EscapeFilter that drops the sequences of keys.
+//
+// The first four bytes seed the choice of the pieces the input arrives in
+// (empty pieces included) and of the points where the filter is told that
+// nothing more came in time; the rest is the text.
+//
+// Checked against tables and rules written out here, not taken from iconv:
+//   OutputEncoding, UTF-8:  each byte becomes its character in UTF-8, the
+//       five bytes code page 1252 leaves out '?'; so the output is valid UTF-8
+//       and holds exactly the bytes below 0x20 the input held. Converting in
+//       pieces gives the same; what was in `out` before stays.
+//   OutputEncoding, ISO-8859-1 and CP1252: one byte a byte, '?' for what the
+//       codeset lacks.
+//   InputDecoding, UTF-8 (in pieces, then finish): a well-formed character
+//       becomes its code page 1252 byte or '?', every other byte is taken as
+//       it is; so never more bytes out than in, at any point. Decoding what
+//       OutputEncoding made gives the text back ('?' for the five).
+//   InputDecoding, ISO-8859-1 (in pieces): byte for byte, '?' for 0x80-0x9F;
+//       nothing is ever held back.
+//   InputDecoding, CP1252 (in pieces): byte for byte.
+//   EscapeFilter (in pieces, expiring at chosen points): the same output as
+//       a rule-by-rule reading of the grammar in escape_filter.hpp; the
+//       output is the input with bytes left out, never anything added.
+#include "console/host/encoding.hpp"
+#include "console/host/escape_filter.hpp"
+#include "fuzz/fuzz_support.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using console::host::EscapeFilter;
+using console::host::InputDecoding;
+using console::host::OutputEncoding;
+using fuzz_support::code_point_of;
+
+// ---- Pieces --------------------------------------------------------------------
+
+// A small generator, so that the pieces depend on the input alone.
+struct Choices {
+    std::uint32_t state;
+    std::uint32_t next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+};
+
+// Lengths of the pieces, summing to `size`; short ones mostly, some empty.
+std::vector<std::size_t> pieces(std::uint32_t seed, std::size_t size) {
+    Choices choices{seed | 1};
+    std::vector<std::size_t> lengths;
+    std::size_t left = size;
+    while (left > 0) {
+        std::uint32_t pick = choices.next();
+        std::size_t length = (pick & 3) == 0 ? 0 : (pick >> 2) % 9;
+        if ((pick & 0xF0) == 0) length = (pick >> 8) % 400;  // now and then a long one
+        length = std::min(length, left);
+        lengths.push_back(length);
+        left -= length;
+    }
+    lengths.push_back(0);
+    return lengths;
+}
+
+template <typename Take>
+void in_pieces(std::string_view text, const std::vector<std::size_t>& lengths, Take take) {
+    for (std::size_t length : lengths) {
+        take(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+}
+
+std::string hex(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes.substr(0, 64)) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+        out += ' ';
+    }
+    if (bytes.size() > 64) out += "...";
+    return out;
+}
+
+// ---- Reference conversions ---------------------------------------------------------
+
+std::string expected_utf8(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        std::uint32_t code_point = code_point_of(c);
+        if (code_point == 0 && c != 0)
+            out += '?';
+        else
+            fuzz_support::append_utf8(out, code_point);
+    }
+    return out;
+}
+
+// ISO-8859-1 holds U+0000-U+00FF at their own numbers: the bytes of code
+// page 1252 whose character lies there stay, the others become '?'.
+std::string expected_in_latin1(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        const bool undefined = c != 0 && code_point_of(c) == 0;
+        out += !undefined && code_point_of(c) <= 0xFF ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+std::string expected_in_cp1252(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) out += c != 0 && code_point_of(c) == 0 ? '?' : static_cast<char>(c);
+    return out;
+}
+
+// The length of the well-formed UTF-8 character at the start of `bytes`
+// (RFC 3629: shortest form, no surrogates, at most U+10FFFF), 0 for none.
+std::size_t utf8_character(std::string_view bytes, std::uint32_t& code_point) {
+    auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    auto continuation = [&](std::size_t i, unsigned low = 0x80, unsigned high = 0xBF) {
+        return i < bytes.size() && at(i) >= low && at(i) <= high;
+    };
+    unsigned char lead = at(0);
+    if (lead < 0x80) {
+        code_point = lead;
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (!continuation(1, low, high)) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (!continuation(i)) return 0;
+    code_point = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) code_point = code_point << 6 | (at(i) & 0x3F);
+    return length;
+}
+
+// What the console makes of typed UTF-8 once the input has ended. iconv
+// refuses U+FFFE (a byte-order mark the wrong way round), and what iconv
+// refuses is taken byte for byte, so the same is done here.
+std::string expected_from_utf8(std::string_view bytes) {
+    std::string out;
+    while (!bytes.empty()) {
+        std::uint32_t code_point = 0;
+        std::size_t length = utf8_character(bytes, code_point);
+        if (length == 0 || code_point == 0xFFFE) {
+            out += bytes.front();
+            bytes.remove_prefix(1);
+            continue;
+        }
+        out += static_cast<char>(fuzz_support::cp1252_of(code_point));
+        bytes.remove_prefix(length);
+    }
+    return out;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    while (!bytes.empty()) {
+        std::uint32_t code_point = 0;
+        std::size_t length = utf8_character(bytes, code_point);
+        if (length == 0) return false;
+        bytes.remove_prefix(length);
+    }
+    return true;
+}
+
+// The escape filter's grammar read rule by rule from escape_filter.hpp. A
+// parameter byte after an intermediate one cannot belong to a sequence
+// either, so it too ends the sequence and is taken afresh.
+class ReferenceFilter {
+public:
+    void take(unsigned char c, std::string& out) {
+        switch (state_) {
+        case text:
+            if (c == 0x1B) {
+                state_ = escape;
+                length_ = 1;
+            } else {
+                out += static_cast<char>(c);
+            }
+            return;
+        case escape:
+            if (c == '[' || c == 'O') {
+                state_ = c == '[' ? parameters : one_more;
+                length_ = 2;
+                return;
+            }
+            out += '\x1b';
+            state_ = text;
+            return take(c, out);
+        default:
+            break;
+        }
+        const bool fits = c >= 0x20 && c <= 0x7E;
+        const bool parameter = c >= 0x30 && c <= 0x3F;
+        const bool intermediate = c >= 0x20 && c <= 0x2F;
+        if (!fits || (state_ == intermediates && parameter)) {
+            state_ = text;
+            return take(c, out);
+        }
+        ++length_;
+        if (state_ == one_more) {
+            state_ = text;
+        } else if (state_ == parameters && length_ == 3 && c == '[') {
+            state_ = one_more;  // ESC [ [ and one byte: the Linux console's F1 to F5
+        } else if (!parameter && !intermediate) {
+            state_ = text;  // the final byte
+        } else {
+            if (intermediate) state_ = intermediates;
+            if (length_ > console::host::longest_key_sequence) state_ = text;
+        }
+    }
+    void expire(std::string& out) {
+        if (state_ == escape) out += '\x1b';
+        state_ = text;
+    }
+
+private:
+    enum State { text, escape, parameters, intermediates, one_more };
+    State state_ = text;
+    std::size_t length_ = 0;
+};
+
+bool is_subsequence(std::string_view part, std::string_view whole) {
+    std::size_t at = 0;
+    for (char c : whole)
+        if (at < part.size() && part[at] == c) ++at;
+    return at == part.size();
+}
+
+// ---- The checks ----------------------------------------------------------------------
+
+const OutputEncoding& output_to(const char* codeset) {
+    static const OutputEncoding utf8("UTF-8");
+    static const OutputEncoding latin1("ISO-8859-1");
+    static const OutputEncoding cp1252("CP1252");
+    return std::strcmp(codeset, "UTF-8") == 0 ? utf8 : std::strcmp(codeset, "ISO-8859-1") == 0 ? latin1 : cp1252;
+}
+
+void check_output(std::string_view text, const std::vector<std::size_t>& lengths) {
+    const std::string wanted = expected_utf8(text);
+    std::string out = "kept";
+    output_to("UTF-8").convert(text, out);
+    FUZZ_CHECK(out.compare(0, 4, "kept") == 0, "convert changed what was in its output");
+    const std::string_view converted = std::string_view(out).substr(4);
+    FUZZ_CHECK(converted == wanted, "UTF-8 output of %s\n  is %s\n  not %s", hex(text).c_str(),
+               hex(converted).c_str(), hex(wanted).c_str());
+    FUZZ_CHECK(is_valid_utf8(converted), "UTF-8 output is not UTF-8: %s", hex(converted).c_str());
+    for (unsigned control = 0; control < 0x20; ++control) {
+        auto count = [control](std::string_view s) { return std::count(s.begin(), s.end(), static_cast<char>(control)); };
+        FUZZ_CHECK(count(converted) == count(text), "control byte %02x: %zd in, %zd out", control,
+                   static_cast<std::ptrdiff_t>(count(text)), static_cast<std::ptrdiff_t>(count(converted)));
+    }
+    std::string piecewise;
+    in_pieces(text, lengths, [&](std::string_view piece) { output_to("UTF-8").convert(piece, piecewise); });
+    FUZZ_CHECK(piecewise == wanted, "UTF-8 output in pieces differs: %s", hex(piecewise).c_str());
+
+    std::string latin1;
+    output_to("ISO-8859-1").convert(text, latin1);
+    FUZZ_CHECK(latin1 == expected_in_latin1(text), "ISO-8859-1 output of %s is %s", hex(text).c_str(),
+               hex(latin1).c_str());
+    std::string cp1252;
+    output_to("CP1252").convert(text, cp1252);
+    FUZZ_CHECK(cp1252 == expected_in_cp1252(text), "CP1252 output of %s is %s", hex(text).c_str(),
+               hex(cp1252).c_str());
+}
+
+std::string decode_in_pieces(const char* codeset, std::string_view bytes, const std::vector<std::size_t>& lengths,
+                             bool may_hold) {
+    InputDecoding decoding(codeset);
+    std::string out;
+    std::size_t taken = 0;
+    in_pieces(bytes, lengths, [&](std::string_view piece) {
+        decoding.convert(piece, out);
+        taken += piece.size();
+        FUZZ_CHECK(out.size() <= taken, "%s: %zu bytes out of %zu in", codeset, out.size(), taken);
+        FUZZ_CHECK(may_hold || !decoding.pending(), "%s held bytes back", codeset);
+    });
+    decoding.finish(out);
+    FUZZ_CHECK(!decoding.pending(), "%s: bytes still held after finish", codeset);
+    return out;
+}
+
+void check_input(std::string_view bytes, const std::vector<std::size_t>& lengths, std::uint32_t seed) {
+    const std::string from_utf8 = decode_in_pieces("UTF-8", bytes, lengths, true);
+    const std::string wanted = expected_from_utf8(bytes);
+    FUZZ_CHECK(from_utf8 == wanted, "UTF-8 input %s\n  decoded as %s\n  not as %s", hex(bytes).c_str(),
+               hex(from_utf8).c_str(), hex(wanted).c_str());
+
+    const std::string from_latin1 = decode_in_pieces("ISO-8859-1", bytes, lengths, false);
+    std::string latin1_wanted;
+    for (unsigned char c : bytes) latin1_wanted += c >= 0x80 && c < 0xA0 ? '?' : static_cast<char>(c);
+    FUZZ_CHECK(from_latin1 == latin1_wanted, "ISO-8859-1 input %s decoded as %s", hex(bytes).c_str(),
+               hex(from_latin1).c_str());
+
+    const std::string from_cp1252 = decode_in_pieces("CP1252", bytes, lengths, false);
+    FUZZ_CHECK(from_cp1252 == bytes, "CP1252 input %s decoded as %s", hex(bytes).c_str(), hex(from_cp1252).c_str());
+
+    // There and back: what the console writes, read back, is the text.
+    const std::string written = expected_utf8(bytes);
+    const std::string read_back = decode_in_pieces("UTF-8", written, pieces(~seed, written.size()), true);
+    FUZZ_CHECK(read_back == expected_in_cp1252(bytes), "%s written and read back is %s", hex(bytes).c_str(),
+               hex(read_back).c_str());
+}
+
+void check_escape_filter(std::string_view bytes, const std::vector<std::size_t>& lengths, std::uint32_t seed) {
+    EscapeFilter filter;
+    ReferenceFilter reference;
+    std::string out;
+    std::string wanted;
+    Choices expiries{seed ^ 0x9E3779B9u};
+    in_pieces(bytes, lengths, [&](std::string_view piece) {
+        filter.feed(piece, out);
+        for (unsigned char c : piece) reference.take(c, wanted);
+        if ((expiries.next() & 7) == 0) {
+            filter.expire(out);
+            reference.expire(wanted);
+            FUZZ_CHECK(!filter.holding(), "still holding after expire");
+        }
+    });
+    filter.expire(out);
+    reference.expire(wanted);
+    FUZZ_CHECK(out == wanted, "escape filter on %s\n  gave %s\n  not %s", hex(bytes).c_str(), hex(out).c_str(),
+               hex(wanted).c_str());
+    FUZZ_CHECK(is_subsequence(out, bytes), "escape filter added bytes: %s", hex(out).c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 4) return 0;
+    std::uint32_t seed = 0;
+    std::memcpy(&seed, data, 4);
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 4, size - 4);
+    const std::vector<std::size_t> lengths = pieces(seed, bytes.size());
+
+    static const bool glyphs_checked = [] {
+        for (unsigned c = 0; c < 256; ++c) {
+            const std::string wanted = expected_utf8(std::string(1, static_cast<char>(c)));
+            FUZZ_CHECK(output_to("UTF-8").glyph(static_cast<unsigned char>(c)) == wanted, "glyph of %02x", c);
+        }
+        return true;
+    }();
+    (void)glyphs_checked;
+
+    check_output(bytes, lengths);
+    check_input(bytes, lengths, seed);
+    check_escape_filter(bytes, lengths, seed);
+    return 0;
+}

@@ -1,0 +1,671 @@
+// The input as a program: a sequence of the library's screen and key
+// operations with any arguments, run on a console in memory whose output is a
+// terminal, so that every change is drawn.
+//
+// The first byte chooses the terminal's size and whether the input is that
+// terminal or a file; the rest is read operation by operation.
+//
+// Checked after every operation:
+//   - it returned, with the result console.hpp promises (put_string the
+//     length, move_text 0, read_key what was pushed, ...);
+//   - the model keeps width x height cells, of the size it had, unless the
+//     terminal grew since;
+//   - text_info is consistent: the window's width and height follow from
+//     its edges, and when the window is not empty the cursor lies inside it;
+//   - a copied rectangle holds what the model holds there, a pasted one is
+//     what the model then holds; the caller's buffer is exactly 2 x w x h
+//     bytes on the heap, so AddressSanitizer reports any access past it;
+//   - keys come back in the order they were pushed, entries end on Enter,
+//     at their maximum or at the end of the input.
+// At the "compare" operation and at the end, every byte the terminal received
+// is replayed in a terminal emulator (libvterm) of the terminal's size, and
+// each cell it shows must be the model's cell: its character and its colours
+// (the normal attribute 15 as the default colours, any background 0 as the
+// default background, console colours with their blue and red bits swapped),
+// and the cursor where the model has it.
+#include "console/host/memory_device.hpp"
+#include "fuzz/fuzz_support.hpp"
+
+#include <fuzzer/FuzzedDataProvider.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace host = console::host;
+using console::text_info;
+
+// ---- The console ----------------------------------------------------------------
+
+struct Size {
+    int columns;
+    int rows;
+};
+// The classic console, smaller and larger terminals; the model is never
+// smaller than 80 x 25, so a small terminal shows only part of it.
+constexpr Size terminal_sizes[] = {{80, 25}, {40, 12}, {100, 30}, {132, 43}};
+
+// A terminal at the output; at the input either that terminal or a file, as
+// a program whose input is redirected has. Neither ever waits: the terminal
+// in memory reports the end of what was typed as a closed input.
+class SplitDevice final : public host::Device {
+public:
+    explicit SplitDevice(bool input_terminal) : input_terminal(input_terminal) {}
+
+    host::MemoryDevice terminal{true};
+    const bool input_terminal;
+
+    bool output_is_terminal() override { return true; }
+    bool input_is_terminal() override { return input_terminal; }
+    void write_output(const char* bytes, std::size_t count) override { terminal.write_output(bytes, count); }
+    long read_input(char* buffer, std::size_t capacity, int timeout_ms) override {
+        if (input_terminal) return terminal.read_input(buffer, capacity, timeout_ms);
+        const std::size_t count = std::min(capacity, terminal.input.size());
+        std::memcpy(buffer, terminal.input.data(), count);
+        terminal.input.erase(0, count);
+        return static_cast<long>(count);
+    }
+    bool get_mode(termios& mode) override { return input_terminal && terminal.get_mode(mode); }
+    void set_mode(const termios& mode) override {
+        if (input_terminal) terminal.set_mode(mode);
+    }
+    bool window_size(int& columns, int& rows) override { return terminal.window_size(columns, rows); }
+    void set_restore_bytes(std::string_view bytes) override { terminal.set_restore_bytes(bytes); }
+    bool take_lost_screen() override { return terminal.take_lost_screen(); }
+};
+
+// ---- The emulator -----------------------------------------------------------------
+
+class Emulator {
+public:
+    Emulator(int rows, int columns) : terminal_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
+        vterm_set_utf8(terminal_, 1);
+        screen_ = vterm_obtain_screen(terminal_);
+        vterm_screen_reset(screen_, 1);
+    }
+    ~Emulator() { vterm_free(terminal_); }
+    Emulator(const Emulator&) = delete;
+    Emulator& operator=(const Emulator&) = delete;
+
+    // The terminal window was resized: what it shows is redrawn by the
+    // console, in the new size.
+    void resize(int rows, int columns) {
+        vterm_set_size(terminal_, rows, columns);
+        rows_ = rows;
+        columns_ = columns;
+    }
+    // Replays what was written since the last call.
+    void catch_up(const std::string& output) {
+        if (fed_ < output.size()) vterm_input_write(terminal_, output.data() + fed_, output.size() - fed_);
+        fed_ = output.size();
+    }
+    VTermScreenCell cell(int column, int row) const {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+        return cell;
+    }
+    VTermPos cursor() const {
+        VTermPos position{};
+        vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
+        return position;
+    }
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
+
+private:
+    VTerm* terminal_;
+    VTermScreen* screen_;
+    int rows_;
+    int columns_;
+    std::size_t fed_ = 0;
+};
+
+// The code point the terminal shows for a cell's byte: a blank for 0 (a cell
+// never written), the control pictures U+2401-U+241F and U+2421 for the
+// control bytes, '?' for the five bytes code page 1252 leaves out.
+std::uint32_t shown_character(std::uint8_t byte) {
+    if (byte == 0) return ' ';
+    if (byte < 0x20) return 0x2400 + byte;
+    if (byte == 0x7F) return 0x2421;
+    const std::uint32_t code_point = fuzz_support::code_point_of(byte);
+    return code_point == 0 ? '?' : code_point;
+}
+
+int terminal_colour(unsigned console_colour) {
+    return static_cast<int>((console_colour & 0b1010) | ((console_colour & 1) << 2) | ((console_colour >> 2) & 1));
+}
+
+// -1 stands for the terminal's default colour, -2 for anything neither
+// default nor indexed.
+struct Colours {
+    int foreground;
+    int background;
+    bool operator==(const Colours&) const = default;
+};
+
+Colours expected_colours(std::uint16_t attribute) {
+    const unsigned low = attribute & 0xFF;
+    if (low == 15) return {-1, -1};
+    const unsigned background = low >> 4;
+    return {terminal_colour(low & 15), background == 0 ? -1 : terminal_colour(background)};
+}
+
+int shown_colour(const VTermColor& colour, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    return -2;
+}
+
+// Every cell the terminal shows of the model, and the cursor when the
+// model's lies on the terminal.
+void compare(Emulator& emulator, host::Host& console, host::MemoryDevice& terminal) {
+    std::cout.flush();  // the stream's text goes into the model and is drawn
+    emulator.catch_up(terminal.output);
+    const host::ScreenBuffer& model = console.screen();
+    const int rows = std::min(emulator.rows(), model.height);
+    const int columns = std::min(emulator.columns(), model.width);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const host::Cell wanted = model.cells[static_cast<std::size_t>(row) * model.width + column];
+            const VTermScreenCell shown = emulator.cell(column, row);
+            const std::uint32_t character = shown.chars[0] == 0 ? ' ' : shown.chars[0];
+            const Colours colours{shown_colour(shown.fg, true), shown_colour(shown.bg, false)};
+            const Colours expected = expected_colours(wanted.attribute);
+            FUZZ_CHECK(character == shown_character(wanted.character) && colours == expected,
+                       "cell at column %d, row %d (from 0): the model holds byte %02x in attribute %04x, "
+                       "so U+%04X in fg %d bg %d; the terminal shows U+%04X in fg %d bg %d",
+                       column, row, wanted.character, wanted.attribute, shown_character(wanted.character),
+                       expected.foreground, expected.background, character, colours.foreground,
+                       colours.background);
+        }
+    }
+    const host::Coord cursor = model.cursor;
+    if (cursor.column >= 0 && cursor.column < emulator.columns() && cursor.row >= 0 && cursor.row < emulator.rows()) {
+        const VTermPos shown = emulator.cursor();
+        FUZZ_CHECK(shown.col == cursor.column && shown.row == cursor.row,
+                   "the model's cursor is at column %d, row %d; the terminal's at column %d, row %d",
+                   cursor.column, cursor.row, shown.col, shown.row);
+    }
+}
+
+// ---- What the program expects --------------------------------------------------------
+
+// The keys pushed and not yet read, while nothing was typed: typed keys are
+// decoded and filtered by the console, which its own target checks.
+struct Keys {
+    std::deque<int> pushed;
+    bool typed = false;
+    bool ended = false;  // the console has seen the end of the input
+
+    // The next key a read gives, -1 at the end of the input.
+    int next() {
+        if (pushed.empty()) {
+            ended = true;
+            return -1;
+        }
+        const int key = pushed.front();
+        pushed.pop_front();
+        return key;
+    }
+};
+
+std::uint8_t span_of(std::uint8_t first, std::uint8_t last) {
+    return last < first ? 0 : static_cast<std::uint8_t>(last - first + 1);
+}
+
+struct Expected {
+    std::int32_t most_columns;  // the model may grow to the largest terminal seen
+    std::int32_t most_rows;
+    std::int32_t width;         // the model's size before the operation
+    std::int32_t height;
+};
+
+void check_state(const host::Host& console, Expected& expected, int step) {
+    const host::ScreenBuffer& model = console.screen();
+    FUZZ_CHECK(model.width >= expected.width && model.height >= expected.height && model.width <= expected.most_columns &&
+                   model.height <= expected.most_rows,
+               "step %d: the model is %d x %d, was %d x %d", step, model.width, model.height, expected.width,
+               expected.height);
+    FUZZ_CHECK(model.cells.size() == static_cast<std::size_t>(model.width) * static_cast<std::size_t>(model.height),
+               "step %d: %zu cells in a %d x %d model", step, model.cells.size(), model.width, model.height);
+    expected.width = model.width;
+    expected.height = model.height;
+
+    console::TextInfo info{};
+    console::get_text_info(info);
+    FUZZ_CHECK(std::memcmp(&info, &text_info, sizeof info) == 0, "step %d: get_text_info copied something else", step);
+    FUZZ_CHECK(info.window_width == span_of(info.window_left, info.window_right) &&
+                   info.window_height == span_of(info.window_top, info.window_bottom),
+               "step %d: window %d..%d x %d..%d is %d wide, %d high", step, info.window_left, info.window_right,
+               info.window_top, info.window_bottom, info.window_width, info.window_height);
+    if (info.window_width > 0 && info.window_height > 0) {
+        FUZZ_CHECK(info.cursor_x >= 1 && info.cursor_x <= info.window_width && info.cursor_y >= 1 &&
+                       info.cursor_y <= info.window_height,
+                   "step %d: cursor (%d, %d) outside a %d x %d window", step, info.cursor_x, info.cursor_y,
+                   info.window_width, info.window_height);
+    }
+    FUZZ_CHECK(info.mode == 3 && info.normal_attribute == 15, "step %d: mode %d, normal attribute %d", step, info.mode,
+               info.normal_attribute);
+    FUZZ_CHECK(info.attribute == (console.attribute() & 0xFF), "step %d: text_info.attribute %02x, console's %04x",
+               step, info.attribute, console.attribute());
+}
+
+// ---- Arguments ----------------------------------------------------------------------------
+
+// Mostly near the screen, often on an edge of the window or of the screen
+// buffer (where whole rows move and runs stop), sometimes at the edges of 16
+// and 32 bits, sometimes anything at all.
+std::int32_t any_number(FuzzedDataProvider& in) {
+    switch (in.ConsumeIntegralInRange(0, 9)) {
+    case 0: return in.ConsumeIntegral<std::int32_t>();
+    case 1:
+        return in.PickValueInArray<std::int32_t>(
+            {INT32_MIN, INT32_MAX, -65536, -32769, -32768, -1, 0, 255, 256, 32767, 32768, 65535, 65536, 65537});
+    case 2:
+    case 3: {
+        const std::int32_t edges[] = {1,
+                                      text_info.window_width,
+                                      text_info.window_height,
+                                      1 - text_info.window_left,
+                                      1 - text_info.window_top,
+                                      80 - text_info.window_left,
+                                      25 - text_info.window_top,
+                                      host::host().screen().width - text_info.window_left,
+                                      host::host().screen().height - text_info.window_top};
+        return in.PickValueInArray(edges) + in.ConsumeIntegralInRange(-1, 1);
+    }
+    default: return in.ConsumeIntegralInRange<std::int32_t>(-4, 140);
+    }
+}
+
+// A caller's buffer of up to this many cells: enough for any window, small
+// enough to allocate at every step.
+constexpr std::int64_t most_cells = 4096;
+
+struct Rectangle {
+    std::int32_t left, top, right, bottom;
+    std::int64_t width() const { return std::int64_t{right} - left + 1; }
+    std::int64_t height() const { return std::int64_t{bottom} - top + 1; }
+    bool empty() const { return width() <= 0 || height() <= 0; }
+    std::size_t bytes() const { return empty() ? 0 : static_cast<std::size_t>(2 * width() * height()); }
+    // The library takes window coordinates as the console does, in 16 bits;
+    // the cells are checked where no coordinate is cut.
+    bool within_16_bits() const {
+        auto fits = [](std::int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
+        return fits(left) && fits(top) && fits(right) && fits(bottom);
+    }
+};
+
+std::int32_t clamp_to_32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+Rectangle any_rectangle(FuzzedDataProvider& in) {
+    const std::int32_t left = any_number(in);
+    const std::int32_t top = any_number(in);
+    const std::int64_t width = in.ConsumeIntegralInRange<std::int64_t>(-2, 200);
+    const std::int64_t height = in.ConsumeIntegralInRange<std::int64_t>(-2, width > 0 ? most_cells / width : 200);
+    return {left, top, clamp_to_32(std::int64_t{left} + width - 1), clamp_to_32(std::int64_t{top} + height - 1)};
+}
+
+// The model's cell at window position (x, y); a blank in 15 outside the buffer.
+host::Cell cell_in_window(const host::ScreenBuffer& model, std::int64_t x, std::int64_t y, bool& inside) {
+    const std::int64_t column = text_info.window_left + x - 1;
+    const std::int64_t row = text_info.window_top + y - 1;
+    inside = column >= 0 && column < model.width && row >= 0 && row < model.height;
+    if (!inside) return {' ', 15};
+    return model.cells[static_cast<std::size_t>(row * model.width + column)];
+}
+
+// ---- The operations ------------------------------------------------------------------------
+
+enum class Operation {
+    set_window,
+    move_cursor,
+    clear_window,
+    clear_to_end_of_line,
+    delete_line,
+    insert_line,
+    move_text,
+    put_char,
+    put_string,
+    print_formatted,
+    print_colored,
+    set_text_color,
+    set_text_background,
+    set_text_attribute,
+    high_video,
+    low_video,
+    normal_video,
+    set_cursor_shape,
+    push_key,
+    read_key,
+    read_key_echo,
+    key_waiting,
+    read_line_echo,
+    read_hidden,
+    copy_screen_area,
+    paste_screen_area,
+    test_pattern,
+    type_keys,
+    resize_terminal,
+    compare,
+    count
+};
+
+struct Run {
+    FuzzedDataProvider& in;
+    SplitDevice& device;
+    host::Host& console;
+    Emulator& emulator;
+    Keys keys;
+    Expected expected;
+    int step = 0;
+
+    void print_colored() {
+        const bool null_text = in.ConsumeIntegralInRange(0, 7) == 0;
+        const std::string text = in.ConsumeRandomLengthString(120);
+        // Counts stay small: a repeat count of millions is a caller's choice
+        // of memory, not something to find out here.
+        const std::int32_t repeat = in.ConsumeIntegralInRange(-2, 6);
+        const std::int32_t colour = any_number(in);
+        const std::int32_t line_breaks = in.ConsumeIntegralInRange(-2, 3);
+        const char* t = null_text ? nullptr : text.c_str();
+        switch (in.ConsumeIntegralInRange(0, 7)) {
+        case 0: console::print_colored(t, repeat, colour, line_breaks); break;
+        case 1: console::print_colored(t, &repeat, colour, line_breaks); break;
+        case 2: console::print_colored(t, repeat, &colour, line_breaks); break;
+        case 3: console::print_colored(t, repeat, colour, &line_breaks); break;
+        case 4: console::print_colored(t, &repeat, &colour, line_breaks); break;
+        case 5: console::print_colored(t, &repeat, colour, &line_breaks); break;
+        case 6: console::print_colored(t, repeat, &colour, &line_breaks); break;
+        default: console::print_colored(t, &repeat, &colour, &line_breaks); break;
+        }
+        FUZZ_CHECK(std::cout.good(), "step %d: print_colored left the stream failed", step);
+    }
+
+    void read_keys(bool echo) {
+        const std::int32_t key = echo ? console::read_key_echo() : console::read_key();
+        FUZZ_CHECK(key >= -1 && key <= 255, "step %d: read_key gave %d", step, key);
+        if (keys.typed) return;
+        const int wanted = keys.next();
+        FUZZ_CHECK(key == wanted, "step %d: read_key gave %d, %d was pushed", step, key, wanted);
+    }
+
+    // The entry a read of at most `maximum` keys makes of the pushed keys.
+    std::string entry_of_pushed(int maximum) {
+        std::string entry;
+        while (static_cast<int>(entry.size()) < maximum) {
+            const int key = keys.next();
+            if (key == -1 || key == 13) break;
+            entry += static_cast<char>(key);
+        }
+        return entry;
+    }
+
+    void read_line_echo() {
+        const int maximum = in.ConsumeIntegral<std::uint8_t>();
+        std::unique_ptr<unsigned char[]> buffer(new unsigned char[maximum + 3]);
+        std::memset(buffer.get(), 0xA5, maximum + 3);
+        buffer[0] = static_cast<unsigned char>(maximum);
+        char* const text = console::read_line_echo(reinterpret_cast<char*>(buffer.get()));
+        FUZZ_CHECK(text == reinterpret_cast<char*>(buffer.get()) + 2, "step %d: read_line_echo returned elsewhere", step);
+        const int count = buffer[1];
+        FUZZ_CHECK(count <= maximum && text[count] == '\0', "step %d: entry of %d for a maximum of %d", step, count,
+                   maximum);
+        if (keys.typed) return;
+        const std::string wanted = maximum == 0 ? std::string() : entry_of_pushed(maximum);
+        FUZZ_CHECK(std::string(text, count) == wanted, "step %d: read_line_echo read %d keys, %zu expected", step,
+                   count, wanted.size());
+    }
+
+    void read_hidden() {
+        const std::string prompt = in.ConsumeRandomLengthString(40);
+        const char* const entry = console::read_hidden(prompt.c_str());
+        const void* zero = std::memchr(entry, 0, 9);
+        FUZZ_CHECK(zero != nullptr, "step %d: read_hidden's entry is not ended within 9 bytes", step);
+        if (keys.typed) return;
+        const std::string wanted = entry_of_pushed(8);
+        FUZZ_CHECK(std::memcmp(entry, wanted.data(), wanted.size()) == 0 && entry[wanted.size()] == '\0',
+                   "step %d: read_hidden gave other keys than the %zu pushed", step, wanted.size());
+    }
+
+    void copy_screen_area() {
+        const Rectangle area = any_rectangle(in);
+        std::vector<unsigned char> buffer(area.bytes());
+        const std::int32_t result =
+            console::copy_screen_area(area.left, area.top, area.right, area.bottom, buffer.data());
+        if (area.empty()) {
+            FUZZ_CHECK(result == 0, "step %d: copying an empty rectangle gave %d", step, result);
+            return;
+        }
+        if (!area.within_16_bits()) return;
+        const host::ScreenBuffer& model = console.screen();
+        std::size_t k = 0;
+        for (std::int64_t y = area.top; y <= area.bottom; ++y) {
+            for (std::int64_t x = area.left; x <= area.right; ++x, ++k) {
+                bool inside = false;
+                const host::Cell cell = cell_in_window(model, x, y, inside);
+                FUZZ_CHECK(buffer[2 * k] == cell.character && buffer[2 * k + 1] == (cell.attribute & 0xFF),
+                           "step %d: copied cell (%lld, %lld) is %02x/%02x, the model holds %02x/%04x", step,
+                           static_cast<long long>(x), static_cast<long long>(y), buffer[2 * k], buffer[2 * k + 1],
+                           cell.character, cell.attribute);
+            }
+        }
+    }
+
+    void paste_screen_area() {
+        const Rectangle area = any_rectangle(in);
+        std::vector<unsigned char> buffer(area.bytes());
+        const std::vector<unsigned char> pattern = in.ConsumeBytes<unsigned char>(64);
+        for (std::size_t i = 0; i < buffer.size(); ++i)
+            buffer[i] = pattern.empty() ? static_cast<unsigned char>(i * 7) : pattern[i % pattern.size()];
+        // A terminal that grew since the last drawing makes the model grow
+        // when the paste is drawn: the cells it adds were not there to paste on.
+        const std::int32_t width_before = console.screen().width;
+        const std::int32_t height_before = console.screen().height;
+        const std::int32_t result =
+            console::paste_screen_area(area.left, area.top, area.right, area.bottom, buffer.data());
+        if (area.empty()) {
+            FUZZ_CHECK(result == 0, "step %d: pasting an empty rectangle gave %d", step, result);
+            return;
+        }
+        if (!area.within_16_bits()) return;
+        const host::ScreenBuffer& model = console.screen();
+        std::size_t k = 0;
+        bool any_inside = false;
+        for (std::int64_t y = area.top; y <= area.bottom; ++y) {
+            for (std::int64_t x = area.left; x <= area.right; ++x, ++k) {
+                bool inside = false;
+                const host::Cell cell = cell_in_window(model, x, y, inside);
+                inside = inside && text_info.window_left + x - 1 < width_before &&
+                         text_info.window_top + y - 1 < height_before;
+                any_inside = any_inside || inside;
+                if (!inside) continue;
+                FUZZ_CHECK(cell.character == buffer[2 * k] && cell.attribute == buffer[2 * k + 1],
+                           "step %d: pasted cell (%lld, %lld) holds %02x/%04x, not %02x/%02x", step,
+                           static_cast<long long>(x), static_cast<long long>(y), cell.character, cell.attribute,
+                           buffer[2 * k], buffer[2 * k + 1]);
+            }
+        }
+        FUZZ_CHECK((result != 0) == any_inside, "step %d: paste gave %d with%s a cell on the screen", step, result,
+                   any_inside ? "" : "out");
+    }
+
+    void resize_terminal() {
+        const Size size = in.PickValueInArray(terminal_sizes);
+        device.terminal.columns = size.columns;
+        device.terminal.rows = size.rows;
+        device.terminal.lost_screen = true;
+        emulator.resize(size.rows, size.columns);
+        expected.most_columns = std::max(expected.most_columns, size.columns);
+        expected.most_rows = std::max(expected.most_rows, size.rows);
+    }
+
+    void one(Operation operation) {
+        switch (operation) {
+        case Operation::set_window: {
+            const auto left = in.ConsumeIntegral<std::uint8_t>();
+            const auto top = in.ConsumeIntegral<std::uint8_t>();
+            const auto right = in.ConsumeIntegral<std::uint8_t>();
+            const auto bottom = in.ConsumeIntegral<std::uint8_t>();
+            console::set_window(left, top, right, bottom);
+            if (text_info.window_width > 0 && text_info.window_height > 0)
+                FUZZ_CHECK(text_info.cursor_x == 1 && text_info.cursor_y == 1, "step %d: set_window left the cursor "
+                           "at (%d, %d)", step, text_info.cursor_x, text_info.cursor_y);
+            break;
+        }
+        case Operation::move_cursor: {
+            const console::TextInfo before = text_info;
+            const std::int32_t x = any_number(in);
+            const std::int32_t y = any_number(in);
+            console::move_cursor(x, y);
+            const bool inside = x >= 1 && y >= 1 && x <= before.window_width && y <= before.window_height;
+            FUZZ_CHECK(inside ? console::cursor_column() == x && console::cursor_row() == y
+                              : console::cursor_column() == before.cursor_x && console::cursor_row() == before.cursor_y,
+                       "step %d: move_cursor(%d, %d) put the cursor at (%d, %d)", step, x, y,
+                       console::cursor_column(), console::cursor_row());
+            break;
+        }
+        case Operation::clear_window: console::clear_window(); break;
+        case Operation::clear_to_end_of_line: console::clear_to_end_of_line(); break;
+        case Operation::delete_line: console::delete_line(); break;
+        case Operation::insert_line: console::insert_line(); break;
+        case Operation::move_text: {
+            std::int32_t a[6];
+            for (auto& value : a) value = any_number(in);
+            if (in.ConsumeBool()) {
+                // Whole rows of the screen buffer, which the terminal scrolls
+                // itself rather than having them redrawn.
+                const host::ScreenBuffer& model = host::host().screen();
+                a[0] = a[4] = 1 - text_info.window_left;
+                a[2] = model.width - text_info.window_left;
+                for (int i : {1, 3, 5})
+                    a[i] = in.ConsumeIntegralInRange(-1 - text_info.window_top, model.height + 1 - text_info.window_top);
+            }
+            const std::int32_t result = console::move_text(a[0], a[1], a[2], a[3], a[4], a[5]);
+            FUZZ_CHECK(result == 0, "step %d: move_text gave %d", step, result);
+            break;
+        }
+        case Operation::put_char: {
+            const std::int32_t result = console::put_char(any_number(in));
+            FUZZ_CHECK(result == 0, "step %d: put_char gave %d", step, result);
+            break;
+        }
+        case Operation::put_string: {
+            const std::string text = in.ConsumeRandomLengthString(300);
+            const std::int32_t result = console::put_string(text.c_str());
+            FUZZ_CHECK(result == static_cast<std::int32_t>(std::strlen(text.c_str())), "step %d: put_string gave %d",
+                       step, result);
+            break;
+        }
+        case Operation::print_formatted: {
+            // Longer than the library's 1024 bytes now and then.
+            std::string text = in.ConsumeRandomLengthString(200);
+            text.resize(std::strlen(text.c_str()));
+            const int copies = in.ConsumeIntegralInRange(1, 12);
+            std::string long_text;
+            for (int i = 0; i < copies; ++i) long_text += text;
+            const std::int32_t result = console::print_formatted("%s", long_text.c_str());
+            FUZZ_CHECK(result == static_cast<std::int32_t>(long_text.size()), "step %d: print_formatted gave %d for %zu",
+                       step, result, long_text.size());
+            break;
+        }
+        case Operation::print_colored: print_colored(); break;
+        case Operation::set_text_color: console::set_text_color(any_number(in)); break;
+        case Operation::set_text_background: console::set_text_background(any_number(in)); break;
+        case Operation::set_text_attribute: console::set_text_attribute(any_number(in)); break;
+        case Operation::high_video: console::high_video(); break;
+        case Operation::low_video: console::low_video(); break;
+        case Operation::normal_video: console::normal_video(); break;
+        case Operation::set_cursor_shape: console::set_cursor_shape(in.ConsumeIntegralInRange(-1, 3)); break;
+        case Operation::push_key: {
+            const std::int32_t key = any_number(in);
+            const std::int32_t result = console::push_key(key);
+            FUZZ_CHECK(result == key || result == -1, "step %d: push_key(%d) gave %d", step, key, result);
+            if (result == key) keys.pushed.push_back(key & 0xFF);
+            if (!device.input_terminal && device.terminal.input.empty()) keys.ended = true;
+            break;
+        }
+        case Operation::read_key: read_keys(false); break;
+        case Operation::read_key_echo: read_keys(true); break;
+        case Operation::key_waiting: {
+            const std::int32_t waiting = console::key_waiting();
+            FUZZ_CHECK(waiting == 0 || waiting == 1, "step %d: key_waiting gave %d", step, waiting);
+            if (keys.typed) break;
+            if (!device.input_terminal) keys.ended = true;  // a file that has run out has ended
+            const int wanted = !keys.pushed.empty() || keys.ended ? 1 : 0;
+            FUZZ_CHECK(waiting == wanted, "step %d: key_waiting gave %d with %zu keys pushed%s", step, waiting,
+                       keys.pushed.size(), keys.ended ? " after the end" : "");
+            break;
+        }
+        case Operation::read_line_echo: read_line_echo(); break;
+        case Operation::read_hidden: read_hidden(); break;
+        case Operation::copy_screen_area: copy_screen_area(); break;
+        case Operation::paste_screen_area: paste_screen_area(); break;
+        case Operation::test_pattern: {
+            std::unique_ptr<char[]> pattern(console::make_test_pattern());
+            FUZZ_CHECK(std::strlen(pattern.get()) == 249, "step %d: the test pattern has %zu characters", step,
+                       std::strlen(pattern.get()));
+            console::put_string(pattern.get());
+            break;
+        }
+        case Operation::type_keys: {
+            const std::string typed = in.ConsumeRandomLengthString(40);
+            device.terminal.input += typed;
+            keys.typed = keys.typed || !typed.empty();
+            break;
+        }
+        case Operation::resize_terminal: resize_terminal(); break;
+        case Operation::compare:
+            FUZZ_CHECK(console::input_is_console() == device.input_terminal, "step %d: input_is_console is wrong",
+                       step);
+            compare(emulator, console, device.terminal);
+            break;
+        case Operation::count: break;
+        }
+    }
+};
+
+constexpr int most_steps = 300;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::uint8_t choices = data[0];
+    const Size size_at_start = terminal_sizes[choices & 3];
+    FuzzedDataProvider in(data + 1, size - 1);
+
+    SplitDevice device((choices & 4) != 0);
+    device.terminal.columns = size_at_start.columns;
+    device.terminal.rows = size_at_start.rows;
+    fuzz_support::ConsoleInPlace console(device);
+    Emulator emulator(size_at_start.rows, size_at_start.columns);
+
+    // Text written to the stream before the library first touches the screen
+    // goes to the terminal as it is, control bytes and all; the model starts
+    // with the first screen call, so one is made before anything else.
+    console::move_cursor(1, 1);
+
+    const host::ScreenBuffer& model = console.host.screen();
+    Run run{in, device, console.host, emulator, {}, {std::max(80, size_at_start.columns),
+                                                      std::max(25, size_at_start.rows), model.width, model.height}};
+    check_state(console.host, run.expected, 0);
+    while (in.remaining_bytes() > 0 && run.step < most_steps) {
+        ++run.step;
+        const auto operation =
+            static_cast<Operation>(in.ConsumeIntegralInRange<int>(0, static_cast<int>(Operation::count) - 1));
+        run.one(operation);
+        check_state(console.host, run.expected, run.step);
+    }
+    compare(emulator, console.host, device.terminal);
+    return 0;
+}

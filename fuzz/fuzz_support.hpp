@@ -1,0 +1,109 @@
+// What the fuzz targets share: a failed check that libFuzzer records as a
+// crash, an independent table of code page 1252, and a console in memory put
+// in place of the process's own for the length of one input.
+#pragma once
+
+#include "console/console.hpp"
+#include "console/host/host.hpp"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace fuzz_support {
+
+// Aborting makes libFuzzer keep the input as a crash, with the message just
+// above its report.
+[[noreturn]] inline void fail(const char* file, int line, const char* condition, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+inline void fail(const char* file, int line, const char* condition, const char* format, ...) {
+    std::fprintf(stderr, "\n%s:%d: invariant broken: %s\n  ", file, line, condition);
+    va_list values;
+    va_start(values, format);
+    std::vfprintf(stderr, format, values);
+    va_end(values);
+    std::fputc('\n', stderr);
+    std::abort();
+}
+
+#define FUZZ_CHECK(condition, ...)                                                     \
+    do {                                                                               \
+        if (!(condition)) ::fuzz_support::fail(__FILE__, __LINE__, #condition, __VA_ARGS__); \
+    } while (false)
+
+// The Unicode code point of a code page 1252 byte, written out here rather
+// than asked of iconv, so the library's tables are checked against something
+// they were not built from. 0 for the five bytes the code page leaves out.
+inline std::uint32_t code_point_of(unsigned char byte) {
+    static constexpr std::uint16_t from_0x80[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    return byte >= 0x80 && byte < 0xA0 ? from_0x80[byte - 0x80] : byte;
+}
+
+// The code page 1252 byte of a code point; '?' when the code page lacks it.
+inline unsigned char cp1252_of(std::uint32_t code_point) {
+    if (code_point < 0x80 || (code_point >= 0xA0 && code_point < 0x100)) return static_cast<unsigned char>(code_point);
+    for (unsigned byte = 0x80; byte < 0xA0; ++byte)
+        if (code_point_of(static_cast<unsigned char>(byte)) == code_point && code_point != 0)
+            return static_cast<unsigned char>(byte);
+    return '?';
+}
+
+inline void append_utf8(std::string& out, std::uint32_t code_point) {
+    if (code_point < 0x80) {
+        out += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        out += static_cast<char>(0xC0 | (code_point >> 6));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        out += static_cast<char>(0xE0 | (code_point >> 12));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code_point >> 18));
+        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+}
+
+// The state every program starts with, as console.hpp gives it.
+inline constexpr console::TextInfo starting_text_info = {0, 0, 79, 24, 15, 15, 3, 25, 80, 1, 1};
+
+// A console over `device` in place of the process's own, with the standard
+// streams attached to it, for as long as the object lives. Each input starts
+// from the state a program starts with, so no input depends on the one
+// before it.
+class ConsoleInPlace {
+public:
+    explicit ConsoleInPlace(console::host::Device& device)
+        : host(device, "UTF-8"), saved_output_(std::cout.rdbuf()), saved_input_(std::cin.rdbuf()) {
+        console::text_info = starting_text_info;
+        console::host::use_host(&host);
+        console::attach_standard_streams();
+    }
+    ~ConsoleInPlace() {
+        std::cout.flush();
+        std::cout.rdbuf(saved_output_);
+        std::cin.rdbuf(saved_input_);
+        // Left in place until the streams are detached, so that nothing
+        // written meanwhile reaches the terminal the fuzzer runs at.
+        console::host::use_host(nullptr);
+    }
+    ConsoleInPlace(const ConsoleInPlace&) = delete;
+    ConsoleInPlace& operator=(const ConsoleInPlace&) = delete;
+
+    console::host::Host host;
+
+private:
+    std::streambuf* saved_output_;
+    std::streambuf* saved_input_;
+};
+
+}  // namespace fuzz_support

@@ -1,0 +1,136 @@
+// The stand-in as a whole: when drawing starts, how changes reach the
+// terminal, how typed bytes become keys, and what the terminal is left with.
+#include "console/console.hpp"
+#include "tests/support/memory_console.hpp"
+#include "tests/support/process.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using console::host::Cell;
+
+Cell cell(const test_support::MemoryConsole& console, int column, int row) {
+    const auto& screen = console.host.screen();
+    return screen.cells[static_cast<std::size_t>(row * screen.width + column)];
+}
+
+TEST(Drawing, NothingIsDrawnUntilTheLibraryFirstChangesTheModel) {
+    test_support::MemoryConsole console;
+    console::print_colored("ONLY TEXT", 1, 10, 1);
+    EXPECT_EQ(console.device.output, "\x1b[92mONLY TEXT\n") << "no clearing, no cursor moves";
+    console::put_char('x');
+    EXPECT_TRUE(console.device.output.find("\x1b[H\x1b[2J") != std::string::npos) << "the first drawing clears";
+}
+
+TEST(Drawing, EachOperationReachesTheTerminalInOneWrite) {
+    test_support::MemoryConsole console;
+    console::put_char('x');
+    struct Case {
+        const char* name;
+        void (*run)();
+    };
+    const Case cases[] = {
+        {"clear_window", [] { console::clear_window(); }},
+        {"set_window", [] { console::set_window(5, 5, 40, 12); }},
+        {"put_string", [] { console::put_string(std::string(300, 'a').c_str()); }},
+        {"print_formatted", [] { console::print_formatted("%s %d", "n", 42); }},
+        {"delete_line", [] { console::delete_line(); }},
+        {"insert_line", [] { console::insert_line(); }},
+        {"clear_to_end_of_line", [] { console::clear_to_end_of_line(); }},
+    };
+    for (const Case& c : cases) {
+        int before = console.device.writes;
+        c.run();
+        EXPECT_LE(console.device.writes - before, 1) << c.name;
+    }
+}
+
+TEST(Drawing, StreamTextGoesIntoTheModelAtTheConsoleCursorOnceDrawingHasStarted) {
+    test_support::MemoryConsole console;
+    console::move_cursor(10, 3);
+    console::set_text_color(14);
+    std::cout << "AB" << std::flush;
+    EXPECT_EQ(cell(console, 9, 2).character, 'A');
+    EXPECT_EQ(cell(console, 10, 2).character, 'B');
+    EXPECT_EQ(cell(console, 10, 2).attribute, 14);
+    EXPECT_EQ(console.device.output.find("AB"), console.device.output.size() - 2 - 0)
+        << "drawn from the model, not sent twice";
+}
+
+TEST(Drawing, WithoutATerminalTheModelChangesButNothingOfItIsWritten) {
+    test_support::MemoryConsole console(false);
+    console::put_string("hidden");
+    std::cout << "plain" << std::flush;
+    EXPECT_EQ(cell(console, 0, 0).character, 'h');
+    EXPECT_EQ(cell(console, 6, 0).character, 'p') << "the stream follows the console cursor";
+    EXPECT_EQ(console.device.output, "plain") << "the program's own output still reaches the file";
+}
+
+TEST(Drawing, AfterAStopOrAResizeEverythingIsDrawnAgain) {
+    test_support::MemoryConsole console;
+    console::put_string("kept");
+    console.device.output.clear();
+    console.device.lost_screen = true;
+    console::put_char('!');
+    const std::string& out = console.device.output;
+    EXPECT_NE(out.find("\x1b[H\x1b[2J"), std::string::npos);
+    EXPECT_NE(out.find("kept!"), std::string::npos) << console.device.output;
+}
+
+TEST(Drawing, LeavingShowsTheCursorInItsDefaultShapeAndDefaultColours) {
+    console::host::MemoryDevice device;
+    {
+        console::host::Host host(device, "UTF-8");
+        console::host::use_host(&host);
+        console::set_text_background(1);
+        console::put_char('x');
+        console::host::use_host(nullptr);
+        console::text_info.attribute = 15;
+    }
+    EXPECT_TRUE(device.output.ends_with("\x1b[0m\x1b[?25h\x1b[0 q")) << test_support::visible(device.output);
+    EXPECT_EQ(device.restore_bytes, "");
+}
+
+TEST(Keys, TypedBytesBecomeKeysAndKeysWithoutACharacterNeverArrive) {
+    test_support::MemoryConsole console;
+    console.type("a\x1b[A\x7f\r\x1bOP\xc3\xa7\x03");
+    std::string keys;
+    for (int i = 0; i < 5; ++i) keys += static_cast<char>(console::read_key());
+    EXPECT_EQ(keys, "a\b\r\xE7\x03");
+    EXPECT_EQ(console::key_waiting(), 0);
+}
+
+TEST(Keys, ALoneEscapeIsTheEscapeKey) {
+    test_support::MemoryConsole console;
+    console.type("\x1b");
+    EXPECT_EQ(console::key_waiting(), 1);
+    EXPECT_EQ(console::read_key(), 27);
+}
+
+TEST(Keys, BetweenReadsTheTerminalNeitherEchoesNorBuffersLinesButAStreamReadGetsLineMode) {
+    test_support::MemoryConsole console;
+    EXPECT_TRUE(console.device.mode.c_lflag & ECHO);
+    console::key_waiting();
+    EXPECT_FALSE(console.device.mode.c_lflag & (ECHO | ICANON)) << "typed keys wait unseen";
+    console.type("line\nk");
+    std::string line;
+    std::getline(std::cin, line);
+    EXPECT_EQ(line, "line");
+    EXPECT_NE(console.device.output.find("line\n"), std::string::npos) << "the line was echoed while typed";
+    EXPECT_FALSE(console.device.mode.c_lflag & (ECHO | ICANON));
+    EXPECT_EQ(console::read_key(), 'k');
+}
+
+TEST(Keys, ThePushedKeyComesAfterKeysTypedBeforeIt) {
+    test_support::MemoryConsole console;
+    console.type("ty");
+    EXPECT_EQ(console::push_key('p'), 'p');
+    console.type("z");
+    EXPECT_EQ(console::read_key(), 't');
+    EXPECT_EQ(console::read_key(), 'y');
+    EXPECT_EQ(console::read_key(), 'p');
+    EXPECT_EQ(console::read_key(), 'z');
+}
+
+}  // namespace

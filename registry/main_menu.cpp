@@ -15,7 +15,9 @@ using console::print_colored;
 // readable. Only a person at a terminal is asked; piped input ends at once.
 void pause_for_any_key() {
     if (!console::input_is_console()) return;
-    std::cout << "Pressione qualquer tecla para continuar. . ." << std::flush;
+    // Not flushed here: the wait puts the terminal in key mode first, so a
+    // key pressed as soon as the text shows is not echoed.
+    std::cout << "Pressione qualquer tecla para continuar. . .";
     console::host::host().wait_for_key();
     std::cout << std::endl;
 }

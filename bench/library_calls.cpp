@@ -40,9 +40,12 @@
 
 namespace {
 
-// Each figure is the best of a few short runs: on a shared machine the
-// other processes only ever slow a run down. Short enough for the whole
-// part to take well under a minute.
+// Each figure is the CPU time of this process per call, the best of a few
+// short runs: on a shared machine the other processes only ever slow a run
+// down, and time spent waiting for the parent to drain the pseudo-terminal
+// says more about the scheduler than about the call (the terminal's own
+// work inside write(2) is counted). Short enough for the whole part to take
+// well under a minute.
 constexpr double min_seconds = 0.1;
 constexpr int repetitions = 3;
 
@@ -287,7 +290,7 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
             Figure figure;
-            figure.nanoseconds = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+            figure.nanoseconds = run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
             if (auto bytes = run.counters.find("bytes"); bytes != run.counters.end()) figure.bytes = bytes->second.value;
             if (auto writes = run.counters.find("writes"); writes != run.counters.end())
                 figure.writes = writes->second.value;
@@ -318,7 +321,7 @@ Floor floor_of(const Call& call, const Figure& measured) {
 }
 
 void time_as_all_others(benchmark::internal::Benchmark* registered) {
-    registered->MinTime(min_seconds)->Repetitions(repetitions)->UseRealTime();
+    registered->MinTime(min_seconds)->Repetitions(repetitions);
 }
 
 void register_floor(const Floor& floor) {

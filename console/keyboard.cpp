@@ -80,6 +80,41 @@ std::size_t cell_count(const ScreenArea& area) {
     return static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height);
 }
 
+// Edges reversed as given: the caller's buffer holds nothing, even where
+// the same edges taken as 16 bits (32768 and 32765, say) are in order.
+bool is_reversed(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    return left > right || top > bottom;
+}
+
+void pack_blanks(unsigned char* out, std::int64_t count) {
+    for (std::int64_t k = 0; k < count; ++k) {
+        out[2 * k] = ' ';
+        out[2 * k + 1] = 15;
+    }
+}
+
+// Packs `width` cells of the model's row `row` from column `left` on as
+// character and attribute bytes, blanks where the buffer has no cell. True
+// when any of them lies inside the buffer.
+bool pack_row(const host::ScreenBuffer& screen, std::int64_t row, std::int64_t left, std::int32_t width,
+              unsigned char* out) {
+    const std::int64_t first = std::max<std::int64_t>(left, 0);
+    const std::int64_t last = std::min<std::int64_t>(left + width - 1, std::int64_t{screen.width} - 1);
+    if (row < 0 || row >= screen.height || first > last) {
+        pack_blanks(out, width);
+        return false;
+    }
+    pack_blanks(out, first - left);
+    const host::Cell* cell = screen.cells.data() + row * screen.width + first;
+    unsigned char* to = out + 2 * (first - left);
+    for (std::int64_t column = first; column <= last; ++column, ++cell) {
+        *to++ = cell->character;
+        *to++ = static_cast<unsigned char>(cell->attribute & 0xFF);
+    }
+    pack_blanks(to, left + width - 1 - last);
+    return true;
+}
+
 }  // namespace
 
 // ---- Keys ------------------------------------------------------------------------------
@@ -140,27 +175,28 @@ char* read_hidden(const char* prompt) {
 
 // ---- Screen areas -------------------------------------------------------------------------
 
-// The cells start as blanks in attribute 15, which is what cells outside the
-// screen buffer copy as, and what every cell copies as when the read fails.
+// Packed straight from the model, row by row: cells outside the screen
+// buffer copy as blanks in attribute 15. Nonzero when the area shares at
+// least one cell with the buffer.
 std::int32_t copy_screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                               unsigned char* buffer) {
     const ScreenArea area = screen_area(left, top, right, bottom);
-    if (is_empty(area)) {
+    if (is_reversed(left, top, right, bottom) || is_empty(area)) {
         return 0;
     }
-    std::vector<host::Cell> cells(cell_count(area));
-    const bool read = host::host().read_cells(area.rect, cells.data());
-    for (std::size_t k = 0; k < cells.size(); ++k) {
-        buffer[2 * k] = cells[k].character;
-        buffer[2 * k + 1] = static_cast<unsigned char>(cells[k].attribute & 0xFF);
+    const host::ScreenBuffer& screen = host::host().screen();
+    bool shared = false;
+    for (std::int32_t row = 0; row < area.height; ++row) {
+        unsigned char* const packed = buffer + 2 * static_cast<std::size_t>(row) * static_cast<std::size_t>(area.width);
+        shared = pack_row(screen, std::int64_t{area.rect.top} + row, area.rect.left, area.width, packed) || shared;
     }
-    return read ? 1 : 0;
+    return shared ? 1 : 0;
 }
 
 std::int32_t paste_screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                                const unsigned char* buffer) {
     const ScreenArea area = screen_area(left, top, right, bottom);
-    if (is_empty(area)) {
+    if (is_reversed(left, top, right, bottom) || is_empty(area)) {
         return 0;
     }
     std::vector<host::Cell> cells(cell_count(area));

@@ -15,8 +15,12 @@ void write_repeated(const char* text, std::int32_t repeat) {
     std::size_t length = std::strlen(text);
     if (length == 0) return;
     thread_local std::string repeated;
-    repeated.clear();
-    for (std::int32_t i = 0; i < repeat; ++i) repeated.append(text, length);
+    if (length == 1) {
+        repeated.assign(static_cast<std::size_t>(repeat), text[0]);  // a rule line
+    } else {
+        repeated.clear();
+        for (std::int32_t i = 0; i < repeat; ++i) repeated.append(text, length);
+    }
     std::cout.write(repeated.data(), static_cast<std::streamsize>(repeated.size()));
 }
 

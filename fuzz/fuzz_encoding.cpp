@@ -92,18 +92,6 @@ std::string hex(std::string_view bytes) {
 
 // ---- Reference conversions ---------------------------------------------------------
 
-std::string expected_utf8(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        std::uint32_t code_point = code_point_of(c);
-        if (code_point == 0 && c != 0)
-            out += '?';
-        else
-            fuzz_support::append_utf8(out, code_point);
-    }
-    return out;
-}
-
 // ISO-8859-1 holds U+0000-U+00FF at their own numbers: the bytes of code
 // page 1252 whose character lies there stay, the others become '?'.
 std::string expected_in_latin1(std::string_view text) {
@@ -156,15 +144,13 @@ std::size_t utf8_character(std::string_view bytes, std::uint32_t& code_point) {
     return length;
 }
 
-// What the console makes of typed UTF-8 once the input has ended. iconv
-// refuses U+FFFE (a byte-order mark the wrong way round), and what iconv
-// refuses is taken byte for byte, so the same is done here.
+// What the console makes of typed UTF-8 once the input has ended.
 std::string expected_from_utf8(std::string_view bytes) {
     std::string out;
     while (!bytes.empty()) {
         std::uint32_t code_point = 0;
         std::size_t length = utf8_character(bytes, code_point);
-        if (length == 0 || code_point == 0xFFFE) {
+        if (length == 0) {
             out += bytes.front();
             bytes.remove_prefix(1);
             continue;
@@ -209,8 +195,7 @@ public:
             out += '\x1b';
             state_ = text;
             return take(c, out);
-        default:
-            break;
+        default: break;
         }
         const bool fits = c >= 0x20 && c <= 0x7E;
         const bool parameter = c >= 0x30 && c <= 0x3F;
@@ -259,16 +244,18 @@ const OutputEncoding& output_to(const char* codeset) {
 }
 
 void check_output(std::string_view text, const std::vector<std::size_t>& lengths) {
-    const std::string wanted = expected_utf8(text);
+    const std::string wanted = fuzz_support::utf8_of_cp1252(text);
     std::string out = "kept";
     output_to("UTF-8").convert(text, out);
     FUZZ_CHECK(out.compare(0, 4, "kept") == 0, "convert changed what was in its output");
     const std::string_view converted = std::string_view(out).substr(4);
-    FUZZ_CHECK(converted == wanted, "UTF-8 output of %s\n  is %s\n  not %s", hex(text).c_str(),
-               hex(converted).c_str(), hex(wanted).c_str());
+    FUZZ_CHECK(converted == wanted, "UTF-8 output of %s\n  is %s\n  not %s", hex(text).c_str(), hex(converted).c_str(),
+               hex(wanted).c_str());
     FUZZ_CHECK(is_valid_utf8(converted), "UTF-8 output is not UTF-8: %s", hex(converted).c_str());
     for (unsigned control = 0; control < 0x20; ++control) {
-        auto count = [control](std::string_view s) { return std::count(s.begin(), s.end(), static_cast<char>(control)); };
+        auto count = [control](std::string_view s) {
+            return std::count(s.begin(), s.end(), static_cast<char>(control));
+        };
         FUZZ_CHECK(count(converted) == count(text), "control byte %02x: %zd in, %zd out", control,
                    static_cast<std::ptrdiff_t>(count(text)), static_cast<std::ptrdiff_t>(count(converted)));
     }
@@ -282,8 +269,7 @@ void check_output(std::string_view text, const std::vector<std::size_t>& lengths
                hex(latin1).c_str());
     std::string cp1252;
     output_to("CP1252").convert(text, cp1252);
-    FUZZ_CHECK(cp1252 == expected_in_cp1252(text), "CP1252 output of %s is %s", hex(text).c_str(),
-               hex(cp1252).c_str());
+    FUZZ_CHECK(cp1252 == expected_in_cp1252(text), "CP1252 output of %s is %s", hex(text).c_str(), hex(cp1252).c_str());
 }
 
 std::string decode_in_pieces(const char* codeset, std::string_view bytes, const std::vector<std::size_t>& lengths,
@@ -318,7 +304,7 @@ void check_input(std::string_view bytes, const std::vector<std::size_t>& lengths
     FUZZ_CHECK(from_cp1252 == bytes, "CP1252 input %s decoded as %s", hex(bytes).c_str(), hex(from_cp1252).c_str());
 
     // There and back: what the console writes, read back, is the text.
-    const std::string written = expected_utf8(bytes);
+    const std::string written = fuzz_support::utf8_of_cp1252(bytes);
     const std::string read_back = decode_in_pieces("UTF-8", written, pieces(~seed, written.size()), true);
     FUZZ_CHECK(read_back == expected_in_cp1252(bytes), "%s written and read back is %s", hex(bytes).c_str(),
                hex(read_back).c_str());
@@ -357,7 +343,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static const bool glyphs_checked = [] {
         for (unsigned c = 0; c < 256; ++c) {
-            const std::string wanted = expected_utf8(std::string(1, static_cast<char>(c)));
+            const std::string wanted = fuzz_support::utf8_of_cp1252(std::string(1, static_cast<char>(c)));
             FUZZ_CHECK(output_to("UTF-8").glyph(static_cast<unsigned char>(c)) == wanted, "glyph of %02x", c);
         }
         return true;

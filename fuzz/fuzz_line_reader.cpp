@@ -95,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         if (!line) {
             FUZZ_CHECK(got == lines.size(), "the input ended after %zu of %zu lines", got, lines.size());
-            FUZZ_CHECK(before == std::string(field.get(), length),
-                       "the end of the input changed the field from \"%s\"", before.c_str());
+            FUZZ_CHECK(before == std::string(field.get(), length), "the end of the input changed the field from \"%s\"",
+                       before.c_str());
             break;
         }
         FUZZ_CHECK(got < lines.size(), "call %zu got a line after all %zu lines", call, lines.size());

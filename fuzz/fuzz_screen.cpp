@@ -2,8 +2,10 @@
 // operations with any arguments, run on a console in memory whose output is a
 // terminal, so that every change is drawn.
 //
-// The first byte chooses the terminal's size and whether the input is that
-// terminal or a file; the rest is read operation by operation.
+// The first byte chooses the terminal's size, whether the input is that
+// terminal or a file, whether the output is that terminal or a file, and
+// whether the model starts at once or with the program's first screen call;
+// the rest is read operation by operation.
 //
 // Checked after every operation:
 //   - it returned, with the result console.hpp promises (put_string the
@@ -22,7 +24,8 @@
 // each cell it shows must be the model's cell: its character and its colours
 // (the normal attribute 15 as the default colours, any background 0 as the
 // default background, console colours with their blue and red bits swapped),
-// and the cursor where the model has it.
+// and the cursor where the model has it. When the output is a file, it holds
+// exactly the text written to the standard output, and nothing else.
 #include "console/host/memory_device.hpp"
 #include "fuzz/fuzz_support.hpp"
 
@@ -52,17 +55,20 @@ struct Size {
 // smaller than 80 x 25, so a small terminal shows only part of it.
 constexpr Size terminal_sizes[] = {{80, 25}, {40, 12}, {100, 30}, {132, 43}};
 
-// A terminal at the output; at the input either that terminal or a file, as
-// a program whose input is redirected has. Neither ever waits: the terminal
-// in memory reports the end of what was typed as a closed input.
+// A terminal in memory, with the input or the output (or both) redirected
+// to a file instead, as a program started with < or > has. Nothing ever
+// waits: the terminal in memory reports the end of what was typed as a
+// closed input.
 class SplitDevice final : public host::Device {
 public:
-    explicit SplitDevice(bool input_terminal) : input_terminal(input_terminal) {}
+    SplitDevice(bool input_terminal, bool output_terminal)
+        : input_terminal(input_terminal), output_terminal(output_terminal) {}
 
     host::MemoryDevice terminal{true};
     const bool input_terminal;
+    const bool output_terminal;
 
-    bool output_is_terminal() override { return true; }
+    bool output_is_terminal() override { return output_terminal; }
     bool input_is_terminal() override { return input_terminal; }
     void write_output(const char* bytes, std::size_t count) override { terminal.write_output(bytes, count); }
     long read_input(char* buffer, std::size_t capacity, int timeout_ms) override {
@@ -76,7 +82,9 @@ public:
     void set_mode(const termios& mode) override {
         if (input_terminal) terminal.set_mode(mode);
     }
-    bool window_size(int& columns, int& rows) override { return terminal.window_size(columns, rows); }
+    bool window_size(int& columns, int& rows) override {
+        return output_terminal && terminal.window_size(columns, rows);
+    }
     void set_restore_bytes(std::string_view bytes) override { terminal.set_restore_bytes(bytes); }
     bool take_lost_screen() override { return terminal.take_lost_screen(); }
 };
@@ -166,7 +174,6 @@ int shown_colour(const VTermColor& colour, bool foreground) {
 // Every cell the terminal shows of the model, and the cursor when the
 // model's lies on the terminal.
 void compare(Emulator& emulator, host::Host& console, host::MemoryDevice& terminal) {
-    std::cout.flush();  // the stream's text goes into the model and is drawn
     emulator.catch_up(terminal.output);
     const host::ScreenBuffer& model = console.screen();
     const int rows = std::min(emulator.rows(), model.height);
@@ -182,16 +189,15 @@ void compare(Emulator& emulator, host::Host& console, host::MemoryDevice& termin
                        "cell at column %d, row %d (from 0): the model holds byte %02x in attribute %04x, "
                        "so U+%04X in fg %d bg %d; the terminal shows U+%04X in fg %d bg %d",
                        column, row, wanted.character, wanted.attribute, shown_character(wanted.character),
-                       expected.foreground, expected.background, character, colours.foreground,
-                       colours.background);
+                       expected.foreground, expected.background, character, colours.foreground, colours.background);
         }
     }
     const host::Coord cursor = model.cursor;
     if (cursor.column >= 0 && cursor.column < emulator.columns() && cursor.row >= 0 && cursor.row < emulator.rows()) {
         const VTermPos shown = emulator.cursor();
         FUZZ_CHECK(shown.col == cursor.column && shown.row == cursor.row,
-                   "the model's cursor is at column %d, row %d; the terminal's at column %d, row %d",
-                   cursor.column, cursor.row, shown.col, shown.row);
+                   "the model's cursor is at column %d, row %d; the terminal's at column %d, row %d", cursor.column,
+                   cursor.row, shown.col, shown.row);
     }
 }
 
@@ -223,14 +229,14 @@ std::uint8_t span_of(std::uint8_t first, std::uint8_t last) {
 struct Expected {
     std::int32_t most_columns;  // the model may grow to the largest terminal seen
     std::int32_t most_rows;
-    std::int32_t width;         // the model's size before the operation
+    std::int32_t width;  // the model's size before the operation
     std::int32_t height;
 };
 
 void check_state(const host::Host& console, Expected& expected, int step) {
     const host::ScreenBuffer& model = console.screen();
-    FUZZ_CHECK(model.width >= expected.width && model.height >= expected.height && model.width <= expected.most_columns &&
-                   model.height <= expected.most_rows,
+    FUZZ_CHECK(model.width >= expected.width && model.height >= expected.height &&
+                   model.width <= expected.most_columns && model.height <= expected.most_rows,
                "step %d: the model is %d x %d, was %d x %d", step, model.width, model.height, expected.width,
                expected.height);
     FUZZ_CHECK(model.cells.size() == static_cast<std::size_t>(model.width) * static_cast<std::size_t>(model.height),
@@ -368,10 +374,36 @@ struct Run {
     Keys keys;
     Expected expected;
     int step = 0;
+    std::string stream_text{};  // all text written to the standard output
+
+    // The model has started, and the terminal shows it from then on: the
+    // screen was cleared for it. Before, only the stream's text, which holds
+    // no control byte then, reaches the terminal.
+    bool model_shown() const { return device.terminal.output.find("\x1b[2J") != std::string::npos; }
+
+    void compare_output() {
+        std::cout.flush();  // the stream's text goes into the model and is drawn
+        if (!device.output_terminal) {
+            const std::string wanted = fuzz_support::utf8_of_cp1252(stream_text);
+            FUZZ_CHECK(device.terminal.output == wanted,
+                       "step %d: the output file holds %zu bytes, not the %zu of the text written", step,
+                       device.terminal.output.size(), wanted.size());
+            return;
+        }
+        if (model_shown()) compare(emulator, console, device.terminal);
+    }
 
     void print_colored() {
         const bool null_text = in.ConsumeIntegralInRange(0, 7) == 0;
-        const std::string text = in.ConsumeRandomLengthString(120);
+        std::string text = in.ConsumeRandomLengthString(120);
+        text.resize(std::strlen(text.c_str()));
+        if (device.output_terminal && !model_shown()) {
+            // Before the model starts, the text goes to the terminal as it
+            // is, and a control byte in it would be the program's own escape
+            // sequence, not the library's.
+            for (char& c : text)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '.';
+        }
         // Counts stay small: a repeat count of millions is a caller's choice
         // of memory, not something to find out here.
         const std::int32_t repeat = in.ConsumeIntegralInRange(-2, 6);
@@ -389,6 +421,9 @@ struct Run {
         default: console::print_colored(t, &repeat, &colour, &line_breaks); break;
         }
         FUZZ_CHECK(std::cout.good(), "step %d: print_colored left the stream failed", step);
+        if (!null_text)
+            for (std::int32_t i = 0; i < repeat; ++i) stream_text += text;
+        stream_text.append(static_cast<std::size_t>(std::max(line_breaks, 0)), '\n');
     }
 
     void read_keys(bool echo) {
@@ -416,7 +451,8 @@ struct Run {
         std::memset(buffer.get(), 0xA5, maximum + 3);
         buffer[0] = static_cast<unsigned char>(maximum);
         char* const text = console::read_line_echo(reinterpret_cast<char*>(buffer.get()));
-        FUZZ_CHECK(text == reinterpret_cast<char*>(buffer.get()) + 2, "step %d: read_line_echo returned elsewhere", step);
+        FUZZ_CHECK(text == reinterpret_cast<char*>(buffer.get()) + 2, "step %d: read_line_echo returned elsewhere",
+                   step);
         const int count = buffer[1];
         FUZZ_CHECK(count <= maximum && text[count] == '\0', "step %d: entry of %d for a maximum of %d", step, count,
                    maximum);
@@ -518,8 +554,10 @@ struct Run {
             const auto bottom = in.ConsumeIntegral<std::uint8_t>();
             console::set_window(left, top, right, bottom);
             if (text_info.window_width > 0 && text_info.window_height > 0)
-                FUZZ_CHECK(text_info.cursor_x == 1 && text_info.cursor_y == 1, "step %d: set_window left the cursor "
-                           "at (%d, %d)", step, text_info.cursor_x, text_info.cursor_y);
+                FUZZ_CHECK(text_info.cursor_x == 1 && text_info.cursor_y == 1,
+                           "step %d: set_window left the cursor "
+                           "at (%d, %d)",
+                           step, text_info.cursor_x, text_info.cursor_y);
             break;
         }
         case Operation::move_cursor: {
@@ -530,8 +568,8 @@ struct Run {
             const bool inside = x >= 1 && y >= 1 && x <= before.window_width && y <= before.window_height;
             FUZZ_CHECK(inside ? console::cursor_column() == x && console::cursor_row() == y
                               : console::cursor_column() == before.cursor_x && console::cursor_row() == before.cursor_y,
-                       "step %d: move_cursor(%d, %d) put the cursor at (%d, %d)", step, x, y,
-                       console::cursor_column(), console::cursor_row());
+                       "step %d: move_cursor(%d, %d) put the cursor at (%d, %d)", step, x, y, console::cursor_column(),
+                       console::cursor_row());
             break;
         }
         case Operation::clear_window: console::clear_window(); break;
@@ -548,7 +586,8 @@ struct Run {
                 a[0] = a[4] = 1 - text_info.window_left;
                 a[2] = model.width - text_info.window_left;
                 for (int i : {1, 3, 5})
-                    a[i] = in.ConsumeIntegralInRange(-1 - text_info.window_top, model.height + 1 - text_info.window_top);
+                    a[i] =
+                        in.ConsumeIntegralInRange(-1 - text_info.window_top, model.height + 1 - text_info.window_top);
             }
             const std::int32_t result = console::move_text(a[0], a[1], a[2], a[3], a[4], a[5]);
             FUZZ_CHECK(result == 0, "step %d: move_text gave %d", step, result);
@@ -574,8 +613,8 @@ struct Run {
             std::string long_text;
             for (int i = 0; i < copies; ++i) long_text += text;
             const std::int32_t result = console::print_formatted("%s", long_text.c_str());
-            FUZZ_CHECK(result == static_cast<std::int32_t>(long_text.size()), "step %d: print_formatted gave %d for %zu",
-                       step, result, long_text.size());
+            FUZZ_CHECK(result == static_cast<std::int32_t>(long_text.size()),
+                       "step %d: print_formatted gave %d for %zu", step, result, long_text.size());
             break;
         }
         case Operation::print_colored: print_colored(); break;
@@ -627,7 +666,7 @@ struct Run {
         case Operation::compare:
             FUZZ_CHECK(console::input_is_console() == device.input_terminal, "step %d: input_is_console is wrong",
                        step);
-            compare(emulator, console, device.terminal);
+            compare_output();
             break;
         case Operation::count: break;
         }
@@ -642,22 +681,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::uint8_t choices = data[0];
     const Size size_at_start = terminal_sizes[choices & 3];
+    const bool input_terminal = (choices & 4) != 0;
+    const bool output_terminal = (choices & 8) == 0;
+    const bool model_at_once = (choices & 16) == 0;
     FuzzedDataProvider in(data + 1, size - 1);
 
-    SplitDevice device((choices & 4) != 0);
+    SplitDevice device(input_terminal, output_terminal);
     device.terminal.columns = size_at_start.columns;
     device.terminal.rows = size_at_start.rows;
     fuzz_support::ConsoleInPlace console(device);
     Emulator emulator(size_at_start.rows, size_at_start.columns);
 
-    // Text written to the stream before the library first touches the screen
-    // goes to the terminal as it is, control bytes and all; the model starts
-    // with the first screen call, so one is made before anything else.
-    console::move_cursor(1, 1);
+    // The model starts with the first screen call.
+    if (model_at_once) console::move_cursor(1, 1);
 
     const host::ScreenBuffer& model = console.host.screen();
-    Run run{in, device, console.host, emulator, {}, {std::max(80, size_at_start.columns),
-                                                      std::max(25, size_at_start.rows), model.width, model.height}};
+    const bool sized = output_terminal;  // a file has no size: the model is the classic console
+    Run run{in,
+            device,
+            console.host,
+            emulator,
+            {},
+            {sized ? std::max(80, size_at_start.columns) : 80, sized ? std::max(25, size_at_start.rows) : 25,
+             model.width, model.height}};
     check_state(console.host, run.expected, 0);
     while (in.remaining_bytes() > 0 && run.step < most_steps) {
         ++run.step;
@@ -666,6 +712,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         run.one(operation);
         check_state(console.host, run.expected, run.step);
     }
-    compare(emulator, console.host, device.terminal);
+    run.compare_output();
     return 0;
 }

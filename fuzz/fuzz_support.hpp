@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 namespace fuzz_support {
 
@@ -30,8 +31,8 @@ inline void fail(const char* file, int line, const char* condition, const char* 
     std::abort();
 }
 
-#define FUZZ_CHECK(condition, ...)                                                     \
-    do {                                                                               \
+#define FUZZ_CHECK(condition, ...)                                                           \
+    do {                                                                                     \
         if (!(condition)) ::fuzz_support::fail(__FILE__, __LINE__, #condition, __VA_ARGS__); \
     } while (false)
 
@@ -39,10 +40,10 @@ inline void fail(const char* file, int line, const char* condition, const char* 
 // than asked of iconv, so the library's tables are checked against something
 // they were not built from. 0 for the five bytes the code page leaves out.
 inline std::uint32_t code_point_of(unsigned char byte) {
-    static constexpr std::uint16_t from_0x80[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    static constexpr std::uint16_t from_0x80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     return byte >= 0x80 && byte < 0xA0 ? from_0x80[byte - 0x80] : byte;
 }
 
@@ -71,6 +72,20 @@ inline void append_utf8(std::string& out, std::uint32_t code_point) {
         out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code_point & 0x3F));
     }
+}
+
+// Code page 1252 text as a UTF-8 terminal is sent it: each byte its
+// character, '?' for the five bytes the code page leaves out.
+inline std::string utf8_of_cp1252(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        const std::uint32_t code_point = code_point_of(c);
+        if (code_point == 0 && c != 0)
+            out += '?';
+        else
+            append_utf8(out, code_point);
+    }
+    return out;
 }
 
 // The state every program starts with, as console.hpp gives it.

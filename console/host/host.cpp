@@ -55,14 +55,19 @@ void Host::show_attribute(std::uint16_t attribute) {
     if (wanted == shown_.colours) return;
     append_colour_change(pending_, shown_.colours, wanted);
     shown_.colours = wanted;
-    note_restore_bytes();
 }
 
-// What a signal handler must send should the process die now.
-void Host::note_restore_bytes() {
+// What a signal handler must send should the process die now. Told to the
+// device only when it changes: each telling blocks signals for a moment.
+void Host::note_restore_bytes(bool colours_unsure) {
     std::string bytes;
-    append_colour_change(bytes, shown_.colours, default_colours);
+    if (colours_unsure)
+        bytes = "\x1b[0m";
+    else
+        append_colour_change(bytes, shown_.colours, default_colours);
     if (cursor_changed_ || drawing_) append_default_cursor(bytes);
+    if (bytes == restore_bytes_) return;
+    restore_bytes_ = bytes;
     device_.set_restore_bytes(bytes);
 }
 
@@ -101,10 +106,15 @@ void Host::flush_output() {
     write_pending();
 }
 
+// While a write is under way the terminal shows the colours from before it
+// or any it sets, so a signal then is answered with a plain reset; once it
+// is done, with exactly what undoes what the terminal shows.
 void Host::write_pending() {
     if (pending_.empty()) return;
+    if (colours_shown_) note_restore_bytes(pending_.find('\x1b') != std::string::npos);
     device_.write_output(pending_.data(), pending_.size());
     pending_.clear();
+    if (colours_shown_) note_restore_bytes(false);
 }
 
 // ---- Input ------------------------------------------------------------------
@@ -217,6 +227,7 @@ void Host::restore() {
     }
     drawing_ = false;
     write_pending();
+    restore_bytes_.clear();
     device_.set_restore_bytes({});
     if (mode_set_) device_.set_mode(found_mode_);
     mode_set_ = false;

@@ -107,7 +107,7 @@ private:
     void write_pending();
     void show_attribute(std::uint16_t attribute);
     void forget_lost_screen();
-    void note_restore_bytes();
+    void note_restore_bytes(bool colours_unsure = false);
     termios terminal_mode_for(std::uint32_t mode, bool reading_line) const;
     void apply_mode(bool reading_line);
     std::size_t take_input(char* buffer, std::size_t capacity);
@@ -147,6 +147,7 @@ private:
     bool input_ended_ = false;
 
     std::string pending_;    // bytes for the terminal, not yet written
+    std::string restore_bytes_;     // what the device was last told
     std::string typed_;      // decoded input not yet handed out
     std::string raw_;        // scratch for input bytes
 };

@@ -50,7 +50,7 @@ void Host::draw() {
         if (cursor_changed_) append_cursor_shape(pending_, cursor_visible_, cursor_block_);
     }
     draw_screen(screen_, shown_, encoding_, pending_);
-    screen_.shifts.clear();
+    mark_drawn(screen_);
 }
 
 void Host::set_cursor_position(Coord position) {

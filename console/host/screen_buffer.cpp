@@ -50,6 +50,37 @@ Area intersection(const Area& a, const Area& b) {
             std::min(a.bottom, b.bottom)};
 }
 
+// ---- Changed rows -----------------------------------------------------------
+
+// Rows of a buffer are never negative, nor beyond 32 bits.
+RowRange row_range(std::int64_t top, std::int64_t bottom) {
+    top = std::max<std::int64_t>(top, 0);
+    bottom = std::min<std::int64_t>(bottom, std::numeric_limits<std::int32_t>::max());
+    if (top > bottom) {
+        return no_rows;
+    }
+    return {static_cast<std::int32_t>(top), static_cast<std::int32_t>(bottom)};
+}
+
+void mark_rows(ScreenBuffer& buffer, std::int64_t top, std::int64_t bottom) {
+    buffer.changed_rows = joined(buffer.changed_rows, row_range(top, bottom));
+}
+
+// The rows of `count` cells from index `first` on, in reading order.
+void mark_run(ScreenBuffer& buffer, std::size_t first, std::size_t count) {
+    if (count > 0) {
+        const auto width = static_cast<std::size_t>(buffer.width);
+        const auto first_row = static_cast<std::int64_t>(first / width);
+        const auto last_row = static_cast<std::int64_t>((first + count - 1) / width);
+        mark_rows(buffer, first_row, last_row);
+    }
+}
+
+void note_shift(ScreenBuffer& buffer, LineShift shift) {
+    buffer.shifts.push_back(shift);
+    buffer.changed_rows = follow_shift(buffer.changed_rows, shift);
+}
+
 // ---- Cells ----------------------------------------------------------------
 
 std::size_t index_of(const ScreenBuffer& buffer, std::int64_t column, std::int64_t row) {
@@ -73,6 +104,7 @@ void move_cells(const Cell* from, std::size_t count, Cell* to) {
 void fill_row_span(ScreenBuffer& buffer, std::int64_t row, std::int64_t left, std::int64_t right, Cell fill) {
     if (left <= right) {
         std::fill_n(cell_pointer(buffer, left, row), right - left + 1, fill);
+        mark_rows(buffer, row, row);
     }
 }
 
@@ -157,21 +189,23 @@ bool is_whole_row_move(const ScreenBuffer& buffer, const Move& move, const Area&
            limit.left == 0 && limit.right == last_column && move.source.top != move.destination.top;
 }
 
-void record_whole_row_move(ScreenBuffer& buffer, const Move& move, const Area& limit) {
+// True when the move was recorded as a LineShift.
+bool record_whole_row_move(ScreenBuffer& buffer, const Move& move, const Area& limit) {
     if (!is_whole_row_move(buffer, move, limit)) {
-        return;
+        return false;
     }
     const std::int64_t top = std::max(std::min(move.source.top, move.destination.top), limit.top);
     const std::int64_t bottom = std::min(std::max(move.source.bottom, move.destination.bottom), limit.bottom);
     if (top > bottom) {
-        return;
+        return false;
     }
     // Moving the region by more rows than it holds empties it just the same;
     // capping keeps the count in 32 bits whatever the destination.
     const std::int64_t rows = bottom - top + 1;
     const std::int64_t count = std::clamp(move.source.top - move.destination.top, -rows, rows);
-    buffer.shifts.push_back(
-        {static_cast<std::int32_t>(top), static_cast<std::int32_t>(bottom), static_cast<std::int32_t>(count)});
+    note_shift(buffer,
+               {static_cast<std::int32_t>(top), static_cast<std::int32_t>(bottom), static_cast<std::int32_t>(count)});
+    return true;
 }
 
 // ---- Processed output -----------------------------------------------------
@@ -193,7 +227,7 @@ void scroll_up_one_row(ScreenBuffer& buffer) {
     const auto width = static_cast<std::ptrdiff_t>(buffer.width);
     std::copy(buffer.cells.begin() + width, buffer.cells.end(), buffer.cells.begin());
     std::fill(buffer.cells.end() - width, buffer.cells.end(), Cell{' ', buffer.attribute});
-    buffer.shifts.push_back({0, buffer.height - 1, 1});
+    note_shift(buffer, {0, buffer.height - 1, 1});
 }
 
 void line_feed(ScreenBuffer& buffer) {
@@ -244,6 +278,7 @@ void write_run(ScreenBuffer& buffer, const char* first, const char* last) {
         const std::int64_t room = std::int64_t{buffer.width} - buffer.cursor.column;
         const std::int64_t count = std::min<std::int64_t>(room, last - first);
         std::transform(first, first + count, cell_pointer(buffer, buffer.cursor.column, buffer.cursor.row), to_cell);
+        mark_rows(buffer, buffer.cursor.row, buffer.cursor.row);
         first += count;
         if (count == room) {
             buffer.cursor.column = buffer.width - 1;
@@ -293,6 +328,39 @@ bool for_each_shared_row(const ScreenBuffer& buffer, const Area& area, CopyRow c
 
 }  // namespace
 
+RowRange joined(RowRange a, RowRange b) {
+    if (a.top > a.bottom) {
+        return b;
+    }
+    if (b.top > b.bottom) {
+        return a;
+    }
+    return {std::min(a.top, b.top), std::max(a.bottom, b.bottom)};
+}
+
+RowRange follow_shift(RowRange rows, LineShift shift) {
+    const std::int64_t top = shift.top;
+    const std::int64_t bottom = shift.bottom;
+    if (top > bottom) {
+        return rows;
+    }
+    const std::int64_t height = bottom - top + 1;
+    const std::int64_t count = std::clamp<std::int64_t>(shift.count, -height, height);
+    const std::int64_t inside_top = std::max<std::int64_t>(rows.top, top);
+    const std::int64_t inside_bottom = std::min<std::int64_t>(rows.bottom, bottom);
+    RowRange result = rows;
+    if (inside_top <= inside_bottom) {
+        result = joined(result, row_range(std::max(inside_top - count, top), std::min(inside_bottom - count, bottom)));
+    }
+    const RowRange brought_in = count > 0 ? row_range(bottom - count + 1, bottom) : row_range(top, top - count - 1);
+    return joined(result, brought_in);
+}
+
+void mark_drawn(ScreenBuffer& buffer) {
+    buffer.shifts.clear();
+    buffer.changed_rows = no_rows;
+}
+
 ScreenBuffer make_screen_buffer(std::int32_t width, std::int32_t height) {
     ScreenBuffer buffer;
     resize(buffer, width, height);
@@ -319,6 +387,7 @@ void resize(ScreenBuffer& buffer, std::int32_t width, std::int32_t height) {
     buffer.width = width;
     buffer.height = height;
     buffer.shifts.clear();
+    buffer.changed_rows = all_rows;
 }
 
 Cell cell_at(const ScreenBuffer& buffer, Coord position) {
@@ -340,6 +409,7 @@ std::int32_t fill_characters(ScreenBuffer& buffer, std::uint8_t character, std::
     for (Cell& cell : run) {
         cell.character = character;
     }
+    mark_run(buffer, static_cast<std::size_t>(run.data() - buffer.cells.data()), run.size());
     return static_cast<std::int32_t>(run.size());
 }
 
@@ -348,6 +418,7 @@ std::int32_t fill_attributes(ScreenBuffer& buffer, std::uint16_t attribute, std:
     for (Cell& cell : run) {
         cell.attribute = attribute;
     }
+    mark_run(buffer, static_cast<std::size_t>(run.data() - buffer.cells.data()), run.size());
     return static_cast<std::int32_t>(run.size());
 }
 
@@ -358,8 +429,14 @@ void scroll(ScreenBuffer& buffer, Rect source, const Rect* clip, Coord destinati
         return;
     }
     copy_block(buffer, move, limit);
+    // A recorded shift is replayed on the terminal, which moves the copied
+    // rows there as well: only the rows it brings in and the filled ones are
+    // new. The filled rows are marked after the shift has moved the range.
+    if (!record_whole_row_move(buffer, move, limit)) {
+        const Area copied = intersection(move.destination, limit);
+        mark_rows(buffer, copied.top, copied.bottom);
+    }
     fill_uncovered(buffer, move, limit, fill);
-    record_whole_row_move(buffer, move, limit);
 }
 
 void write_text(ScreenBuffer& buffer, const char* bytes, std::size_t count) {
@@ -395,9 +472,15 @@ bool write_cells(ScreenBuffer& buffer, Rect area, const Cell* in) {
     if (in == nullptr || !is_addressable(wanted)) {
         return false;
     }
-    return for_each_shared_row(buffer, wanted, [&](std::size_t at, std::size_t offset, std::size_t count) {
-        std::copy_n(in + offset, count, buffer.cells.begin() + static_cast<std::ptrdiff_t>(at));
-    });
+    const bool written =
+        for_each_shared_row(buffer, wanted, [&](std::size_t at, std::size_t offset, std::size_t count) {
+            std::copy_n(in + offset, count, buffer.cells.begin() + static_cast<std::ptrdiff_t>(at));
+        });
+    if (written) {
+        const Area shared = intersection(wanted, area_of(buffer));
+        mark_rows(buffer, shared.top, shared.bottom);
+    }
+    return written;
 }
 
 }  // namespace console::host

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace console::host {
@@ -45,6 +46,16 @@ struct LineShift {
     friend bool operator==(const LineShift&, const LineShift&) = default;
 };
 
+// Rows top..bottom, counted from 0; none when top > bottom.
+struct RowRange {
+    std::int32_t top = 0;
+    std::int32_t bottom = -1;
+    friend bool operator==(const RowRange&, const RowRange&) = default;
+};
+
+inline constexpr RowRange no_rows{};
+inline constexpr RowRange all_rows{0, std::numeric_limits<std::int32_t>::max()};
+
 struct ScreenBuffer {
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -53,7 +64,24 @@ struct ScreenBuffer {
     bool wrap_pending = false;       // a write ended in the last column: the next printable byte wraps first
     std::uint16_t attribute = 15;    // attribute of text written from now on
     std::vector<LineShift> shifts;   // appended by every whole-width vertical move; the drawing side clears it
+    // The rows that may differ from what was last drawn, supposing the
+    // terminal replays `shifts`: widened by every change, moved along by
+    // every shift, emptied by the drawing side once it has drawn. A new or
+    // resized buffer counts as changed everywhere.
+    RowRange changed_rows = all_rows;
 };
+
+// The smallest range holding both.
+RowRange joined(RowRange a, RowRange b);
+
+// Where rows that may have changed are after `shift`: those inside its
+// region move with it, and the rows it brings in are changed as well. The
+// range keeps the rows it had besides: one range cannot hold the pieces
+// exactly, and a few rows too many only cost a few compares.
+RowRange follow_shift(RowRange rows, LineShift shift);
+
+// The drawing side has shown every change: no shifts, no changed rows.
+void mark_drawn(ScreenBuffer& buffer);
 
 // A buffer of blanks (32) in attribute 15, cursor at (0,0), attribute 15.
 // A negative size counts as 0.
@@ -61,7 +89,7 @@ ScreenBuffer make_screen_buffer(std::int32_t width, std::int32_t height);
 
 // Keeps the top-left content; new cells are blanks in attribute 15 and the
 // cursor is pulled inside. Recorded shifts are dropped: they name rows of the
-// old size, and the drawing side redraws everything after a change of size.
+// old size, and every row counts as changed.
 void resize(ScreenBuffer& buffer, std::int32_t width, std::int32_t height);
 
 // The cell at `position`; a blank (32, attribute 15) outside the buffer.

@@ -1,35 +1,18 @@
 #include "console/host/terminal_sequences.hpp"
 
+#include <charconv>
+
 namespace console::host {
 namespace {
 
-int terminal_colour(int console_colour) {
-    return (console_colour & 0b1010) | ((console_colour & 1) << 2) | ((console_colour >> 2) & 1);
+void append_number(std::string& out, int number) {
+    char digits[12];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
-
-int foreground_code(int console_colour) {
-    int t = terminal_colour(console_colour);
-    return t < 8 ? 30 + t : 90 + t - 8;
-}
-
-int background_code(int console_colour) {
-    if (console_colour == 0) return 49;
-    int t = terminal_colour(console_colour);
-    return t < 8 ? 40 + t : 100 + t - 8;
-}
-
-void append_number(std::string& out, int number) { out += std::to_string(number); }
 
 }  // namespace
 
-DrawnColours colours_of(std::uint16_t attribute) {
-    int low = attribute & 0xFF;
-    if (low == 15) return default_colours;
-    return {foreground_code(low & 0x0F), background_code(low >> 4)};
-}
-
-void append_colour_change(std::string& out, const DrawnColours& from, const DrawnColours& to) {
-    if (from == to) return;
+void append_colour_sequence(std::string& out, const DrawnColours& from, const DrawnColours& to) {
     if (to == default_colours) {
         out += "\x1b[0m";
         return;

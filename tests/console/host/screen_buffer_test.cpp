@@ -565,5 +565,130 @@ TEST(ScreenBufferCells, NullArraysAreRefused) {
     EXPECT_EQ(rows_of(buffer), letters);
 }
 
+// ---- Changed rows -------------------------------------------------------------
+
+TEST(ScreenBufferChangedRows, ANewOrResizedBufferIsChangedEverywhere) {
+    ScreenBuffer buffer = make_screen_buffer(10, 6);
+    EXPECT_EQ(buffer.changed_rows, all_rows);
+    buffer.shifts.push_back({0, 5, 1});
+    mark_drawn(buffer);
+    EXPECT_EQ(buffer.changed_rows, no_rows);
+    EXPECT_TRUE(buffer.shifts.empty());
+    resize(buffer, 12, 4);
+    EXPECT_EQ(buffer.changed_rows, all_rows);
+}
+
+struct ChangeCase {
+    const char* name;
+    void (*change)(ScreenBuffer&);
+    RowRange rows;
+};
+
+TEST(ScreenBufferChangedRows, EachChangeMarksTheRowsItTouches) {
+    const std::vector<ChangeCase> cases = {
+        {"moving the cursor", [](ScreenBuffer& b) { set_cursor(b, {3, 4}); }, no_rows},
+        {"characters across a row end", [](ScreenBuffer& b) { fill_characters(b, 'x', 15, {5, 1}); }, {1, 2}},
+        {"attributes in one row", [](ScreenBuffer& b) { fill_attributes(b, 0x1E, 3, {0, 4}); }, {4, 4}},
+        {"a fill cut at the end", [](ScreenBuffer& b) { fill_characters(b, 'x', 100, {0, 5}); }, {5, 5}},
+        {"a fill outside", [](ScreenBuffer& b) { fill_characters(b, 'x', 5, {0, 6}); }, no_rows},
+        {"text in a row",
+         [](ScreenBuffer& b) {
+             set_cursor(b, {2, 3});
+             write(b, "ab");
+         },
+         {3, 3}},
+        {"text wrapping onto the next row",
+         [](ScreenBuffer& b) {
+             set_cursor(b, {8, 2});
+             write(b, "abcd");
+         },
+         {2, 3}},
+        {"control bytes only move the cursor", [](ScreenBuffer& b) { write(b, "\r\n\b\t\a"); }, no_rows},
+        {"a line feed on the last row brings in that row",
+         [](ScreenBuffer& b) {
+             set_cursor(b, {0, 5});
+             write(b, "\n");
+         },
+         {5, 5}},
+        {"cells written",
+         [](ScreenBuffer& b) {
+             const std::vector<Cell> cells(8, Cell{'c', 0x1E});
+             write_cells(b, {8, 4, 11, 5}, cells.data());
+         },
+         {4, 5}},
+        {"cells written outside",
+         [](ScreenBuffer& b) {
+             const std::vector<Cell> cells(4, Cell{'c', 0x1E});
+             write_cells(b, {10, 0, 11, 1}, cells.data());
+         },
+         no_rows},
+        {"a part of rows moved: the rows copied to and the rows filled",
+         [](ScreenBuffer& b) { scroll(b, {0, 1, 4, 2}, nullptr, {2, 3}, Cell{}); },
+         {1, 4}},
+        {"whole rows moved up: only the row brought in",
+         [](ScreenBuffer& b) { scroll(b, {0, 1, 9, 4}, nullptr, {0, 0}, Cell{}); },
+         {4, 4}},
+        {"whole rows moved down within a clip: only the rows brought in",
+         [](ScreenBuffer& b) {
+             const Rect clip{0, 1, 9, 4};
+             scroll(b, {0, 1, 9, 4}, &clip, {0, 3}, Cell{});
+         },
+         {1, 2}},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenBuffer buffer = make_screen_buffer(10, 6);
+        mark_drawn(buffer);
+        c.change(buffer);
+        EXPECT_EQ(buffer.changed_rows, c.rows);
+    }
+}
+
+TEST(ScreenBufferChangedRows, RowsChangedBeforeAShiftMoveWithIt) {
+    ScreenBuffer buffer = make_screen_buffer(10, 6);
+    mark_drawn(buffer);
+    set_cursor(buffer, {0, 3});
+    write(buffer, "x");
+    scroll(buffer, {0, 2, 9, 5}, nullptr, {0, 0}, Cell{});
+    // "x" now on row 1; rows 4 and 5 brought in
+    EXPECT_EQ(cell_at(buffer, {0, 1}).character, 'x');
+    EXPECT_EQ(buffer.changed_rows.top, 1);
+    EXPECT_EQ(buffer.changed_rows.bottom, 5);
+}
+
+struct FollowCase {
+    const char* name;
+    RowRange rows;
+    LineShift shift;
+    RowRange expected;
+};
+
+TEST(ScreenBufferChangedRows, FollowShiftMovesTheRowsAndAddsThoseBroughtIn) {
+    const std::vector<FollowCase> cases = {
+        {"none, up one", no_rows, {0, 5, 1}, {5, 5}},
+        {"none, down two", no_rows, {2, 6, -2}, {2, 3}},
+        {"one row inside, up one", {3, 3}, {0, 5, 1}, {2, 5}},
+        {"one row inside, down one", {3, 3}, {0, 5, -1}, {0, 4}},
+        {"a row outside stays", {3, 3}, {5, 9, 1}, {3, 9}},
+        {"rows partly inside", {2, 6}, {5, 9, -2}, {2, 8}},
+        {"a count beyond the region brings in all of it", {0, 0}, {0, 3, 100}, {0, 3}},
+        {"a count beyond the region downwards", no_rows, {4, 7, least}, {4, 7}},
+        {"an empty region changes nothing", {3, 3}, {5, 4, 1}, {3, 3}},
+        {"every row stays every row", all_rows, {0, most, 1}, all_rows},
+    };
+    for (const FollowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(follow_shift(c.rows, c.shift), c.expected);
+    }
+}
+
+TEST(ScreenBufferChangedRows, JoinedKeepsBothAndIgnoresEmptyRanges) {
+    EXPECT_EQ(joined(no_rows, {2, 3}), (RowRange{2, 3}));
+    EXPECT_EQ(joined({2, 3}, no_rows), (RowRange{2, 3}));
+    EXPECT_EQ(joined({2, 3}, {7, 8}), (RowRange{2, 8}));
+    const RowRange none = joined({5, 4}, {9, 1});
+    EXPECT_GT(none.top, none.bottom);
+}
+
 }  // namespace
 }  // namespace console::host

@@ -88,9 +88,9 @@ void main_menu_screen() {
                      static_cast<double>(floor) / sent);
 }
 
-// Scrolling a region of the terminal by one line: set the region, scroll,
-// set it back. ESC [ 1 ; 2 5 r, ESC [ S, ESC [ r.
-constexpr std::size_t scroll_region_bytes = 7 + 3 + 3;
+// Scrolling the terminal by one line: the window is as tall as the
+// terminal, so its region is the whole screen and ESC [ S alone does it.
+constexpr std::size_t scroll_region_bytes = 3;
 
 // A full-width 80 x 25 window full of text: 24 rows of 80 characters, the
 // bottom row left empty with the cursor at its start.
@@ -119,7 +119,7 @@ void scroll_by_a_line_of_text() {
     const std::size_t sent = bytes_of(terminal, [&] { console::put_string(line.c_str()); });
     const std::size_t floor = scroll_region_bytes + line.size();
     bench::print_row("bytes: scroll, 80-char line put on the bottom row", bench::with_unit(sent, "B"),
-                     bench::with_unit(floor, "B") + " (scroll region + the line)", static_cast<double>(floor) / sent);
+                     bench::with_unit(floor, "B") + " (ESC[S + the line)", static_cast<double>(floor) / sent);
 }
 
 void scroll_by_put_char() {
@@ -129,7 +129,7 @@ void scroll_by_put_char() {
     const std::size_t sent = bytes_of(terminal, [] { console::put_char('#'); });
     const std::size_t floor = scroll_region_bytes + 1;
     bench::print_row("bytes: scroll, put_char in the bottom-right cell", bench::with_unit(sent, "B"),
-                     bench::with_unit(floor, "B") + " (scroll region + the char)", static_cast<double>(floor) / sent);
+                     bench::with_unit(floor, "B") + " (ESC[S + the char)", static_cast<double>(floor) / sent);
 }
 
 void scroll_by_delete_line() {
@@ -140,7 +140,7 @@ void scroll_by_delete_line() {
     const std::size_t sent = bytes_of(terminal, [] { console::delete_line(); });
     const std::size_t floor = scroll_region_bytes;
     bench::print_row("bytes: scroll, delete_line at row 1", bench::with_unit(sent, "B"),
-                     bench::with_unit(floor, "B") + " (scroll region; the new row is blank)",
+                     bench::with_unit(floor, "B") + " (ESC[S; the new row is blank)",
                      static_cast<double>(floor) / sent);
 }
 

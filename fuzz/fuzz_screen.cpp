@@ -28,9 +28,9 @@
 // exactly the text written to the standard output, and nothing else.
 #include "console/host/memory_device.hpp"
 #include "fuzz/fuzz_support.hpp"
+#include "tests/support/emulated_terminal.hpp"
 
 #include <fuzzer/FuzzedDataProvider.h>
-#include <vterm.h>
 
 #include <algorithm>
 #include <climits>
@@ -91,49 +91,7 @@ public:
 
 // ---- The emulator -----------------------------------------------------------------
 
-class Emulator {
-public:
-    Emulator(int rows, int columns) : terminal_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
-        vterm_set_utf8(terminal_, 1);
-        screen_ = vterm_obtain_screen(terminal_);
-        vterm_screen_reset(screen_, 1);
-    }
-    ~Emulator() { vterm_free(terminal_); }
-    Emulator(const Emulator&) = delete;
-    Emulator& operator=(const Emulator&) = delete;
-
-    // The terminal window was resized: what it shows is redrawn by the
-    // console, in the new size.
-    void resize(int rows, int columns) {
-        vterm_set_size(terminal_, rows, columns);
-        rows_ = rows;
-        columns_ = columns;
-    }
-    // Replays what was written since the last call.
-    void catch_up(const std::string& output) {
-        if (fed_ < output.size()) vterm_input_write(terminal_, output.data() + fed_, output.size() - fed_);
-        fed_ = output.size();
-    }
-    VTermScreenCell cell(int column, int row) const {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-        return cell;
-    }
-    VTermPos cursor() const {
-        VTermPos position{};
-        vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
-        return position;
-    }
-    int rows() const { return rows_; }
-    int columns() const { return columns_; }
-
-private:
-    VTerm* terminal_;
-    VTermScreen* screen_;
-    int rows_;
-    int columns_;
-    std::size_t fed_ = 0;
-};
+using Emulator = test_support::EmulatedTerminal;
 
 // The code point the terminal shows for a cell's byte: a blank for 0 (a cell
 // never written), the control pictures U+2401-U+241F and U+2421 for the

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include <termios.h>
-#include <vterm.h>
 
+#include "tests/support/emulated_terminal.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/pty_session.hpp"
 
@@ -114,34 +114,6 @@ std::string describe(const Colours& colours) {
   return "fg " + one(colours.foreground) + ", bg " + one(colours.background);
 }
 
-class Emulator {
- public:
-  explicit Emulator(const std::string& bytes) : terminal_(vterm_new(rows, columns)) {
-    vterm_set_utf8(terminal_, 1);
-    screen_ = vterm_obtain_screen(terminal_);
-    vterm_screen_reset(screen_, 1);
-    vterm_input_write(terminal_, bytes.data(), bytes.size());
-  }
-  ~Emulator() { vterm_free(terminal_); }
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
-
-  VTermScreenCell cell(int column, int row) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-    return cell;
-  }
-  VTermPos cursor() const {
-    VTermPos position{};
-    vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
-    return position;
-  }
-
- private:
-  VTerm* terminal_;
-  VTermScreen* screen_;
-};
-
 // Keys typed while the terminal still echoes would be drawn by the terminal
 // itself, behind the program's back; the demo turns echo off for its keys.
 bool wait_for_echo_off(test_support::PtySession& session) {
@@ -182,7 +154,8 @@ TEST(ConsoleDemoOnATerminal, TheEmulatorShowsWhatTheModelHolds) {
   // The last key read, 199 in code page 1252, is on the status line.
   EXPECT_EQ(model.row_text(rows - 1).substr(0, 10), "tecla: 199");
 
-  const Emulator emulator(session.output());
+  test_support::EmulatedTerminal emulator(rows, columns);
+  emulator.catch_up(session.output());
   int differences = 0;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {

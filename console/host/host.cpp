@@ -141,7 +141,11 @@ std::size_t Host::read_stream(char* buffer, std::size_t capacity) {
     char chunk[4096];
     while (typed_.empty()) {
         long got = device_.read_input(chunk, sizeof chunk, -1);
-        if (got <= 0) {
+        if (got < 0) {
+            flush_output();  // woken by a stop or a resize: redraw, wait on
+            continue;
+        }
+        if (got == 0) {
             // The end: whatever was held back is text after all.
             std::string rest;
             if (at_terminal) escapes_.expire(rest);
@@ -169,7 +173,8 @@ bool Host::wait_for_key() {
     set_input_mode(0);
     prepare_read();
     char key[64];
-    long got = device_.read_input(key, sizeof key, -1);
+    long got;
+    while ((got = device_.read_input(key, sizeof key, -1)) < 0) flush_output();
     set_input_mode(saved);
     return got > 0;
 }

@@ -69,7 +69,11 @@ bool Host::take_typed_keys(int timeout_ms) {
 int Host::read_character() {
     start_keys();
     prepare_read();
-    while (!has_key_press(keys_) && !input_ended_) take_typed_keys(-1);
+    while (!has_key_press(keys_) && !input_ended_) {
+        // Drawn again after each wake-up: a stop or a resize may have cut
+        // the wait short and left the screen to redraw.
+        if (!take_typed_keys(-1)) flush_output();
+    }
     return take_key(keys_);
 }
 

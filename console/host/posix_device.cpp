@@ -204,14 +204,17 @@ public:
         write_all(STDOUT_FILENO, bytes, count);
     }
 
+    // A wait cut short by a stop or a resize returns as if it had run out,
+    // so that the screen is redrawn at once rather than at the next key.
     long read_input(char* buffer, std::size_t capacity, int timeout_ms) override {
         for (;;) {
-            if (timeout_ms >= 0) {
-                pollfd waiting{STDIN_FILENO, POLLIN, 0};
-                int ready = ::poll(&waiting, 1, timeout_ms);
-                if (ready < 0 && errno == EINTR) continue;
-                if (ready == 0) return -1;
+            pollfd waiting{STDIN_FILENO, POLLIN, 0};
+            int ready = ::poll(&waiting, 1, timeout_ms);
+            if (ready < 0 && errno == EINTR) {
+                if (lost_screen) return -1;
+                continue;
             }
+            if (ready == 0) return -1;
             ssize_t got = ::read(STDIN_FILENO, buffer, capacity);
             if (got >= 0) return got;
             if (errno == EINTR) continue;

@@ -104,31 +104,6 @@ std::uint32_t shown_character(std::uint8_t byte) {
     return code_point == 0 ? '?' : code_point;
 }
 
-int terminal_colour(unsigned console_colour) {
-    return static_cast<int>((console_colour & 0b1010) | ((console_colour & 1) << 2) | ((console_colour >> 2) & 1));
-}
-
-// -1 stands for the terminal's default colour, -2 for anything neither
-// default nor indexed.
-struct Colours {
-    int foreground;
-    int background;
-    bool operator==(const Colours&) const = default;
-};
-
-Colours expected_colours(std::uint16_t attribute) {
-    const unsigned low = attribute & 0xFF;
-    if (low == 15) return {-1, -1};
-    const unsigned background = low >> 4;
-    return {terminal_colour(low & 15), background == 0 ? -1 : terminal_colour(background)};
-}
-
-int shown_colour(const VTermColor& colour, bool foreground) {
-    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
-    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-    return -2;
-}
-
 // Every cell the terminal shows of the model, and the cursor when the
 // model's lies on the terminal.
 void compare(Emulator& emulator, host::Host& console, host::MemoryDevice& terminal) {
@@ -141,8 +116,8 @@ void compare(Emulator& emulator, host::Host& console, host::MemoryDevice& termin
             const host::Cell wanted = model.cells[static_cast<std::size_t>(row) * model.width + column];
             const VTermScreenCell shown = emulator.cell(column, row);
             const std::uint32_t character = shown.chars[0] == 0 ? ' ' : shown.chars[0];
-            const Colours colours{shown_colour(shown.fg, true), shown_colour(shown.bg, false)};
-            const Colours expected = expected_colours(wanted.attribute);
+            const test_support::ShownColours colours = test_support::shown_colours(shown);
+            const test_support::ShownColours expected = test_support::expected_colours(wanted.attribute);
             FUZZ_CHECK(character == shown_character(wanted.character) && colours == expected,
                        "cell at column %d, row %d (from 0): the model holds byte %02x in attribute %04x, "
                        "so U+%04X in fg %d bg %d; the terminal shows U+%04X in fg %d bg %d",

@@ -5,6 +5,7 @@
 
 #include "console/console.hpp"
 #include "console/host/host.hpp"
+#include "tests/support/console_in_place.hpp"
 
 #include <cstdarg>
 #include <cstdint>
@@ -88,37 +89,6 @@ inline std::string utf8_of_cp1252(std::string_view text) {
     return out;
 }
 
-// The state every program starts with, as console.hpp gives it.
-inline constexpr console::TextInfo starting_text_info = {0, 0, 79, 24, 15, 15, 3, 25, 80, 1, 1};
-
-// A console over `device` in place of the process's own, with the standard
-// streams attached to it, for as long as the object lives. Each input starts
-// from the state a program starts with, so no input depends on the one
-// before it.
-class ConsoleInPlace {
-public:
-    explicit ConsoleInPlace(console::host::Device& device)
-        : host(device, "UTF-8"), saved_output_(std::cout.rdbuf()), saved_input_(std::cin.rdbuf()) {
-        console::text_info = starting_text_info;
-        console::host::use_host(&host);
-        console::attach_standard_streams();
-    }
-    ~ConsoleInPlace() {
-        std::cout.flush();
-        std::cout.rdbuf(saved_output_);
-        std::cin.rdbuf(saved_input_);
-        // Left in place until the streams are detached, so that nothing
-        // written meanwhile reaches the terminal the fuzzer runs at.
-        console::host::use_host(nullptr);
-    }
-    ConsoleInPlace(const ConsoleInPlace&) = delete;
-    ConsoleInPlace& operator=(const ConsoleInPlace&) = delete;
-
-    console::host::Host host;
-
-private:
-    std::streambuf* saved_output_;
-    std::streambuf* saved_input_;
-};
+using test_support::ConsoleInPlace;
 
 }  // namespace fuzz_support

@@ -3,10 +3,44 @@
 // that only the programs that use it link libvterm.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vterm.h>
 
 namespace test_support {
+
+// Colours as a terminal shows them: -1 for the terminal's default, an
+// indexed colour 0 to 15, or -2 for anything else (an RGB colour).
+struct ShownColours {
+    int foreground = -1;
+    int background = -1;
+    friend bool operator==(const ShownColours&, const ShownColours&) = default;
+};
+
+// A console colour as the terminal numbers it: blue and red bits swapped.
+inline int terminal_colour(unsigned console_colour) {
+    return static_cast<int>((console_colour & 0b1010) | ((console_colour & 1) << 2) | ((console_colour >> 2) & 1));
+}
+
+// What a model cell's attribute must look like: the normal attribute, 15 on
+// 0, is the terminal's default colours, and any background 0 is the default
+// background; bits 8 to 15 are not drawn.
+inline ShownColours expected_colours(std::uint16_t attribute) {
+    const unsigned low = attribute & 0xFF;
+    if (low == 15) return {};
+    const unsigned background = low >> 4;
+    return {terminal_colour(low & 15), background == 0 ? -1 : terminal_colour(background)};
+}
+
+inline int shown_colour(const VTermColor& colour, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    return -2;
+}
+
+inline ShownColours shown_colours(const VTermScreenCell& cell) {
+    return {shown_colour(cell.fg, true), shown_colour(cell.bg, false)};
+}
 
 class EmulatedTerminal {
 public:

@@ -79,35 +79,7 @@ std::uint32_t unicode_of(unsigned byte) {
   return byte >= 0x80 && byte < 0xA0 ? from_0x80[byte - 0x80] : byte;
 }
 
-// A console colour as the terminal numbers it: blue and red bits swapped.
-int terminal_colour(unsigned console_colour) {
-  return static_cast<int>((console_colour & 0b1010) | ((console_colour & 1) << 2) | ((console_colour >> 2) & 1));
-}
-
-// -1 stands for the terminal's default colour.
-struct Colours {
-  int foreground = -1;
-  int background = -1;
-  friend bool operator==(const Colours&, const Colours&) = default;
-};
-
-// The normal attribute, 15 on 0, is the terminal's default colours, and any
-// background 0 is the default background.
-Colours expected_colours(unsigned attribute) {
-  const unsigned low = attribute & 0xFF;
-  if (low == 15) return {};
-  const unsigned background = low >> 4;
-  return {terminal_colour(low & 15), background == 0 ? -1 : terminal_colour(background)};
-}
-
-// Anything neither default nor indexed (an RGB colour) shows as -2.
-int shown_colour(const VTermColor& colour, bool foreground) {
-  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
-  if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-  return -2;
-}
-
-std::string describe(const Colours& colours) {
+std::string describe(const test_support::ShownColours& colours) {
   auto one = [](int colour) {
     return colour == -1 ? std::string("default") : colour == -2 ? std::string("rgb") : std::to_string(colour);
   };
@@ -162,8 +134,8 @@ TEST(ConsoleDemoOnATerminal, TheEmulatorShowsWhatTheModelHolds) {
       const ModelCell& wanted = model.at(column, row);
       const VTermScreenCell shown = emulator.cell(column, row);
       const std::uint32_t character = shown.chars[0] == 0 ? ' ' : shown.chars[0];
-      const Colours colours{shown_colour(shown.fg, true), shown_colour(shown.bg, false)};
-      const Colours expected = expected_colours(wanted.attribute);
+      const test_support::ShownColours colours = test_support::shown_colours(shown);
+      const test_support::ShownColours expected = test_support::expected_colours(wanted.attribute);
       if (character == unicode_of(wanted.character) && colours == expected) continue;
       if (++differences <= 10) {
         ADD_FAILURE() << "cell at column " << column << ", row " << row << " (from 0): the model holds byte 0x"

@@ -40,6 +40,10 @@ host::Coord screen_cell(std::int32_t x, std::int32_t y) {
     return {text_info.window_left + x - 1, text_info.window_top + y - 1};
 }
 
+host::Rect window_rect() {
+    return {text_info.window_left, text_info.window_top, text_info.window_right, text_info.window_bottom};
+}
+
 host::Cell blank() {
     return {' ', text_info.attribute};
 }
@@ -172,8 +176,7 @@ void delete_line() {
     if (!window_takes_output()) {
         return;
     }
-    const host::Rect window{text_info.window_left, text_info.window_top, text_info.window_right,
-                            text_info.window_bottom};
+    const host::Rect window = window_rect();
     const host::Rect below_cursor{window.left, window.top + text_info.cursor_y, window.right, window.bottom};
     host::host().scroll(below_cursor, &window, screen_cell(1, text_info.cursor_y), blank());
     if (text_info.cursor_y >= text_info.window_height) {
@@ -188,8 +191,7 @@ void insert_line() {
     if (!window_takes_output()) {
         return;
     }
-    const host::Rect window{text_info.window_left, text_info.window_top, text_info.window_right,
-                            text_info.window_bottom};
+    const host::Rect window = window_rect();
     const host::Rect from_cursor{window.left, window.top + text_info.cursor_y - 1, window.right, window.bottom};
     host::host().scroll(from_cursor, &window, screen_cell(1, text_info.cursor_y + 1), blank());
     text_info.cursor_x = 1;

@@ -133,10 +133,28 @@ std::size_t Host::take_input(char* buffer, std::size_t capacity) {
     return count;
 }
 
+// Typed bytes as code page 1252 text. At a terminal the escape sequences of
+// keys without a character (the arrows, say) are dropped first.
+void Host::decode_typed(std::string_view bytes, std::string& text) {
+    if (device_.input_is_terminal()) {
+        raw_.clear();
+        escapes_.feed(bytes, raw_);
+        bytes = raw_;
+    }
+    decoding_.convert(bytes, text);
+}
+
+// The end of the input: whatever was held back is text after all.
+void Host::decode_end(std::string& text) {
+    std::string rest;
+    escapes_.expire(rest);
+    decoding_.convert(rest, text);
+    decoding_.finish(text);
+}
+
 std::size_t Host::read_stream(char* buffer, std::size_t capacity) {
     if (capacity == 0) return 0;
     prepare_read();
-    bool at_terminal = device_.input_is_terminal();
     if (keys_started_) apply_mode(true);
     char chunk[4096];
     while (typed_.empty()) {
@@ -146,21 +164,10 @@ std::size_t Host::read_stream(char* buffer, std::size_t capacity) {
             continue;
         }
         if (got == 0) {
-            // The end: whatever was held back is text after all.
-            std::string rest;
-            if (at_terminal) escapes_.expire(rest);
-            decoding_.convert(rest, typed_);
-            decoding_.finish(typed_);
+            decode_end(typed_);
             break;
         }
-        std::string_view bytes(chunk, static_cast<std::size_t>(got));
-        if (at_terminal) {
-            // Keys such as the arrows send escape sequences into a typed line.
-            raw_.clear();
-            escapes_.feed(bytes, raw_);
-            bytes = raw_;
-        }
-        decoding_.convert(bytes, typed_);
+        decode_typed(std::string_view(chunk, static_cast<std::size_t>(got)), typed_);
     }
     if (keys_started_) apply_mode(false);
     return take_input(buffer, capacity);

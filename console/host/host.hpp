@@ -111,6 +111,8 @@ private:
     termios terminal_mode_for(std::uint32_t mode, bool reading_line) const;
     void apply_mode(bool reading_line);
     std::size_t take_input(char* buffer, std::size_t capacity);
+    void decode_typed(std::string_view bytes, std::string& text);
+    void decode_end(std::string& text);
     // host_screen.cpp
     void start_model();
     void changed();
@@ -120,7 +122,7 @@ private:
     bool take_typed_keys(int timeout_ms);
     void end_of_input();
     void add_typed(std::string_view bytes);
-    void add_keys(std::string_view bytes, bool last);
+    void add_keys(std::string_view text);
 
     Device& device_;
     OutputEncoding encoding_;

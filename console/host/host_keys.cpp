@@ -20,11 +20,8 @@ void Host::start_keys() {
     apply_mode(false);
 }
 
-// Bytes that are text (the escape sequences already gone), decoded into keys.
-void Host::add_keys(std::string_view bytes, bool last) {
-    std::string text;
-    decoding_.convert(bytes, text);
-    if (last) decoding_.finish(text);
+// Code page 1252 text as key presses.
+void Host::add_keys(std::string_view text) {
     for (char c : text) {
         auto character = static_cast<std::uint8_t>(c);
         add_key(keys_, character == 0x7F ? 8 : character);  // the terminal's Backspace
@@ -32,16 +29,15 @@ void Host::add_keys(std::string_view bytes, bool last) {
 }
 
 void Host::add_typed(std::string_view bytes) {
-    if (!device_.input_is_terminal()) return add_keys(bytes, false);
-    raw_.clear();
-    escapes_.feed(bytes, raw_);
-    add_keys(raw_, false);
+    std::string text;
+    decode_typed(bytes, text);
+    add_keys(text);
 }
 
 void Host::end_of_input() {
-    std::string rest;
-    escapes_.expire(rest);
-    add_keys(rest, true);
+    std::string text;
+    decode_end(text);
+    add_keys(text);
     input_ended_ = true;
 }
 
@@ -60,9 +56,13 @@ bool Host::take_typed_keys(int timeout_ms) {
         return true;
     }
     if (!escapes_.holding()) return false;
+    // Nothing followed a lone Escape in time: it is the Escape key, and
+    // goes straight to the queue, past the filter that held it.
     std::string lone;
     escapes_.expire(lone);
-    add_keys(lone, false);
+    std::string text;
+    decoding_.convert(lone, text);
+    add_keys(text);
     return true;
 }
 

@@ -63,11 +63,13 @@ public:
 
     bool output_is_terminal() override { return inner_.output_is_terminal(); }
     bool input_is_terminal() override { return inner_.input_is_terminal(); }
-    void write_output(const char* data, std::size_t count) override {
+    bool write_output(const char* data, std::size_t count) override {
         bytes += static_cast<double>(count);
         writes += 1;
-        inner_.write_output(data, count);
+        return inner_.write_output(data, count);
     }
+    bool output_is_input_terminal() override { return inner_.output_is_input_terminal(); }
+    bool write_echo(const char* data, std::size_t count) override { return inner_.write_echo(data, count); }
     long read_input(char* buffer, std::size_t capacity, int timeout_ms) override {
         return inner_.read_input(buffer, capacity, timeout_ms);
     }

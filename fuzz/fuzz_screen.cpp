@@ -55,40 +55,6 @@ struct Size {
 // smaller than 80 x 25, so a small terminal shows only part of it.
 constexpr Size terminal_sizes[] = {{80, 25}, {40, 12}, {100, 30}, {132, 43}};
 
-// A terminal in memory, with the input or the output (or both) redirected
-// to a file instead, as a program started with < or > has. Nothing ever
-// waits: the terminal in memory reports the end of what was typed as a
-// closed input.
-class SplitDevice final : public host::Device {
-public:
-    SplitDevice(bool input_terminal, bool output_terminal)
-        : input_terminal(input_terminal), output_terminal(output_terminal) {}
-
-    host::MemoryDevice terminal{true};
-    const bool input_terminal;
-    const bool output_terminal;
-
-    bool output_is_terminal() override { return output_terminal; }
-    bool input_is_terminal() override { return input_terminal; }
-    void write_output(const char* bytes, std::size_t count) override { terminal.write_output(bytes, count); }
-    long read_input(char* buffer, std::size_t capacity, int timeout_ms) override {
-        if (input_terminal) return terminal.read_input(buffer, capacity, timeout_ms);
-        const std::size_t count = std::min(capacity, terminal.input.size());
-        std::memcpy(buffer, terminal.input.data(), count);
-        terminal.input.erase(0, count);
-        return static_cast<long>(count);
-    }
-    bool get_mode(termios& mode) override { return input_terminal && terminal.get_mode(mode); }
-    void set_mode(const termios& mode) override {
-        if (input_terminal) terminal.set_mode(mode);
-    }
-    bool window_size(int& columns, int& rows) override {
-        return output_terminal && terminal.window_size(columns, rows);
-    }
-    void set_restore_bytes(std::string_view bytes) override { terminal.set_restore_bytes(bytes); }
-    bool take_lost_screen() override { return terminal.take_lost_screen(); }
-};
-
 // ---- The emulator -----------------------------------------------------------------
 
 using Emulator = test_support::EmulatedTerminal;
@@ -301,7 +267,7 @@ enum class Operation {
 
 struct Run {
     FuzzedDataProvider& in;
-    SplitDevice& device;
+    host::MemoryDevice& device;
     host::Host& console;
     Emulator& emulator;
     Keys keys;
@@ -312,18 +278,18 @@ struct Run {
     // The model has started, and the terminal shows it from then on: the
     // screen was cleared for it. Before, only the stream's text, which holds
     // no control byte then, reaches the terminal.
-    bool model_shown() const { return device.terminal.output.find("\x1b[2J") != std::string::npos; }
+    bool model_shown() const { return device.output.find("\x1b[2J") != std::string::npos; }
 
     void compare_output() {
         std::cout.flush();  // the stream's text goes into the model and is drawn
         if (!device.output_terminal) {
             const std::string wanted = fuzz_support::utf8_of_cp1252(stream_text);
-            FUZZ_CHECK(device.terminal.output == wanted,
+            FUZZ_CHECK(device.output == wanted,
                        "step %d: the output file holds %zu bytes, not the %zu of the text written", step,
-                       device.terminal.output.size(), wanted.size());
+                       device.output.size(), wanted.size());
             return;
         }
-        if (model_shown()) compare(emulator, console, device.terminal);
+        if (model_shown()) compare(emulator, console, device);
     }
 
     void print_colored() {
@@ -470,9 +436,9 @@ struct Run {
 
     void resize_terminal() {
         const Size size = in.PickValueInArray(terminal_sizes);
-        device.terminal.columns = size.columns;
-        device.terminal.rows = size.rows;
-        device.terminal.lost_screen = true;
+        device.columns = size.columns;
+        device.rows = size.rows;
+        device.lost_screen = true;
         emulator.resize(size.rows, size.columns);
         expected.most_columns = std::max(expected.most_columns, size.columns);
         expected.most_rows = std::max(expected.most_rows, size.rows);
@@ -563,7 +529,7 @@ struct Run {
             const std::int32_t result = console::push_key(key);
             FUZZ_CHECK(result == key || result == -1, "step %d: push_key(%d) gave %d", step, key, result);
             if (result == key) keys.pushed.push_back(key & 0xFF);
-            if (!device.input_terminal && device.terminal.input.empty()) keys.ended = true;
+            if (!device.input_terminal && device.input.empty()) keys.ended = true;
             break;
         }
         case Operation::read_key: read_keys(false); break;
@@ -591,7 +557,7 @@ struct Run {
         }
         case Operation::type_keys: {
             const std::string typed = in.ConsumeRandomLengthString(40);
-            device.terminal.input += typed;
+            device.input += typed;
             keys.typed = keys.typed || !typed.empty();
             break;
         }
@@ -619,9 +585,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool model_at_once = (choices & 16) == 0;
     FuzzedDataProvider in(data + 1, size - 1);
 
-    SplitDevice device(input_terminal, output_terminal);
-    device.terminal.columns = size_at_start.columns;
-    device.terminal.rows = size_at_start.rows;
+    host::MemoryDevice device(input_terminal, output_terminal);
+    device.columns = size_at_start.columns;
+    device.rows = size_at_start.rows;
     fuzz_support::ConsoleInPlace console(device);
     Emulator emulator(size_at_start.rows, size_at_start.columns);
 

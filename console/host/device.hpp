@@ -16,8 +16,19 @@ public:
     virtual bool output_is_terminal() = 0;
     virtual bool input_is_terminal() = 0;
 
-    // Writes every byte, retrying short writes; a closed output loses them.
-    virtual void write_output(const char* bytes, std::size_t count) = 0;
+    // Writes every byte, retrying short writes and waiting while the output
+    // cannot take more. False when the bytes could not all be written (a
+    // full or closed output); errno then says why.
+    virtual bool write_output(const char* bytes, std::size_t count) = 0;
+
+    // The standard output is the very terminal the input comes from, so
+    // the echo of typed text can go with the program's own output.
+    virtual bool output_is_input_terminal() = 0;
+
+    // Writes the echo of typed text to the terminal the input comes from,
+    // when the standard output goes elsewhere (a file, a pipe): never into
+    // the program's own output. As write_output otherwise.
+    virtual bool write_echo(const char* bytes, std::size_t count) = 0;
 
     // Reads what the input has, waiting at most `timeout_ms` (-1: as long
     // as it takes). Returns the count read, 0 at the end of the input, and

@@ -14,20 +14,28 @@ class MemoryDevice final : public Device {
 public:
     // A terminal with echo and line buffering on, as a shell leaves it.
     explicit MemoryDevice(bool is_terminal = true);
+    // The input at a terminal or a file, the output at that terminal or a
+    // file, as a program started with < or > has them.
+    MemoryDevice(bool input_terminal, bool output_terminal);
 
-    std::string output;       // every byte written, echo included
+    std::string output;       // every byte written to the output, terminal echo included
+    std::string echo;         // what was written to the input's terminal besides the output
     std::string input;        // keystrokes not yet read, in the terminal's codeset
     termios mode{};           // the mode the program set last
-    bool is_terminal;
+    bool input_terminal;
+    bool output_terminal;
+    bool fail_writes = false; // every write fails, as on a full device
     int columns = 80;
     int rows = 25;
     std::string restore_bytes;
     bool lost_screen = false;
     int writes = 0;           // how many times the program wrote
 
-    bool output_is_terminal() override { return is_terminal; }
-    bool input_is_terminal() override { return is_terminal; }
-    void write_output(const char* bytes, std::size_t count) override;
+    bool output_is_terminal() override { return output_terminal; }
+    bool input_is_terminal() override { return input_terminal; }
+    bool output_is_input_terminal() override { return input_terminal && output_terminal; }
+    bool write_output(const char* bytes, std::size_t count) override;
+    bool write_echo(const char* bytes, std::size_t count) override;
     long read_input(char* buffer, std::size_t capacity, int timeout_ms) override;
     bool get_mode(termios& current) override;
     void set_mode(const termios& wanted) override;

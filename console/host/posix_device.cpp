@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -193,6 +195,25 @@ bool same_mode(const termios& a, const termios& b) {
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+// The input's own descriptor when it is open for writing (a terminal
+// usually is); otherwise that terminal opened by name, above the standard
+// descriptors, kept for the run. -1 when there is none.
+int echo_descriptor() {
+    static int descriptor = [] {
+        int flags = fcntl(STDIN_FILENO, F_GETFL);
+        if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) return int{STDIN_FILENO};
+        const char* name = ttyname(STDIN_FILENO);
+        if (name == nullptr) return -1;
+        int opened = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (opened < 0 || opened > STDERR_FILENO) return opened;
+        // Never in the place of a standard stream the program closed.
+        int moved = fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        ::close(opened);
+        return moved;
+    }();
+    return descriptor;
+}
+
 // ---- The device -------------------------------------------------------------
 
 class PosixDevice final : public Device {
@@ -200,9 +221,25 @@ public:
     bool output_is_terminal() override { return ::isatty(STDOUT_FILENO) == 1; }
     bool input_is_terminal() override { return ::isatty(STDIN_FILENO) == 1; }
 
-    void write_output(const char* bytes, std::size_t count) override {
+    bool write_output(const char* bytes, std::size_t count) override {
         write_all(STDOUT_FILENO, bytes, count);
+        return true;
     }
+
+    bool output_is_input_terminal() override {
+        struct stat input {}, output {};
+        return input_is_terminal() && output_is_terminal() && fstat(STDIN_FILENO, &input) == 0 &&
+               fstat(STDOUT_FILENO, &output) == 0 && input.st_rdev == output.st_rdev;
+    }
+
+    bool write_echo(const char* bytes, std::size_t count) override {
+        int fd = echo_descriptor();
+        if (fd < 0) return false;
+        write_all(fd, bytes, count);
+        return true;
+    }
+
+
 
     // A wait cut short by a stop or a resize returns as if it had run out,
     // so that the screen is redrawn at once rather than at the next key.

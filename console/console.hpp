@@ -180,4 +180,20 @@ void attach_standard_streams();
 // or a pipe.
 bool input_is_console();
 
+// ---- Lending the terminal ------------------------------------------------------
+//
+// From attach_standard_streams() (or the first read) to the end of the run
+// the library owns the terminal's input: nothing typed shows until a read
+// takes it. A program that runs another program on the terminal holds one
+// of these meanwhile: for its lifetime the terminal is as the library found
+// it (mode, colours, cursor); afterwards the library takes it again and
+// shows its screen afresh.
+class TerminalLent {
+public:
+    TerminalLent();
+    ~TerminalLent();
+    TerminalLent(const TerminalLent&) = delete;
+    TerminalLent& operator=(const TerminalLent&) = delete;
+};
+
 }  // namespace console

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <vector>
 
 namespace console {
 
@@ -46,9 +45,6 @@ int read_entry(char* text, int maximum, bool echo) {
     return count;
 }
 
-bool is_key_press(const host::KeyRecord& record) {
-    return record.event_type == host::key_event && record.key_down;
-}
 
 // ---- Screen areas -------------------------------------------------------------------
 
@@ -135,12 +131,10 @@ std::int32_t read_key_echo() {
     });
 }
 
-std::int32_t key_waiting() {
-    std::vector<host::KeyRecord> records(host::host().waiting_records());
-    const std::size_t count = host::host().peek_records(records.data(), records.size());
-    const auto peeked = records.begin() + static_cast<std::ptrdiff_t>(std::min(count, records.size()));
-    return std::any_of(records.begin(), peeked, is_key_press) ? 1 : 0;
-}
+// The queue keeps its count of waiting presses, so nothing is copied; only
+// presses that give a character count, so that read_key never waits after
+// a 1 here.
+std::int32_t key_waiting() { return host::host().key_press_waiting() ? 1 : 0; }
 
 std::int32_t push_key(std::int32_t key) {
     host::KeyRecord press;

@@ -3,6 +3,7 @@
 // and text in order.
 #include "console/console.hpp"
 #include "console/host/host.hpp"
+#include "console/host/wipe.hpp"
 
 #include <iostream>
 #include <streambuf>
@@ -30,14 +31,25 @@ protected:
     }
 };
 
+// What was read is wiped from the buffer before the next read, and by a
+// sync of the stream (std::cin.sync()) as soon as the reader is done with
+// it: a password read through the stream does not stay behind in it.
 class ConsoleInput final : public std::streambuf {
 protected:
     int_type underflow() override {
         if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        host::wipe(buffer_, sizeof buffer_);
         std::size_t got = host::host().read_stream(buffer_, sizeof buffer_);
-        if (got == 0) return traits_type::eof();
+        if (got == 0) {
+            setg(buffer_, buffer_, buffer_);
+            return traits_type::eof();
+        }
         setg(buffer_, buffer_, buffer_ + got);
         return traits_type::to_int_type(*gptr());
+    }
+    int sync() override {
+        if (eback() != nullptr) host::wipe(eback(), static_cast<std::size_t>(gptr() - eback()));
+        return 0;
     }
 
 private:
@@ -51,12 +63,22 @@ ConsoleInput& console_input = *new ConsoleInput;
 
 }  // namespace
 
+// From here on typed keys wait unseen until the program reads them.
 void attach_standard_streams() {
     std::cout.flush();
     std::cout.rdbuf(&console_output);
     std::cin.rdbuf(&console_input);
+    host::host().take_input();
 }
 
 bool input_is_console() { return host::host().input_is_console(); }
+
+}  // namespace console
+
+namespace console {
+
+TerminalLent::TerminalLent() { host::host().give_back_terminal(); }
+
+TerminalLent::~TerminalLent() { host::host().take_back_terminal(); }
 
 }  // namespace console

@@ -155,6 +155,27 @@ std::string locale_codeset() {
 
 // ---- Output -----------------------------------------------------------------
 
+namespace {
+
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// The controls a console's processed output acts on, moving its cursor or
+// ringing: they pass to the terminal, which acts on them the same way.
+bool acts_on_cursor(unsigned char c) { return c == '\n' || c == '\r' || c == '\t' || c == '\b' || c == '\a'; }
+
+// U+2401..U+241F stand for the bytes 0x01..0x1F and U+2421 for 0x7F; in UTF-8
+// they are E2 90 followed by one byte. A control byte sent as it is would
+// move the terminal's cursor or start a sequence; where the codeset has no
+// pictures it shows as '?'. 0 is a blank: a cell never written.
+std::string control_picture(unsigned char c, bool utf8) {
+    if (c == 0) return " ";
+    if (!utf8) return "?";
+    if (c == 0x7F) return "\xE2\x90\xA1";
+    return std::string{'\xE2', '\x90', static_cast<char>(0x80 + c)};
+}
+
+}  // namespace
+
 OutputEncoding::OutputEncoding(const std::string& codeset) {
     IconvHandle encoder = open_iconv(codeset, "CP1252");
     for (int c = 0; c < 256; ++c) {
@@ -163,17 +184,38 @@ OutputEncoding::OutputEncoding(const std::string& codeset) {
         glyphs_[byte] = glyph.empty() ? "?" : std::move(glyph);
         unchanged_[byte] = glyphs_[byte] == std::string(1, static_cast<char>(byte));
     }
+    utf8_ = glyphs_[0xE9] == "\xC3\xA9";
+    for (int c = 0; c < 256; ++c) {
+        auto byte = static_cast<unsigned char>(c);
+        cell_glyphs_[byte] = is_control(byte) ? std::string(control_picture(byte, utf8_)) : glyphs_[byte];
+        unchanged_for_terminal_[byte] = unchanged_[byte] && !is_control(byte);
+    }
 }
 
-void OutputEncoding::convert(std::string_view text, std::string& out) const {
+namespace {
+
+template <typename GlyphOf>
+void convert_runs(const std::array<bool, 256>& unchanged, std::string_view text, std::string& out, GlyphOf glyph_of) {
     while (!text.empty()) {
-        std::size_t run = unchanged_run(unchanged_, text);
+        std::size_t run = unchanged_run(unchanged, text);
         out.append(text.substr(0, run));
         text.remove_prefix(run);
         if (text.empty()) break;
-        out.append(glyph(static_cast<unsigned char>(text.front())));
+        out.append(glyph_of(static_cast<unsigned char>(text.front())));
         text.remove_prefix(1);
     }
+}
+
+}  // namespace
+
+void OutputEncoding::convert(std::string_view text, std::string& out) const {
+    convert_runs(unchanged_, text, out, [this](unsigned char c) { return glyph(c); });
+}
+
+void OutputEncoding::convert_for_terminal(std::string_view text, std::string& out) const {
+    convert_runs(unchanged_for_terminal_, text, out, [this](unsigned char c) {
+        return acts_on_cursor(c) ? glyph(c) : cell_glyph(c);
+    });
 }
 
 // ---- Input ------------------------------------------------------------------

@@ -52,14 +52,31 @@ public:
     // lacks become '?'.
     void convert(std::string_view text, std::string& out) const;
 
+    // As convert, for a terminal: no byte of the text may command it. The
+    // controls a console's output acts on (line feed, carriage return, tab,
+    // backspace, bell) pass; every other control byte, ESC and DEL included,
+    // becomes the glyph a cell holding it shows.
+    void convert_for_terminal(std::string_view text, std::string& out) const;
+
     // The bytes one code page 1252 character becomes, for drawing cell by
     // cell. Each glyph stands on its own: a codeset with shift states is
     // back in its initial state at the end of every glyph.
     std::string_view glyph(unsigned char c) const { return glyphs_[c]; }
 
+    // What a cell holding `c` shows: its glyph, or for a control byte a
+    // picture of it where the codeset has those (UTF-8), otherwise '?'. A
+    // cell holding 0 has never been written: a blank.
+    std::string_view cell_glyph(unsigned char c) const { return cell_glyphs_[c]; }
+
+    // The terminal reads UTF-8.
+    bool utf8() const { return utf8_; }
+
 private:
     std::array<std::string, 256> glyphs_;
-    std::array<bool, 256> unchanged_{};  // glyphs_[c] is c itself
+    std::array<std::string, 256> cell_glyphs_;
+    std::array<bool, 256> unchanged_{};           // glyphs_[c] is c itself
+    std::array<bool, 256> unchanged_for_terminal_{};  // ... and c commands nothing
+    bool utf8_ = false;
 };
 
 // Bytes typed at the terminal, in its codeset, to code page 1252.

@@ -15,8 +15,13 @@
 //                  SS3: F1 to F4 (ESC O P), and the arrows in the keypad's
 //                  application mode (ESC O A).
 //
-// ESC followed by anything else is the Escape key, then that byte as it
-// comes (Alt+x sends ESC x). A control byte, DEL or a byte above 0x7F where
+// Of these keys, the few that edit a line (Left, Right, Home, End, Delete)
+// are told to the caller by name, where it asks for them; the rest are
+// dropped, so no typed sequence can ever be recalled or shown.
+//
+// ESC followed by anything else is that key with Alt held (Alt+x sends
+// ESC x), taken as the key alone: the ESC goes. An ESC that nothing follows
+// in time is the Escape key. A control byte, DEL or a byte above 0x7F where
 // a sequence cannot have one ends the sequence: what was gathered is dropped
 // and the byte is taken afresh, so a stray ESC [ cannot swallow an Enter.
 //
@@ -25,9 +30,12 @@
 // decides nothing more will come in time and calls expire().
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace console::host {
 
@@ -35,12 +43,22 @@ namespace console::host {
 // is text again, so a stray ESC [ cannot hold back the input for ever.
 inline constexpr std::size_t longest_key_sequence = 32;
 
+// The keys without a character that a line editor uses.
+enum class NamedKey : std::uint8_t { left, right, home, end, del };
+
+// A named key, and where it came among the text: before out[offset].
+struct NamedKeyAt {
+    std::size_t offset;
+    NamedKey key;
+};
+
 class EscapeFilter {
 public:
     // Appends the bytes of `bytes` that are text to out; escape sequences are
-    // dropped. An ESC, or a sequence not yet complete, at the end of `bytes`
-    // is held back until more bytes come.
-    void feed(std::string_view bytes, std::string& out);
+    // dropped, and the editing keys among them appended to `keys` when the
+    // caller wants them. An ESC, or a sequence not yet complete, at the end
+    // of `bytes` is held back until more bytes come.
+    void feed(std::string_view bytes, std::string& out, std::vector<NamedKeyAt>* keys = nullptr);
 
     // Something is held back.
     bool holding() const { return state_ != State::text; }
@@ -61,9 +79,12 @@ private:
     void take(char c, std::string& out);
     void take_in_sequence(unsigned char c, std::string& out);
     void end_sequence_before(char c, std::string& out);
+    void complete_sequence(const std::string& out);
 
     State state_ = State::text;
     std::size_t length_ = 0;  // bytes of the sequence so far
+    std::array<char, longest_key_sequence + 1> sequence_{};  // its first bytes
+    std::vector<NamedKeyAt>* keys_ = nullptr;
 };
 
 }  // namespace console::host

@@ -18,6 +18,15 @@ ScreenBuffer initial_screen(Device& device) {
     return make_screen_buffer(std::max(columns, 80), std::max(rows, 25));
 }
 
+// The terminal's own editing characters; DEL arrives as Backspace (8).
+EditingKeys editing_keys_of(const termios& mode) {
+    auto key = [&mode](int index) {
+        auto c = static_cast<std::uint8_t>(mode.c_cc[index]);
+        return c == 0x7F ? std::uint8_t{8} : c;
+    };
+    return {key(VERASE), key(VKILL), key(VWERASE), key(VEOF)};
+}
+
 }  // namespace
 
 Host::Host(Device& device, const std::string& codeset)
@@ -27,6 +36,9 @@ Host::Host(Device& device, const std::string& codeset)
       colours_shown_(device.output_is_terminal()),
       screen_(initial_screen(device)) {
     have_found_mode_ = device_.get_mode(found_mode_);
+    if (have_found_mode_) editing_keys_ = editing_keys_of(found_mode_);
+    bool adds_return = have_found_mode_ && (found_mode_.c_oflag & OPOST) && (found_mode_.c_oflag & ONLCR);
+    newline_ = adds_return || !have_found_mode_ ? "\n" : "\r\n";
 }
 
 Host::~Host() { restore(); }
@@ -46,6 +58,7 @@ void Host::forget_lost_screen() {
     if (colours_shown_) pending_ += "\x1b[0m";
     shown_.colours = default_colours;
     shown_.cells.clear();
+    line_lost_ = true;
 }
 
 void Host::show_attribute(std::uint16_t attribute) {
@@ -88,12 +101,45 @@ void Host::set_cursor_info(std::uint32_t size, bool visible) {
 // the console cursor, as a console's own write is, and drawn from there;
 // elsewhere the model follows it and the text is written as it is.
 
+// At a terminal no byte of the text may command it: control bytes other
+// than those a console's output acts on show as pictures, as in a drawn
+// cell. Elsewhere the bytes go out as they are.
 void Host::write_stream(const char* text, std::size_t count) {
     if (count == 0) return;
     if (model_live_) write_text(screen_, text, count);
     if (drawing_) return;
     show_attribute(screen_.attribute);
-    encoding_.convert(std::string_view(text, count), pending_);
+    if (colours_shown_) {
+        encoding_.convert_for_terminal(std::string_view(text, count), pending_);
+        note_line_output(text, count);
+    } else {
+        encoding_.convert(std::string_view(text, count), pending_);
+    }
+}
+
+// Keeps the line being written, in its colours, and how many cells it
+// takes; a very long one keeps its first part for showing again.
+void Host::note_line_output(const char* text, std::size_t count) {
+    constexpr std::size_t kept = 1024;
+    std::string_view rest(text, count);
+    if (std::size_t last_break = rest.rfind('\n'); last_break != std::string_view::npos) {
+        line_so_far_.clear();
+        line_so_far_bytes_ = 0;
+        line_column_ = 0;
+        rest.remove_prefix(last_break + 1);
+    }
+    for (char c : rest) {
+        if (c == '\r') line_column_ = 0;
+        else if (c == '\b') line_column_ -= line_column_ > 0 ? 1 : 0;
+        else if (c == '\t') line_column_ += 8 - line_column_ % 8;
+        else if (c != '\a') ++line_column_;
+    }
+    std::string_view piece = rest.substr(0, kept - std::min(kept, line_so_far_bytes_));
+    if (piece.empty()) return;
+    if (line_so_far_.empty() || line_so_far_.back().first != screen_.attribute)
+        line_so_far_.emplace_back(screen_.attribute, std::string());
+    line_so_far_.back().second.append(piece);
+    line_so_far_bytes_ += piece.size();
 }
 
 // Text leaves with the colours the console has now, in the same write, so
@@ -126,105 +172,53 @@ void Host::prepare_read() {
     flush_output();
 }
 
-std::size_t Host::take_input(char* buffer, std::size_t capacity) {
-    std::size_t count = std::min(capacity, typed_.size());
-    std::memcpy(buffer, typed_.data(), count);
-    typed_.erase(0, count);
-    return count;
-}
-
-// Typed bytes as code page 1252 text. At a terminal the escape sequences of
-// keys without a character (the arrows, say) are dropped first.
-void Host::decode_typed(std::string_view bytes, std::string& text) {
-    if (device_.input_is_terminal()) {
-        raw_.clear();
-        escapes_.feed(bytes, raw_);
-        bytes = raw_;
-    }
-    decoding_.convert(bytes, text);
-}
-
-// The end of the input: whatever was held back is text after all.
-void Host::decode_end(std::string& text) {
-    std::string rest;
-    escapes_.expire(rest);
-    decoding_.convert(rest, text);
-    decoding_.finish(text);
-}
-
-std::size_t Host::read_stream(char* buffer, std::size_t capacity) {
-    if (capacity == 0) return 0;
-    prepare_read();
-    if (keys_started_) apply_mode(true);
-    char chunk[4096];
-    while (typed_.empty()) {
-        long got = device_.read_input(chunk, sizeof chunk, -1);
-        if (got < 0) {
-            flush_output();  // woken by a stop or a resize: redraw, wait on
-            continue;
-        }
-        if (got == 0) {
-            decode_end(typed_);
-            break;
-        }
-        decode_typed(std::string_view(chunk, static_cast<std::size_t>(got)), typed_);
-    }
-    if (keys_started_) apply_mode(false);
-    return take_input(buffer, capacity);
-}
-
-// The mode changes before the prompt is out, so a key pressed as soon as
-// the prompt shows is neither echoed nor held for a line.
-bool Host::wait_for_key() {
-    std::uint32_t saved = input_mode_;
-    set_input_mode(0);
-    prepare_read();
-    char key[64];
-    long got;
-    while ((got = device_.read_input(key, sizeof key, -1)) < 0) flush_output();
-    set_input_mode(saved);
-    return got > 0;
-}
-
 // ---- Input mode -------------------------------------------------------------
 //
-// Between reads, once keys are in use, the terminal neither echoes nor
-// buffers lines, so keys typed ahead wait unseen in the queue; a line read
-// through the standard input gets line mode for the time of that read.
+// While the stand-in owns the input the terminal hands over each byte as it
+// comes, unechoed and unchanged (Enter as 13): the stand-in edits and echoes
+// lines itself. Signals from the keyboard, flow control and the output's own
+// processing stay as found, except in mode 0, where every key is a key.
 
-termios Host::terminal_mode_for(std::uint32_t mode, bool reading_line) const {
+termios Host::terminal_mode_for(std::uint32_t mode) const {
     termios wanted = found_mode_;
-    auto set = [&wanted](tcflag_t termios::*field, tcflag_t bits, bool on) {
-        if (on)
-            wanted.*field |= bits;
-        else
-            wanted.*field &= ~bits;
-    };
-    bool keys_between_reads = keys_started_ && !reading_line;
-    if (mode == default_input_mode && !keys_between_reads) return wanted;
-    bool line = (mode & line_input) && !keys_between_reads;
-    set(&termios::c_lflag, ICANON, line);
-    set(&termios::c_lflag, ECHO, (mode & echo_input) && !keys_between_reads);
-    set(&termios::c_lflag, ISIG, mode & processed_input);
-    if (!line) {
-        // Every key as it comes, Enter as 13, nothing taken on the way.
-        set(&termios::c_lflag, IEXTEN, false);
-        set(&termios::c_iflag, IXON | ICRNL, false);
-        wanted.c_cc[VMIN] = 1;
-        wanted.c_cc[VTIME] = 0;
+    wanted.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    wanted.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP);
+    wanted.c_cc[VMIN] = 1;
+    wanted.c_cc[VTIME] = 0;
+    if (!(mode & processed_input)) {
+        wanted.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+        wanted.c_iflag &= ~static_cast<tcflag_t>(IXON);
     }
     return wanted;
 }
 
-void Host::apply_mode(bool reading_line) {
-    if (!have_found_mode_) return;
+namespace {
+
+bool same_mode(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+}  // namespace
+
+void Host::apply_mode() {
+    if (!input_owned_ || given_back_) return;
+    termios wanted = terminal_mode_for(input_mode_);
+    if (mode_set_ && same_mode(wanted, mode_applied_)) return;
     mode_set_ = true;
-    device_.set_mode(terminal_mode_for(input_mode_, reading_line));
+    mode_applied_ = wanted;
+    device_.set_mode(wanted);
+}
+
+void Host::take_input() {
+    if (input_owned_ || !have_found_mode_) return;
+    input_owned_ = true;
+    apply_mode();
 }
 
 void Host::set_input_mode(std::uint32_t mode) {
     input_mode_ = mode;
-    apply_mode(false);
+    apply_mode();
 }
 
 // ---- Leaving ----------------------------------------------------------------
@@ -243,6 +237,32 @@ void Host::restore() {
     device_.set_restore_bytes({});
     if (mode_set_) device_.set_mode(found_mode_);
     mode_set_ = false;
+}
+
+void Host::give_back_terminal() {
+    if (given_back_) return;
+    bool was_drawing = drawing_;
+    bool cursor_was_changed = cursor_changed_;
+    restore();
+    drawing_ = was_drawing;  // taken up again with the terminal
+    cursor_changed_ = cursor_was_changed;
+    given_back_ = true;
+}
+
+// Whatever the other program left on the screen, the next drawing (or the
+// next read's prompt) starts afresh.
+void Host::take_back_terminal() {
+    if (!given_back_) return;
+    given_back_ = false;
+    apply_mode();
+    shown_.colours = default_colours;
+    shown_.cells.clear();
+    line_lost_ = true;
+    if (drawing_) {
+        if (cursor_changed_) append_cursor_shape(pending_, cursor_visible_, cursor_block_);
+        note_restore_bytes();
+        flush_output();
+    }
 }
 
 // ---- The process's console ---------------------------------------------------

@@ -11,12 +11,15 @@
 #include "console/host/encoding.hpp"
 #include "console/host/escape_filter.hpp"
 #include "console/host/key_queue.hpp"
+#include "console/host/line_editor.hpp"
 #include "console/host/screen_buffer.hpp"
 #include "console/host/screen_drawing.hpp"
 #include "console/host/terminal_sequences.hpp"
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace console::host {
 
@@ -65,17 +68,20 @@ public:
 
     // ---- The input queue --------------------------------------------------------
     //
-    // From the first of these on, the terminal stays without echo and
-    // without line buffering between reads, so typed keys wait unseen.
-    // Waits for the next key press and takes it: its character, or -1 at
-    // the end of the input.
+    // Every typed key goes into the queue, decoded, and waits there unseen
+    // until a read takes it. Waits for the next key press that gives a
+    // character and takes it: its character, or -1 at the end of the input.
     int read_character();
     // Records waiting, after taking in what the terminal has already
     // delivered; never waits. At the end of the input: at least one press.
     std::size_t waiting_records();
+    // A key press that gives a character is waiting (or the input has
+    // ended); never waits and takes nothing.
+    bool key_press_waiting();
     // Copies up to `capacity` waiting records, oldest first, without taking them.
     std::size_t peek_records(KeyRecord* out, std::size_t capacity);
-    // Adds records behind everything waiting, typed keys included.
+    // Adds records behind everything waiting, typed keys included; false,
+    // and nothing added, when the queue has no room for them.
     bool write_records(const KeyRecord* records, std::size_t count);
 
     // ---- The standard streams -------------------------------------------------
@@ -83,23 +89,33 @@ public:
     // attribute. Kept until flush_output.
     void write_stream(const char* text, std::size_t count);
     void flush_output();
-    // One read of the attached standard input, in code page 1252: a line in
-    // line mode, what was typed otherwise. 0 at the end of the input.
+    // One read of the attached standard input, in code page 1252. At a
+    // terminal in line mode, a line edited and echoed (when echo is on) by
+    // the stand-in itself; otherwise what was typed. From a file or a pipe,
+    // what is there, a CR LF read as LF. 0 at the end of the input.
     std::size_t read_stream(char* buffer, std::size_t capacity);
     // Waits for one key press, whatever it is, without echo or line
     // buffering; false at the end of the input.
     bool wait_for_key();
 
     // ---- Input mode ---------------------------------------------------------
+    //
+    // From take_input() on, or from the first read, to the end of the run,
+    // the stand-in owns the terminal's input: the terminal neither echoes
+    // nor edits nor holds lines, and keys wait unseen until a read takes
+    // them. Ctrl+C, Ctrl+\ and Ctrl+Z still signal, except during a read in
+    // mode 0, where they are keys.
     bool input_is_console() { return device_.input_is_terminal(); }
-    bool output_is_console() { return device_.output_is_terminal(); }
     std::uint32_t input_mode() const { return input_mode_; }
     void set_input_mode(std::uint32_t mode);
+    void take_input();
 
     // Puts the terminal back as it was found: mode, colours, cursor.
     void restore();
-
-    Device& device() { return device_; }
+    // Gives the terminal back as found for a while (another program runs
+    // on it), then takes it again and shows the screen afresh.
+    void give_back_terminal();
+    void take_back_terminal();
 
 private:
     // host.cpp
@@ -108,11 +124,23 @@ private:
     void show_attribute(std::uint16_t attribute);
     void forget_lost_screen();
     void note_restore_bytes(bool colours_unsure = false);
-    termios terminal_mode_for(std::uint32_t mode, bool reading_line) const;
-    void apply_mode(bool reading_line);
-    std::size_t take_input(char* buffer, std::size_t capacity);
-    void decode_typed(std::string_view bytes, std::string& text);
-    void decode_end(std::string& text);
+    termios terminal_mode_for(std::uint32_t mode) const;
+    void apply_mode();
+    void note_line_output(const char* text, std::size_t count);
+    // host_line_input.cpp
+    enum class NextPress { press, woken, ended };
+    std::size_t hand_out(char* buffer, std::size_t capacity);
+    void read_from_file();
+    void read_from_terminal();
+    void read_characters();
+    void read_line();
+    NextPress next_press(KeyRecord& press);
+    std::size_t echo_origin();
+    int echo_width();
+    void send_echo(const std::string& bytes);
+    void show_echo(EchoLine& echo, const LineEditor& editor);
+    void end_echo(EchoLine& echo);
+    void show_line_again(EchoLine& echo, const LineEditor& editor, bool echoing);
     // host_screen.cpp
     void start_model();
     void changed();
@@ -123,6 +151,8 @@ private:
     void end_of_input();
     void add_typed(std::string_view bytes);
     void add_keys(std::string_view text);
+    void add_decoded(std::string_view bytes);
+    void take_held_keys();
 
     Device& device_;
     OutputEncoding encoding_;
@@ -137,7 +167,12 @@ private:
 
     termios found_mode_{};
     bool have_found_mode_ = false;
-    bool mode_set_ = false;  // the terminal's mode was ever changed
+    bool mode_set_ = false;      // the terminal's mode was ever changed
+    termios mode_applied_{};     // the mode set last
+    bool input_owned_ = false;   // the stand-in owns the terminal's input
+    bool given_back_ = false;    // ... but has lent it out for now
+    EditingKeys editing_keys_;   // the terminal's own erase, kill, ... keys
+    std::string newline_;        // what starts a new row of echo
 
     ScreenBuffer screen_;    // the console: cells, its cursor, its attribute
     bool model_live_ = false;  // the library has changed the model
@@ -145,13 +180,21 @@ private:
     int drawing_held_ = 0;
     TerminalScreen shown_;   // what the terminal shows, colours included
     KeyQueue keys_;
-    bool keys_started_ = false;
     bool input_ended_ = false;
+    bool held_return_ = false;   // a CR read from a file, waiting to see an LF
+
+    // The program's output since its last line break, as the terminal was
+    // told it, so that a read woken by a stop or a resize can show its
+    // prompt again on a fresh line.
+    std::vector<std::pair<std::uint16_t, std::string>> line_so_far_;
+    std::size_t line_so_far_bytes_ = 0;
+    std::size_t line_column_ = 0;  // cells since that line break
+    bool line_lost_ = false;       // the terminal forgot the screen since the read began
 
     std::string pending_;    // bytes for the terminal, not yet written
     std::string restore_bytes_;     // what the device was last told
     std::string typed_;      // decoded input not yet handed out
-    std::string raw_;        // scratch for input bytes
+    std::size_t typed_taken_ = 0;   // ... of which this much was
 };
 
 // The console of this process: on first use, the process's own terminal in

@@ -1,24 +1,38 @@
 // The console's input queue, filled from the terminal: typed bytes are
 // decoded into key records, the escape sequences of keys without a
-// character are dropped, and an Escape with nothing behind it for a moment
-// is the Escape key.
+// character are dropped (the editing keys a line read uses are queued by
+// name), and an Escape with nothing behind it for a moment is the Escape
+// key.
 #include "console/host/host.hpp"
+
+#include "console/host/wipe.hpp"
 
 #include <algorithm>
 
 namespace console::host {
 namespace {
 
-// How long a lone ESC waits for the rest of a key's sequence.
+// How long a lone ESC, or a character's first bytes, wait for the rest.
 constexpr int escape_wait_ms = 50;
+
+// Bytes read from the terminal at a time: at most two records each, so a
+// read never takes in more than the queue has room for.
+constexpr std::size_t typed_chunk = 256;
+
+std::uint16_t virtual_key_of(NamedKey key) {
+    switch (key) {
+    case NamedKey::left: return virtual_key_left;
+    case NamedKey::right: return virtual_key_right;
+    case NamedKey::home: return virtual_key_home;
+    case NamedKey::end: return virtual_key_end;
+    case NamedKey::del: return virtual_key_delete;
+    }
+    return 0;
+}
 
 }  // namespace
 
-void Host::start_keys() {
-    if (keys_started_) return;
-    keys_started_ = true;
-    apply_mode(false);
-}
+void Host::start_keys() { take_input(); }
 
 // Code page 1252 text as key presses.
 void Host::add_keys(std::string_view text) {
@@ -28,41 +42,73 @@ void Host::add_keys(std::string_view text) {
     }
 }
 
-void Host::add_typed(std::string_view bytes) {
+void Host::add_decoded(std::string_view bytes) {
     std::string text;
-    decode_typed(bytes, text);
+    decoding_.convert(bytes, text);
     add_keys(text);
+    wipe(text);
+}
+
+// At a terminal the bytes pass the escape filter first; an editing key
+// ends any character still being put together, which is then taken byte
+// for byte.
+void Host::add_typed(std::string_view bytes) {
+    if (!device_.input_is_terminal()) return add_decoded(bytes);
+    std::string filtered;
+    std::vector<NamedKeyAt> named;
+    escapes_.feed(bytes, filtered, &named);
+    std::string_view text = filtered;
+    std::size_t at = 0;
+    for (const NamedKeyAt& key : named) {
+        add_decoded(text.substr(at, key.offset - at));
+        std::string rest;
+        decoding_.finish(rest);
+        add_keys(rest);
+        add_virtual_key(keys_, virtual_key_of(key.key));
+        at = key.offset;
+    }
+    add_decoded(text.substr(at));
+    wipe(filtered);
+}
+
+// Nothing more came in time: a lone Escape is the Escape key, and a
+// character's first bytes are taken byte for byte.
+// (The character's bytes came first: the filter passes nothing on while
+// it holds an ESC.)
+void Host::take_held_keys() {
+    std::string rest;
+    decoding_.finish(rest);
+    add_keys(rest);
+    wipe(rest);
+    std::string held;
+    escapes_.expire(held);
+    add_keys(held);  // nothing but ESC, which every codeset spells the same
 }
 
 void Host::end_of_input() {
-    std::string text;
-    decode_end(text);
-    add_keys(text);
+    take_held_keys();
     input_ended_ = true;
 }
 
 // Moves what the terminal delivers within `timeout_ms` into the queue.
-// False when nothing came.
+// False when nothing came (or a stop or a resize cut the wait short), and
+// when the queue is full: what is typed then waits in the terminal.
 bool Host::take_typed_keys(int timeout_ms) {
-    if (input_ended_) return false;
-    char chunk[256];
-    long got = device_.read_input(chunk, sizeof chunk, escapes_.holding() ? escape_wait_ms : timeout_ms);
+    if (input_ended_ || !has_room(keys_, 2 * typed_chunk + 2)) return false;
+    char chunk[typed_chunk];
+    const bool holding = escapes_.holding() || decoding_.pending();
+    long got = device_.read_input(chunk, sizeof chunk, holding ? escape_wait_ms : timeout_ms);
     if (got > 0) {
         add_typed(std::string_view(chunk, static_cast<std::size_t>(got)));
+        wipe(chunk, sizeof chunk);
         return true;
     }
     if (got == 0) {
         end_of_input();
         return true;
     }
-    if (!escapes_.holding()) return false;
-    // Nothing followed a lone Escape in time: it is the Escape key, and
-    // goes straight to the queue, past the filter that held it.
-    std::string lone;
-    escapes_.expire(lone);
-    std::string text;
-    decoding_.convert(lone, text);
-    add_keys(text);
+    if (!holding) return false;
+    take_held_keys();
     return true;
 }
 
@@ -70,6 +116,7 @@ int Host::read_character() {
     start_keys();
     prepare_read();
     while (!has_key_press(keys_) && !input_ended_) {
+        if (!has_room(keys_, 2 * typed_chunk + 2)) break;  // full of keys that give no character
         // Drawn again after each wake-up: a stop or a resize may have cut
         // the wait short and left the screen to redraw.
         if (!take_typed_keys(-1)) flush_output();
@@ -88,6 +135,14 @@ std::size_t Host::waiting_records() {
     return keys_.records.size();
 }
 
+bool Host::key_press_waiting() {
+    start_keys();
+    flush_output();
+    while (take_typed_keys(0)) {
+    }
+    return has_key_press(keys_) || input_ended_;
+}
+
 std::size_t Host::peek_records(KeyRecord* out, std::size_t capacity) {
     std::size_t count = std::min(capacity, keys_.records.size());
     std::copy_n(keys_.records.begin(), count, out);
@@ -95,12 +150,21 @@ std::size_t Host::peek_records(KeyRecord* out, std::size_t capacity) {
     return count;
 }
 
+// The mode changes before the prompt is out, so a key pressed as soon as
+// the prompt shows is taken by the wait and shown nowhere.
+bool Host::wait_for_key() {
+    std::uint32_t saved = input_mode_;
+    set_input_mode(0);
+    int key = read_character();
+    set_input_mode(saved);
+    return key >= 0;
+}
+
 bool Host::write_records(const KeyRecord* records, std::size_t count) {
     start_keys();
     while (take_typed_keys(0)) {
     }
-    keys_.records.insert(keys_.records.end(), records, records + count);
-    return true;
+    return add_records(keys_, records, count);
 }
 
 }  // namespace console::host

@@ -1,6 +1,11 @@
 // The console's input queue: key records, oldest first, as typed keys and
 // pushed keys arrive. Each key is a press followed by a release, as a
 // console records it.
+//
+// Keys that give no character (the editing keys a line read uses) carry a
+// virtual-key code and character 0. Reading a character skips them, and
+// they are never counted as a waiting key press, so a program that waits
+// for a key is never told of one it cannot read.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +15,16 @@
 namespace console::host {
 
 inline constexpr std::uint16_t key_event = 1;
+
+// Virtual-key codes, as a console numbers them.
+inline constexpr std::uint16_t virtual_key_end = 0x23;
+inline constexpr std::uint16_t virtual_key_home = 0x24;
+inline constexpr std::uint16_t virtual_key_left = 0x25;
+inline constexpr std::uint16_t virtual_key_right = 0x27;
+inline constexpr std::uint16_t virtual_key_delete = 0x2E;
+
+// A queue never grows past this many records, whatever is typed or pushed.
+inline constexpr std::size_t key_queue_capacity = 65536;
 
 struct KeyRecord {
     std::uint16_t event_type = key_event;
@@ -21,16 +36,31 @@ struct KeyRecord {
     std::uint32_t control_state = 0;
 };
 
+// A press that gives a character (pushed keys carry no virtual-key code).
+bool is_character_press(const KeyRecord& record);
+
 struct KeyQueue {
     std::deque<KeyRecord> records;
+    std::size_t character_presses = 0;  // records that are character presses
 };
 
+// True when `count` more records fit.
+bool has_room(const KeyQueue& queue, std::size_t count);
+// Appends the records when they all fit; false, and nothing added, when not.
+bool add_records(KeyQueue& queue, const KeyRecord* records, std::size_t count);
 // A press and a release of the key that gives `character`.
-void add_key(KeyQueue& queue, std::uint8_t character);
-// Takes records up to and including the first key press and returns its
-// character; -1 (and an emptied queue) when no press is waiting.
+bool add_key(KeyQueue& queue, std::uint8_t character);
+// A press and a release of a key without a character.
+bool add_virtual_key(KeyQueue& queue, std::uint16_t virtual_key);
+// Takes records up to and including the first character press and returns
+// its character; -1 (and an emptied queue) when no such press is waiting.
 int take_key(KeyQueue& queue);
-// True when any waiting record is a key press.
+// Takes records up to and including the first press of any key and gives
+// it; false (and an emptied queue) when no press is waiting.
+bool take_press(KeyQueue& queue, KeyRecord& press);
+// True when a character press is waiting.
 bool has_key_press(const KeyQueue& queue);
+// True when a press of any key is waiting.
+bool has_any_press(const KeyQueue& queue);
 
 }  // namespace console::host

@@ -456,6 +456,14 @@ void write_text(ScreenBuffer& buffer, const char* bytes, std::size_t count) {
     }
 }
 
+void write_characters(ScreenBuffer& buffer, const char* bytes, std::size_t count) {
+    if (bytes == nullptr || count == 0 || buffer.width <= 0 || buffer.height <= 0) {
+        return;
+    }
+    keep_cursor_inside(buffer);
+    write_run(buffer, bytes, bytes + count);
+}
+
 bool read_cells(const ScreenBuffer& buffer, Rect area, Cell* out) {
     const Area wanted = area_of(area);
     if (out == nullptr || !is_addressable(wanted)) {

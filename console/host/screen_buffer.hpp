@@ -117,6 +117,10 @@ void scroll(ScreenBuffer& buffer, Rect source, const Rect* clip, Coord destinati
 // last column leaves the cursor there with wrap_pending set.
 void write_text(ScreenBuffer& buffer, const char* bytes, std::size_t count);
 
+// Writes bytes at the cursor as characters, control bytes included, with no
+// processing: each byte takes one cell, wrapping as write_text does.
+void write_characters(ScreenBuffer& buffer, const char* bytes, std::size_t count);
+
 // A rectangle of w * h cells, row by row, to or from the caller's array.
 // Cells outside the buffer read as blanks in attribute 15 and are skipped on
 // writing. Both return true when at least one cell lies inside the buffer; an

@@ -57,45 +57,13 @@ void set_colours(TerminalScreen& shown, DrawnColours colours, std::string& out) 
 
 // ---- Glyphs ------------------------------------------------------------------
 
-// U+2401..U+241F stand for the bytes 0x01..0x1F and U+2421 for 0x7F; in UTF-8
-// they are E2 90 followed by one byte, so the table keeps that last byte.
-constexpr std::array<char, 3 * 32> control_pictures = [] {
-    std::array<char, 3 * 32> table{};
-    for (std::size_t c = 0; c < 32; ++c) {
-        table[3 * c] = '\xE2';
-        table[3 * c + 1] = '\x90';
-        table[3 * c + 2] = static_cast<char>(0x80 + c);
-    }
-    return table;
-}();
-constexpr std::string_view delete_picture = "\xE2\x90\xA1";
-
-// How the cells' characters reach the terminal.
+// How the cells' characters reach the terminal: a control byte in a cell
+// shows as its picture, never as itself (see OutputEncoding::cell_glyph).
 struct Glyphs {
     const OutputEncoding& encoding;
-    bool utf8;  // the terminal reads UTF-8
 };
 
-// The terminal reads UTF-8 when an accented letter comes out as UTF-8.
-bool reads_utf8(const OutputEncoding& encoding) { return encoding.glyph(0xE9) == "\xC3\xA9"; }
-
-// A control byte sent as it is would move the terminal's cursor or start a
-// sequence, and the shown screen would no longer be what we recorded. A cell
-// holding one shows it as a picture of the control character where the
-// terminal can show those (UTF-8 has them), otherwise as '?'. A cell holding
-// 0 has never been written: a blank.
-std::string_view control_glyph(unsigned char c, bool utf8) {
-    if (c == 0) return " ";
-    if (!utf8) return "?";
-    if (c == 0x7F) return delete_picture;
-    return std::string_view(control_pictures.data() + 3 * c, 3);
-}
-
-bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
-
-std::string_view glyph_of(const Glyphs& glyphs, std::uint8_t c) {
-    return is_control(c) ? control_glyph(c, glyphs.utf8) : glyphs.encoding.glyph(c);
-}
+std::string_view glyph_of(const Glyphs& glyphs, std::uint8_t c) { return glyphs.encoding.cell_glyph(c); }
 
 // Two cells look alike when the same glyph shows in the same colours; the
 // attribute's bits beyond colour and bytes that share a glyph (0 and the
@@ -421,7 +389,7 @@ void draw_screen(const ScreenBuffer& model, TerminalScreen& shown, const OutputE
     else
         start_screen(shown, shown.columns, shown.rows, out);
     if (shown.compare_all) rows = all_rows;
-    Glyphs glyphs{encoding, reads_utf8(encoding)};
+    Glyphs glyphs{encoding};
     draw_changes(model, shown, glyphs, rows, out);
     shown.compare_all = false;
     place_cursor(model, shown, glyphs, out);

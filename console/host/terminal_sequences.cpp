@@ -38,3 +38,22 @@ void append_cursor_shape(std::string& out, bool visible, bool block) {
 void append_default_cursor(std::string& out) { out += "\x1b[?25h\x1b[0 q"; }
 
 }  // namespace console::host
+
+namespace console::host {
+namespace {
+
+// CSI n X, or CSI X where n is 1.
+void append_move(std::string& out, int count, char final_byte) {
+    out += "\x1b[";
+    if (count != 1) append_number(out, count);
+    out += final_byte;
+}
+
+}  // namespace
+
+void append_cursor_up(std::string& out, int count) { append_move(out, count, 'A'); }
+void append_cursor_down(std::string& out, int count) { append_move(out, count, 'B'); }
+void append_cursor_right(std::string& out, int count) { append_move(out, count, 'C'); }
+void append_cursor_left(std::string& out, int count) { append_move(out, count, 'D'); }
+
+}  // namespace console::host

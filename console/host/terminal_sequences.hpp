@@ -94,4 +94,10 @@ void append_cursor_shape(std::string& out, bool visible, bool block);
 // Shows the cursor in the terminal's own default shape.
 void append_default_cursor(std::string& out);
 
+// Relative cursor moves, `count` > 0 cells or rows: CUU, CUD, CUF, CUB.
+void append_cursor_up(std::string& out, int count);
+void append_cursor_down(std::string& out, int count);
+void append_cursor_right(std::string& out, int count);
+void append_cursor_left(std::string& out, int count);
+
 }  // namespace console::host

@@ -73,7 +73,7 @@ TEST(KeyWaiting, CountsOnlyKeyPressesAndTakesNothing) {
         {"a release", {release}, 0},
         {"another kind of event", {other_event, release}, 0},
         {"a press behind a release", {release, release, press}, 1},
-        {"a key that gives no character", {shift_alone}, 1},
+        {"a key that gives no character", {shift_alone}, 0},
     };
     for (const Case& c : cases) {
         test_support::MemoryConsole console;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 std::string fill(std::size_t length, char c) { return std::string(length, c); }
@@ -22,7 +25,7 @@ TEST(ReadField, KeepsTheFirst255CharactersAndDropsTheRestOfTheLine) {
         {fill(5000, 'c') + "\nnext\n", fill(255, 'c'), "next"},
         {"\n\n", "", ""},
         {"last\nno newline", "last", "no newline"},
-        {"tab\there \r\nnext\n", "tab\there \r", "next"},
+        {"tab\there \nnext\n", "tab\there ", "next"},
     };
     for (bool at_terminal : {true, false}) {
         for (const Case& c : cases) {
@@ -34,6 +37,33 @@ TEST(ReadField, KeepsTheFirst255CharactersAndDropsTheRestOfTheLine) {
             EXPECT_TRUE(registry::read_field(field));
             EXPECT_EQ(std::string(field), c.second);
         }
+    }
+}
+
+// A file written on Windows ends its lines with CR LF: one line end, as the
+// runtime's text mode reads it. At a terminal CR is Enter itself.
+TEST(ReadField, CarriageReturnsEndLinesAsTheirInputSays) {
+    struct Case {
+        bool at_terminal;
+        const char* typed;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {false, "one\r\ntwo\r\n", {"one", "two"}},
+        {false, "lone\rcr\n", {"lone\rcr"}},
+        {false, "ends in cr\r", {"ends in cr\r"}},
+        {true, "one\rtwo\r\n", {"one", "two", ""}},
+    };
+    for (const Case& c : cases) {
+        test_support::MemoryConsole console(c.at_terminal);
+        console.type(c.typed);
+        for (const std::string& line : c.lines) {
+            char field[registry::field_size] = "old";
+            EXPECT_TRUE(registry::read_field(field)) << c.typed;
+            EXPECT_EQ(std::string(field), line) << c.typed;
+        }
+        char field[registry::field_size];
+        EXPECT_FALSE(registry::read_field(field)) << c.typed << ": then the end";
     }
 }
 
@@ -84,7 +114,7 @@ TEST(ReadHiddenField, TurnsEchoOffForOneLineOnlyThenBreaksTheLine) {
     char field[registry::field_size];
     ASSERT_TRUE(registry::read_hidden_field(field));
     EXPECT_STREQ(field, "secret");
-    EXPECT_TRUE(console.device.mode.c_lflag & ECHO) << "echo is back after the entry";
+    EXPECT_FALSE(console.device.mode.c_lflag & ECHO) << "the terminal never echoes: the console does";
     ASSERT_TRUE(registry::read_field(field));
     EXPECT_EQ(console.device.output, "\nshown\n");
 }

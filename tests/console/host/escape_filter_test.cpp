@@ -9,6 +9,12 @@
 namespace console::host {
 namespace {
 
+std::string test_support_visible(const std::string& bytes) {
+    std::string shown;
+    for (char c : bytes) shown += c == '\x1b' ? std::string("ESC") : std::string(1, c);
+    return shown;
+}
+
 struct FilterCase {
     const char* name;
     std::vector<std::string> chunks;  // what each read brings
@@ -44,9 +50,10 @@ const FilterCase filter_cases[] = {
     {"linux console f1 to f5", {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"}, ""},
     {"linux console key split", {"\x1b[", "[", "Ez"}, "z"},
     {"bracket ends a csi with parameters", {"\x1b[1[x"}, "x"},
-    {"alt x", {"\x1bx"}, "\x1bx"},
-    {"alt x split", {"\x1b", "x"}, "\x1bx"},
-    {"escape then an arrow", {"\x1b\x1b[A"}, "\x1b"},
+    {"alt x is x", {"\x1bx"}, "x"},
+    {"alt x split", {"\x1b", "x"}, "x"},
+    {"alt enter is enter", {"\x1b\r"}, "\r"},
+    {"alt and an arrow", {"\x1b\x1b[A"}, ""},
     {"text passes above 0x7f", {"\xc3\x87\xe2\x82\xac"}, "\xc3\x87\xe2\x82\xac"},
     {"control byte ends a csi", {"\x1b[1\rx"}, "\rx"},
     {"high byte ends a csi", {"\x1b[1\xc3\x87"}, "\xc3\x87"},
@@ -78,6 +85,45 @@ INSTANTIATE_TEST_SUITE_P(Keys, EscapeFilterCases, testing::ValuesIn(filter_cases
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
+
+// The editing keys are named where they came among the text, whatever the
+// terminal's form; the other keys without a character stay dropped.
+TEST(EscapeFilter, NamesTheEditingKeysWhereTheyCame) {
+    struct Case {
+        const char* bytes;
+        std::vector<std::pair<std::size_t, NamedKey>> keys;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"ab\x1b[D", {{2, NamedKey::left}}, "ab"},
+        {"\x1b[C\x1bOD\x1b[1;5D", {{0, NamedKey::right}, {0, NamedKey::left}, {0, NamedKey::left}}, ""},
+        {"\x1b[H\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+         {{0, NamedKey::home}, {0, NamedKey::end}, {0, NamedKey::home}, {0, NamedKey::end}, {0, NamedKey::home},
+          {0, NamedKey::end}},
+         ""},
+        {"x\x1b[3~y", {{1, NamedKey::del}}, "xy"},
+        {"\x1b[A\x1b[B\x1b[2~\x1b[15~\x1bOP\x1b[[A\x1b[200~p\x1b[201~\x1b[?1;2D", {}, "p"},
+        {"\x1b\x1b[D", {{0, NamedKey::left}}, ""},
+    };
+    for (const Case& c : cases) {
+        for (bool split : {false, true}) {
+            EscapeFilter filter;
+            std::string out;
+            std::vector<NamedKeyAt> keys;
+            std::string bytes = c.bytes;
+            if (split)
+                for (char b : bytes) filter.feed(std::string_view(&b, 1), out, &keys);
+            else
+                filter.feed(bytes, out, &keys);
+            EXPECT_EQ(out, c.text) << test_support_visible(bytes);
+            ASSERT_EQ(keys.size(), c.keys.size()) << test_support_visible(bytes);
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                EXPECT_EQ(keys[k].offset, c.keys[k].first) << test_support_visible(bytes);
+                EXPECT_EQ(keys[k].key, c.keys[k].second) << test_support_visible(bytes);
+            }
+        }
+    }
+}
 
 TEST(EscapeFilter, ExpiredLoneEscapeIsTheEscapeKey) {
     EscapeFilter filter;

@@ -108,18 +108,28 @@ TEST(Keys, ALoneEscapeIsTheEscapeKey) {
     EXPECT_EQ(console::read_key(), 27);
 }
 
-TEST(Keys, BetweenReadsTheTerminalNeitherEchoesNorBuffersLinesButAStreamReadGetsLineMode) {
+// Once the streams are attached the terminal neither echoes nor edits nor
+// holds lines: keys wait unseen, and a line read is echoed by the console
+// as it takes the keys. Signals, flow control and output processing stay.
+TEST(Keys, FromAttachingTheConsoleOwnsTheTerminalsInput) {
     test_support::MemoryConsole console;
-    EXPECT_TRUE(console.device.mode.c_lflag & ECHO);
-    console::key_waiting();
-    EXPECT_FALSE(console.device.mode.c_lflag & (ECHO | ICANON)) << "typed keys wait unseen";
-    console.type("line\nk");
+    const termios& mode = console.device.mode;
+    EXPECT_FALSE(mode.c_lflag & (ECHO | ICANON | IEXTEN)) << "typed keys wait unseen";
+    EXPECT_FALSE(mode.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP));
+    EXPECT_TRUE(mode.c_lflag & ISIG);
+    EXPECT_TRUE(mode.c_iflag & IXON);
+    EXPECT_TRUE(mode.c_oflag & ONLCR);
+    EXPECT_EQ(mode.c_cc[VMIN], 1);
+    EXPECT_EQ(mode.c_cc[VTIME], 0);
+
+    console.type("line\rk");
+    EXPECT_EQ(console.device.output, "") << "nothing shows before a read takes it";
     std::string line;
     std::getline(std::cin, line);
     EXPECT_EQ(line, "line");
-    EXPECT_NE(console.device.output.find("line\n"), std::string::npos) << "the line was echoed while typed";
-    EXPECT_FALSE(console.device.mode.c_lflag & (ECHO | ICANON));
+    EXPECT_EQ(console.device.output, "line\n") << "echoed as the read took it";
     EXPECT_EQ(console::read_key(), 'k');
+    EXPECT_TRUE(mode.c_lflag & ISIG) << "Ctrl+C signals again once the key read is over";
 }
 
 TEST(Keys, ThePushedKeyComesAfterKeysTypedBeforeIt) {

@@ -1,0 +1,98 @@
+// The echo of a line on a real terminal's rules (an emulated one, a few
+// columns wide): after every key the screen shows exactly what is stored.
+#include "console/host/echo_screens.hpp"
+#include "console/host/encoding.hpp"
+#include "console/host/line_editor.hpp"
+#include "tests/support/emulated_terminal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace console::host {
+namespace {
+
+struct Key {
+    std::uint8_t character = 0;
+    std::uint16_t virtual_key = 0;
+};
+
+std::vector<Key> text_keys(const std::string& text) {
+    std::vector<Key> keys;
+    for (char c : text) keys.push_back({static_cast<std::uint8_t>(c), 0});
+    return keys;
+}
+
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const Key left{0, virtual_key_left};
+const Key home{0, virtual_key_home};
+const Key end{0, virtual_key_end};
+const Key del{0, virtual_key_delete};
+
+KeyRecord press_of(Key key) {
+    KeyRecord press;
+    press.character = key.character;
+    press.virtual_key = key.virtual_key;
+    return press;
+}
+
+// The echo on a real terminal's rules (an emulated one, 10 columns wide):
+// after every key the row(s) from the prompt on show exactly the stored
+// line, and the cursor stands on the line's cursor, whatever wrapped.
+class EchoOnATerminal : public testing::Test {
+protected:
+    static constexpr int columns = 10;
+    test_support::EmulatedTerminal terminal{6, columns};
+    std::string written;
+    OutputEncoding encoding{"UTF-8"};
+    std::string bytes;
+
+    void feed(const std::string& more) {
+        written += more;
+        terminal.catch_up(written);
+    }
+
+    void check_shows(const LineEditor& editor, std::size_t origin, const std::string& name) {
+        feed(bytes);
+        bytes.clear();
+        LineCells line = layout_line(editor.text(), editor.cursor(), origin);
+        std::string shown;
+        for (std::size_t k = 0; k < line.cells.size() + 3; ++k) {
+            std::size_t at = origin + k;
+            VTermScreenCell cell = terminal.cell(static_cast<int>(at % columns), static_cast<int>(at / columns));
+            shown += cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
+        }
+        EXPECT_EQ(shown, line.cells + "   ") << name;
+        std::size_t cursor = origin + line.cursor;
+        VTermPos position = terminal.cursor();
+        EXPECT_EQ(position.row, static_cast<int>(cursor / columns)) << name;
+        EXPECT_EQ(position.col, static_cast<int>(cursor % columns)) << name;
+    }
+};
+
+TEST_F(EchoOnATerminal, ShowsWhatIsStoredAfterEveryKey) {
+    const std::vector<Key> script = text_keys("abcdefghijkl") + std::vector<Key>{home} + text_keys("XY") +
+                                    std::vector<Key>{left, left, del, del, end} + text_keys("\b\b\b\tz") +
+                                    std::vector<Key>{home} + text_keys("\x15") + text_keys("mnopqrstuvw") +
+                                    text_keys("\x17") + text_keys("\x1b");
+    for (std::size_t origin : {0u, 3u, 9u}) {
+        feed(std::string(origin, '>'));
+        LineEditor editor;
+        EchoLine echo(origin, columns);
+        TerminalEcho screen(bytes, encoding, "\r\n");
+        for (std::size_t k = 0; k < script.size(); ++k) {
+            editor.take(press_of(script[k]), EditingKeys{});
+            echo.show(layout_line(editor.text(), editor.cursor(), origin), screen);
+            check_shows(editor, origin, "origin " + std::to_string(origin) + ", key " + std::to_string(k));
+        }
+        feed("\x1b[H\x1b[2J");
+    }
+}
+
+}  // namespace
+}  // namespace console::host

@@ -188,6 +188,56 @@ TEST(AtTerminalUnderAShell, StoppedDuringAHiddenEntryTheShellGetsEchoAndFgTurnsI
     EXPECT_TRUE(session.terminal_mode().c_lflag & ECHO);
 }
 
+// Stopped with a choice half typed: after `fg` the prompt and what was typed
+// show again on a fresh line, and the line goes on from there.
+TEST(AtTerminalUnderAShell, StoppedAtAVisiblePromptTheTypedTextSurvives) {
+    test_support::PtySession session{"/bin/bash",
+                                     {"--norc", "--noprofile", "-c", "set -m; \"$0\"; read -r _; fg", program},
+                                     {"LANG=C.UTF-8"}};
+    ASSERT_TRUE(session.wait_for("CONFIRMAR: "));
+    session.type("2");
+    ASSERT_TRUE(session.wait_for("2"));
+    session.type("\x1a");  // Ctrl+Z
+    for (int i = 0; i < 500 && !(session.terminal_mode().c_lflag & ECHO); ++i) usleep(10000);
+    ASSERT_TRUE(session.terminal_mode().c_lflag & ECHO) << "the shell has the terminal as found";
+    session.type("\r");  // the shell's `read`, then `fg`
+    ASSERT_TRUE(session.wait_for("CONFIRMAR: \x1b[0m2")) << visible(session.output());
+    session.type("\r");
+    ASSERT_TRUE(session.wait_for("MODIFICAR: ")) << "the choice was 2" << visible(session.output());
+    session.type("\x03");
+    EXPECT_EQ(session.wait_exit(), test_support::exited_with(128 + SIGINT)) << "the shell tells of the interrupt";
+}
+
+// Typed faster than the program prints, or pasted: every key waits unseen
+// until a read takes it, so the hidden entries never show.
+TEST_F(AtTerminal, AWholeSessionPastedAtOnceShowsNoSecret) {
+    answer("CONFIRMAR: ", "1\rana\rs3nh4\rc0d1g0\r2\rc0d1g0\r4\r3\rk");
+    EXPECT_EQ(session.wait_exit(), test_support::exited_with(0));
+    const std::string& out = session.output();
+    EXPECT_EQ(out.find("s3nh4"), std::string::npos) << visible(out);
+    EXPECT_EQ(out.find("c0d1g0"), std::string::npos) << visible(out);
+    std::string plain = test_support::strip_escape_sequences(out);
+    EXPECT_NE(plain.find("LOGIN: ana\r\n"), std::string::npos) << visible(plain);
+    EXPECT_NE(plain.find("1 - LOGIN: ana\r\n"), std::string::npos) << visible(plain);
+    expect_mode_as_found();
+}
+
+// Text the program writes never commands the terminal: a login holding
+// escape bytes, piped in while the output is a terminal, shows them as
+// pictures of themselves.
+TEST(AtTerminalWithPipedInput, StoredEscapeBytesShowAsCharacters) {
+    test_support::PtySession session{
+        "/bin/sh",
+        {"-c", "printf '1\\n\\033(0\\033[?25l\\np\\nc\\n2\\nc\\n4\\n3\\n' | \"$0\"", program},
+        {"LANG=C.UTF-8"}};
+    EXPECT_EQ(session.wait_exit(), test_support::exited_with(0));
+    const std::string& out = session.output();
+    EXPECT_EQ(out.find("\x1b(0"), std::string::npos) << visible(out);
+    EXPECT_EQ(out.find("\x1b[?25l"), std::string::npos) << visible(out);
+    std::string plain = test_support::strip_escape_sequences(out);
+    EXPECT_NE(plain.find("1 - LOGIN: \u241B(0\u241B[?25l\r\n"), std::string::npos) << visible(plain);
+}
+
 TEST_F(AtTerminal, EndOfInputAtAPromptEndsTheRunCleanly) {
     answer("CONFIRMAR: ", "1\r");
     answer("LOGIN: ", "\x04");  // Ctrl+D on an empty line

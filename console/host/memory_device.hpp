@@ -29,6 +29,7 @@ public:
     int rows = 25;
     std::string restore_bytes;
     bool lost_screen = false;
+    bool stop_while_waiting = false;  // the next wait for keys is cut short by a stop
     int writes = 0;           // how many times the program wrote
 
     bool output_is_terminal() override { return output_terminal; }

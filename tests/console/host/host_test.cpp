@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <string>
+
 namespace {
 
 using console::host::Cell;
@@ -141,6 +144,61 @@ TEST(Keys, ThePushedKeyComesAfterKeysTypedBeforeIt) {
     EXPECT_EQ(console::read_key(), 'y');
     EXPECT_EQ(console::read_key(), 'p');
     EXPECT_EQ(console::read_key(), 'z');
+}
+
+// With the output in a file the echo goes to the terminal typed at, and
+// the file holds the program's output only.
+TEST(LineInput, EchoesToTheInputsTerminalWhenTheOutputIsAFile) {
+    console::host::MemoryDevice device(true, false);
+    test_support::ConsoleInPlace in_place{device};
+    std::cout << "NOME: " << std::flush;
+    device.input = "abc\r";
+    std::string line;
+    std::getline(std::cin, line);
+    EXPECT_EQ(line, "abc");
+    EXPECT_EQ(device.output, "NOME: ");
+    EXPECT_EQ(device.echo, "abc\n");
+}
+
+// Woken by a stop or a resize mid-line: a fresh line, the prompt in its
+// colours, what was typed, and the read goes on.
+TEST(LineInput, AfterAStopThePromptAndTheTypedTextShowAgain) {
+    test_support::MemoryConsole console;
+    console::print_colored("NOME: ", 1, 10, 0);
+    console.type("ab");
+    console.device.stop_while_waiting = true;
+    std::string line;
+    std::getline(std::cin, line);
+    EXPECT_EQ(line, "ab") << "the end of the input hands over what was typed";
+    EXPECT_EQ(console.device.output, "\x1b[92mNOME: \x1b[0mab\x1b[0m\n\x1b[92mNOME: \x1b[0mab")
+        << test_support::visible(console.device.output);
+}
+
+TEST(LineInput, AHiddenLineShowsNothingEvenAfterAStop) {
+    test_support::MemoryConsole console;
+    std::cout << "SENHA: " << std::flush;
+    console.host.set_input_mode(console::host::default_input_mode & ~console::host::echo_input);
+    console.type("s3cr3t");
+    console.device.stop_while_waiting = true;
+    std::string line;
+    std::getline(std::cin, line);
+    EXPECT_EQ(line, "s3cr3t");
+    EXPECT_EQ(console.device.output.find("s3cr3t"), std::string::npos) << test_support::visible(console.device.output);
+    EXPECT_NE(console.device.output.find("\nSENHA: "), std::string::npos) << "the prompt shows again";
+}
+
+TEST(LineInput, ALentTerminalIsAsFoundThenOwnedAgain) {
+    test_support::MemoryConsole console;
+    const termios found = console::host::MemoryDevice().mode;
+    console::set_text_color(12);
+    std::cout << "x" << std::flush;
+    {
+        console::TerminalLent lent;
+        EXPECT_EQ(console.device.mode.c_lflag, found.c_lflag);
+        EXPECT_EQ(console.device.mode.c_iflag, found.c_iflag);
+        EXPECT_TRUE(console.device.output.ends_with("\x1b[0m")) << "colours as found";
+    }
+    EXPECT_FALSE(console.device.mode.c_lflag & (ECHO | ICANON));
 }
 
 }  // namespace

@@ -11,13 +11,14 @@
 //     by the input: each takes at least one byte of it;
 //   - the field, exactly 256 bytes where AddressSanitizer watches its edges,
 //     holds a zero within them, so no more than 255 characters;
-//   - a call that gets a line gives that line of the input, as the console
-//     decodes it (escape filter on a terminal, UTF-8 to code page 1252), cut
-//     to 255 characters, without its newline;
+//   - from a file, a call that gets a line gives that line of the input, as
+//     the console decodes it (UTF-8 to code page 1252, CR LF as one line
+//     end), cut to 255 characters, without its newline (at a terminal the
+//     line is edited as it is typed: fuzz_line_editor checks what it holds);
 //   - at the end the result is false and the field keeps its old text, and
 //     every later call ends the same way;
 //   - nothing is left buffered in the attached standard input.
-#include "console/host/escape_filter.hpp"
+#include "console/host/encoding.hpp"
 #include "console/host/memory_device.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "registry/registry.hpp"
@@ -34,19 +35,12 @@ constexpr std::size_t field_size = registry::field_size;
 
 // The lines the console hands over, decoded in one go. The reader's part is
 // cutting and storing them; the decoding itself has its own target.
-std::vector<std::string> lines_of(std::string_view typed, bool terminal) {
-    std::string raw;
-    if (terminal) {
-        console::host::EscapeFilter escapes;
-        escapes.feed(typed, raw);
-        escapes.expire(raw);
-    } else {
-        raw = typed;
-    }
+std::vector<std::string> lines_of(std::string_view typed) {
     console::host::InputDecoding decoding("UTF-8");
     std::string decoded;
-    decoding.convert(raw, decoded);
+    decoding.convert(typed, decoded);
     decoding.finish(decoded);
+    for (std::size_t at; (at = decoded.find("\r\n")) != std::string::npos;) decoded.erase(at, 1);
 
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -67,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool terminal = (choices & 1) != 0;
     const std::string_view typed(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    const std::vector<std::string> lines = lines_of(typed, terminal);
+    const std::vector<std::string> lines = lines_of(typed);
 
     console::host::MemoryDevice device(terminal);
     device.input = typed;
@@ -94,10 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(length <= field_size - 1, "call %zu stored %zu characters", call, length);
 
         if (!line) {
-            FUZZ_CHECK(got == lines.size(), "the input ended after %zu of %zu lines", got, lines.size());
+            FUZZ_CHECK(terminal || got == lines.size(), "the input ended after %zu of %zu lines", got, lines.size());
             FUZZ_CHECK(before == std::string(field.get(), length), "the end of the input changed the field from \"%s\"",
                        before.c_str());
             break;
+        }
+        if (terminal) {
+            ++got;
+            continue;
         }
         FUZZ_CHECK(got < lines.size(), "call %zu got a line after all %zu lines", call, lines.size());
         const std::string& expected = lines[got];

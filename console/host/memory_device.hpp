@@ -5,6 +5,7 @@
 
 #include "console/host/device.hpp"
 
+#include <deque>
 #include <string>
 #include <utility>
 
@@ -30,6 +31,9 @@ public:
     std::string restore_bytes;
     bool lost_screen = false;
     bool stop_while_waiting = false;  // the next wait for keys is cut short by a stop
+    // Keys typed after each of a series of stops: once `input` is read out,
+    // a wait is cut short by a stop and the next of these arrives.
+    std::deque<std::string> typed_after_stops;
     int writes = 0;           // how many times the program wrote
 
     bool output_is_terminal() override { return output_terminal; }

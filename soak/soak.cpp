@@ -1100,6 +1100,14 @@ private:
         return true;
     }
 
+    bool wait_until_stopped() {
+        for (int waited = 0; waited < show_timeout_ms; waited += 2) {
+            if (process_state(program_pid_) == 'T') return true;
+            usleep(2000);
+        }
+        return false;
+    }
+
     bool stop_and_resume(const Step& step) {
         if (!wait_for_mode(step.settle)) {
             problem(std::string("before the stop the terminal's mode never changed: waited") + settle_name(step.settle));
@@ -1112,6 +1120,12 @@ private:
             problem(std::string("could not send SIGTSTP: ") + std::strerror(errno));
             return false;
         }
+        // The terminal takes typed bytes in its own time: a Ctrl+S typed
+        // just before a SIGTSTP from outside may be taken only once the
+        // program has given back the mode it found, with IXON, and then
+        // holds the job-control parent's note. Ctrl+Q, as a person would.
+        if (!step.value && (session_->mode_at_start().c_iflag & IXON) && wait_until_stopped())
+            session_->type("\x11");
         if (!await(job_stopped, notes_from_, show_timeout_ms)) {
             problem("it did not stop");
             return false;

@@ -1,0 +1,194 @@
+// Signals and a shared terminal against the console library's own terminal:
+// whatever ends or stops the program, the terminal gets back the mode it
+// had, promptly, with the program's own handlers honoured; and a terminal
+// made non-blocking by someone else loses no output.
+//
+// The program is tests/terminal/signal_probe.cpp: "ready" means the library
+// has taken the terminal (keys unseen, a colour shown).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <termios.h>
+
+#include "tests/support/process.hpp"
+#include "tests/support/pty_session.hpp"
+
+namespace {
+
+using test_support::exited_with;
+using test_support::killed_by;
+using test_support::PtySession;
+using test_support::visible;
+
+const std::string probe = SIGNAL_PROBE_PROGRAM;
+
+bool same_flags(const termios& a, const termios& b) {
+    return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag;
+}
+
+bool keys_mode(const termios& mode) { return !(mode.c_lflag & (ICANON | ECHO)); }
+
+// The terminal's mode is watched from outside, so a change made by a handler
+// is waited for, with a guard far beyond any honest delay.
+template <typename Condition>
+bool eventually(Condition condition) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void expect_terminal_as_found(const PtySession& session) {
+    EXPECT_TRUE(same_flags(session.terminal_mode(), session.mode_at_start()))
+        << "c_lflag " << std::hex << session.terminal_mode().c_lflag << ", found "
+        << session.mode_at_start().c_lflag;
+    std::vector<std::string> sgr = test_support::sgr_sequences(session.output());
+    ASSERT_FALSE(sgr.empty());
+    EXPECT_EQ(sgr.back(), "\x1b[0m") << visible(session.output());
+}
+
+void start(PtySession& session) {
+    ASSERT_TRUE(session.wait_for("ready")) << visible(session.output());
+    ASSERT_TRUE(keys_mode(session.terminal_mode()));
+}
+
+// ---- Signals that end the program -----------------------------------------------
+
+bool owned_by_sanitizer(int signal_number) {
+#ifdef BUILT_WITH_SANITIZERS
+    return signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGFPE ||
+           signal_number == SIGILL;
+#else
+    (void)signal_number;
+    return false;
+#endif
+}
+
+class FatalSignal : public testing::TestWithParam<int> {};
+
+TEST_P(FatalSignal, RestoresTheTerminalThenEndsByTheSignal) {
+    if (owned_by_sanitizer(GetParam())) GTEST_SKIP() << "the sanitizer handles this signal";
+    PtySession session(probe, {"wait"});
+    start(session);
+    session.send_signal(GetParam());
+    EXPECT_EQ(session.wait_exit(), killed_by(GetParam()));
+    expect_terminal_as_found(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOne, FatalSignal,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGUSR1,
+                                         SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV,
+                                         SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+// Ctrl+S (here tcflow TCOOFF): every write to the terminal would wait. The
+// handler must not: the mode comes back and the program ends all the same.
+class StoppedOutput : public testing::TestWithParam<int> {};
+
+TEST_P(StoppedOutput, DoesNotHoldTheHandler) {
+    PtySession session(probe, {"stopped-output"});
+    start(session);
+    ASSERT_TRUE(eventually([&] { return session.terminal_mode().c_cc[VMIN] == 2; }));
+    session.send_signal(GetParam());
+    EXPECT_EQ(session.wait_exit(), killed_by(GetParam()));
+    EXPECT_TRUE(same_flags(session.terminal_mode(), session.mode_at_start()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOne, StoppedOutput, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+// ---- The program's own handlers ---------------------------------------------------
+
+TEST(OwnHandler, InstalledBeforeIsCalledOnceTheTerminalIsBackAndTheProgramGoesOn) {
+    PtySession session(probe, {"before"});
+    start(session);
+    session.send_signal(SIGUSR1);
+    ASSERT_TRUE(session.wait_for("[own handler: line mode]")) << visible(session.output());
+    EXPECT_TRUE(eventually([&] { return keys_mode(session.terminal_mode()); }))
+        << "the terminal was not taken again after the handler returned";
+    session.type("q");
+    EXPECT_EQ(session.wait_exit(), exited_with(0));
+    expect_terminal_as_found(session);
+}
+
+TEST(OwnHandler, InstalledAfterStaysWhenTheLibraryLetsGo) {
+    PtySession session(probe, {"after"});
+    start(session);
+    session.send_signal(SIGTERM);
+    ASSERT_TRUE(session.wait_for("[own handler]")) << visible(session.output());
+    session.type("q");
+    EXPECT_EQ(session.wait_exit(), exited_with(0));
+    EXPECT_NE(session.output().find("[after handler kept]"), std::string::npos) << visible(session.output());
+    expect_terminal_as_found(session);
+}
+
+// ---- A terminal shared with others ---------------------------------------------------
+
+TEST(NonBlockingTerminal, LosesNoOutput) {
+    PtySession session(probe, {"non-blocking"});
+    ASSERT_TRUE(session.wait_for("[all written]", 30000)) << visible(session.output().substr(0, 2000));
+    std::string text = test_support::unix_newlines(test_support::strip_escape_sequences(session.output()));
+    std::size_t at = 0;
+    for (int line = 0; line < 2000; ++line) {
+        std::string wanted = "\nline " + std::to_string(line) + "\n";
+        std::size_t found = text.find(wanted, at);
+        ASSERT_NE(found, std::string::npos) << "line " << line << " is missing";
+        at = found + wanted.size() - 1;
+    }
+    session.type("q");
+    EXPECT_EQ(session.wait_exit(), exited_with(0));
+    expect_terminal_as_found(session);
+}
+
+// ---- Stopped and continued under job control ------------------------------------------
+
+// How the job is stopped: typed, or a signal from outside.
+struct Stop {
+    const char* name;
+    int signal_number;  // 0: Ctrl+Z typed
+};
+
+class JobStop : public testing::TestWithParam<Stop> {};
+
+TEST_P(JobStop, LeavesTheModeAsFoundWhileStoppedAndTakesItBackAfterFg) {
+    PtySession session(probe, {"job", "wait"});
+    ASSERT_TRUE(session.wait_for("[job ")) << visible(session.output());
+    pid_t job = std::atoi(session.output().c_str() + session.output().find("[job ") + 5);
+    ASSERT_GT(job, 1);
+    start(session);
+    for (int round = 0; round < 2; ++round) {
+        if (GetParam().signal_number == 0)
+            session.type("\x1a");
+        else
+            ASSERT_EQ(kill(job, GetParam().signal_number), 0);
+        ASSERT_TRUE(session.wait_for("[stopped]")) << visible(session.output());
+        expect_terminal_as_found(session);
+        ASSERT_EQ(kill(session.pid(), SIGUSR1), 0);  // fg
+        ASSERT_TRUE(session.wait_for("[fg]")) << visible(session.output());
+        EXPECT_TRUE(eventually([&] { return keys_mode(session.terminal_mode()); }))
+            << "after fg the terminal's mode did not come back";
+    }
+    session.type("q");
+    EXPECT_EQ(session.wait_exit(), exited_with(0));
+    expect_terminal_as_found(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, JobStop,
+                         testing::Values(Stop{"CtrlZ", 0}, Stop{"TSTP", SIGTSTP}, Stop{"TTIN", SIGTTIN},
+                                         Stop{"TTOU", SIGTTOU}),
+                         [](const testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });
+
+}  // namespace

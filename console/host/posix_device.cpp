@@ -39,16 +39,17 @@ bool handlers_installed = false;
 struct sigaction previous_actions[NSIG];
 volatile sig_atomic_t lost_screen = 0;
 
-void write_all(int fd, const char* bytes, std::size_t count) {
+bool write_all(int fd, const char* bytes, std::size_t count) {
     while (count > 0) {
         ssize_t written = ::write(fd, bytes, count);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return;
+            return false;
         }
         bytes += written;
         count -= static_cast<std::size_t>(written);
     }
+    return true;
 }
 
 // Async-signal-safe: tcsetattr and write only.
@@ -222,8 +223,7 @@ public:
     bool input_is_terminal() override { return ::isatty(STDIN_FILENO) == 1; }
 
     bool write_output(const char* bytes, std::size_t count) override {
-        write_all(STDOUT_FILENO, bytes, count);
-        return true;
+        return write_all(STDOUT_FILENO, bytes, count);
     }
 
     bool output_is_input_terminal() override {
@@ -235,8 +235,7 @@ public:
     bool write_echo(const char* bytes, std::size_t count) override {
         int fd = echo_descriptor();
         if (fd < 0) return false;
-        write_all(fd, bytes, count);
-        return true;
+        return write_all(fd, bytes, count);
     }
 
 

@@ -180,6 +180,13 @@ void attach_standard_streams();
 // or a pipe.
 bool input_is_console();
 
+// A write that cannot be made (a full disk, a closed terminal) fails the
+// attached std::cout: its badbit is set by the write or the flush that
+// found it, and the bytes are lost. The library never ends the program for
+// it. This gives the reason, an errno value for strerror, of the last write
+// of the console that failed, whichever way it was made; 0 while none has.
+std::int32_t last_output_error();
+
 // ---- Lending the terminal ------------------------------------------------------
 //
 // From attach_standard_streams() (or the first read) to the end of the run

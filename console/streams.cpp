@@ -12,23 +12,23 @@ namespace console {
 namespace {
 
 // Hands every write on at once: the stand-in holds the bytes until a flush,
-// so no text can be overtaken by a colour change made after it.
+// so no text can be overtaken by a colour change made after it. A write the
+// terminal refused fails the stream (badbit), as a failing file would; the
+// reason stays with last_output_error.
 class ConsoleOutput final : public std::streambuf {
 protected:
     int_type overflow(int_type c) override {
         if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
         char byte = traits_type::to_char_type(c);
-        host::host().write_stream(&byte, 1);
+        if (!host::host().write_stream(&byte, 1)) return traits_type::eof();
         return c;
     }
     std::streamsize xsputn(const char* text, std::streamsize count) override {
-        if (count > 0) host::host().write_stream(text, static_cast<std::size_t>(count));
+        if (count <= 0) return 0;
+        if (!host::host().write_stream(text, static_cast<std::size_t>(count))) return 0;
         return count;
     }
-    int sync() override {
-        host::host().flush_output();
-        return 0;
-    }
+    int sync() override { return host::host().flush_output() ? 0 : -1; }
 };
 
 // What was read is wiped from the buffer before the next read, and by a
@@ -72,6 +72,8 @@ void attach_standard_streams() {
 }
 
 bool input_is_console() { return host::host().input_is_console(); }
+
+std::int32_t last_output_error() { return host::host().output_error(); }
 
 }  // namespace console
 

@@ -2,11 +2,10 @@
 #include "console/console.hpp"
 #include "registry/registry.hpp"
 #include "registry/rules.hpp"
+#include "registry/secrets.hpp"
 
 namespace registry {
 namespace {
-
-using console::print_colored;
 
 void refuse_when_full() {
     print_colored("VOC\xCA ATINGIU O N\xDAMERO M\xC1XIMO DE CONTAS CRIADAS!", 1, 12, 1);
@@ -36,21 +35,26 @@ void report_refusal() {
 
 }  // namespace
 
+// The candidate holds the secrets as typed: it is wiped once they are stored
+// in the slot, or refused, or the input has ended half-way.
 bool create_account(Account* slots, std::int32_t* count, const std::int32_t* capacity) {
     if (*count >= *capacity) {
         refuse_when_full();
         return true;
     }
     Account candidate{};
-    if (!ask_for_account(candidate)) return false;
-    if (!is_account_unique(slots, &candidate, count)) {
+    bool asked = ask_for_account(candidate);
+    bool unique = asked && is_account_unique(slots, &candidate, count);
+    if (unique) slots[*count] = candidate;
+    wipe(candidate);
+    if (!asked) return false;
+    if (!unique) {
         report_refusal();
         return true;
     }
+    ++*count;
     print_colored("CONTA CRIADA COM SUCESSO!", 1, 12, 1);
     print_rule("=", 2);
-    slots[*count] = candidate;
-    ++*count;
     return true;
 }
 

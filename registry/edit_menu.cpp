@@ -7,8 +7,6 @@
 namespace registry {
 namespace {
 
-using console::print_colored;
-
 // Choices 1, 2 and 3: which field each replaces, and how.
 struct FieldEdit {
     const char* prompt;

@@ -2,6 +2,7 @@
 #include "console/console.hpp"
 #include "console/host/host.hpp"
 #include "registry/registry.hpp"
+#include "registry/secrets.hpp"
 
 #include <iostream>
 
@@ -10,9 +11,11 @@ namespace {
 
 // Reads one line straight from the stream's buffer, so that neither an
 // over-long line nor the end of the input ever leaves the stream failed.
-// False when the input has ended before any character or newline.
+// False when the input has ended before any character or newline. The
+// line may be a secret: the copy on the way is wiped once stored.
 bool read_line(char* field) {
     std::cout.flush();
+    end_if_output_failed();
     std::streambuf* input = std::cin.rdbuf();
     int c = input->sbumpc();
     if (c == std::char_traits<char>::eof()) return false;
@@ -24,10 +27,14 @@ bool read_line(char* field) {
     }
     line[length] = '\0';
     std::memcpy(field, line, length + 1);
+    wipe(line);
     return true;
 }
 
-void write_line_break() { std::cout << std::endl; }
+void write_line_break() {
+    std::cout << std::endl;
+    end_if_output_failed();
+}
 
 }  // namespace
 

@@ -3,13 +3,12 @@
 #include "console/console.hpp"
 #include "registry/registry.hpp"
 #include "registry/rules.hpp"
+#include "registry/secrets.hpp"
 
 #include <iostream>
 
 namespace registry {
 namespace {
-
-using console::print_colored;
 
 // The lowest slot wins when several accounts share a code; -1 for none.
 std::int32_t slot_with_code(const Account* slots, std::int32_t count, const char* code) {
@@ -22,10 +21,13 @@ std::int32_t slot_with_code(const Account* slots, std::int32_t count, const char
 void show_masked_line(const char* label) {
     print_colored(label, 1, 10, 0);
     std::cout << "********" << std::endl;
+    end_if_output_failed();
 }
 
 }  // namespace
 
+// The code typed is a secret: its copy is wiped once the account is found
+// (or not), whatever follows.
 bool find_account_by_code(Account* slots, const std::int32_t* count) {
     print_rule("=");
     print_colored("INSIRA O C\xD3" "DIGO DE SEGURAN\xC7" "A DA CONTA QUE DESEJA MODIFICAR: ", 1, 12, 0);
@@ -33,6 +35,7 @@ bool find_account_by_code(Account* slots, const std::int32_t* count) {
     if (!read_hidden_field(code)) return false;
     print_rule("-");
     std::int32_t slot = slot_with_code(slots, *count, code);
+    wipe(code);
     if (slot < 0) {
         print_colored("C\xD3" "DIGO DE SEGURAN\xC7" "A INV\xC1LIDO", 1, 12, 1);
         return true;
@@ -48,6 +51,7 @@ void show_account(const Account* slots, const std::int32_t* slot) {
     print_rule("-");
     print_colored("1 - LOGIN: ", 1, 10, 0);
     std::cout << account.login << std::endl;
+    end_if_output_failed();
     show_masked_line("2 - PASSWORD: ");
     show_masked_line("3 - SECURITY CODE: ");
     print_rule("-");

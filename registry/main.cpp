@@ -2,10 +2,15 @@
 // and edits accounts kept in memory for one run.
 #include "console/console.hpp"
 #include "registry/registry.hpp"
+#include "registry/secrets.hpp"
 
 #include <clocale>
+#include <iostream>
 
 int main() {
+    // Before the first secret is typed: no core file, no other process
+    // reading the table.
+    registry::keep_memory_private();
     // The user's own locale: it tells the terminal's codeset.
     std::setlocale(LC_ALL, "");
     console::attach_standard_streams();
@@ -16,5 +21,7 @@ int main() {
 
     registry::show_main_menu();
     registry::run_main_menu(table.slots, &table.count, &table.capacity);
+    std::cout.flush();
+    registry::end_if_output_failed();
     return 0;
 }

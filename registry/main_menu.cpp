@@ -9,8 +9,6 @@
 namespace registry {
 namespace {
 
-using console::print_colored;
-
 // The pause after the farewell, so a window opened for the program stays
 // readable. Only a person at a terminal is asked; piped input ends at once.
 void pause_for_any_key() {
@@ -20,6 +18,7 @@ void pause_for_any_key() {
     std::cout << "Pressione qualquer tecla para continuar. . .";
     console::host::host().wait_for_key();
     std::cout << std::endl;
+    end_if_output_failed();
 }
 
 void say_goodbye() {

@@ -12,6 +12,14 @@
 
 namespace registry {
 
+// ---- Writing ----------------------------------------------------------------
+// After every flush of the standard output (each read and each line break
+// makes one): when a write could not be made, says so on the standard error
+// as "registry: " and the reason, and ends the program with status 1.
+void end_if_output_failed();
+// console::print_colored, then that check: its line breaks flush.
+void print_colored(const char* text, std::int32_t repeat, std::int32_t colour, std::int32_t line_breaks);
+
 // ---- Reading a line ---------------------------------------------------------
 // One line into a 256-character field: at most 255 characters are kept, the
 // rest of a longer line is dropped, the newline is not stored. At the end of

@@ -1,7 +1,7 @@
 // The rule lines that frame every screen of the dialogue.
 #pragma once
 
-#include "console/console.hpp"
+#include "registry/registry.hpp"
 
 namespace registry {
 
@@ -9,7 +9,7 @@ inline constexpr std::int32_t rule_colour = 9;
 inline constexpr std::int32_t rule_length = 90;
 
 inline void print_rule(const char* dash, std::int32_t line_breaks = 1) {
-    console::print_colored(dash, rule_length, rule_colour, line_breaks);
+    print_colored(dash, rule_length, rule_colour, line_breaks);
 }
 
 }  // namespace registry

@@ -4,19 +4,12 @@
 #include "console/host/host.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace console::host {
 namespace {
-
-// The model covers at least a classic 80 x 25 console, and the terminal.
-ScreenBuffer initial_screen(Device& device) {
-    int columns = 80;
-    int rows = 25;
-    device.window_size(columns, rows);
-    return make_screen_buffer(std::max(columns, 80), std::max(rows, 25));
-}
 
 // The terminal's own editing characters; DEL arrives as Backspace (8).
 EditingKeys editing_keys_of(const termios& mode) {
@@ -29,12 +22,13 @@ EditingKeys editing_keys_of(const termios& mode) {
 
 }  // namespace
 
+// The screen model is made on its first use (host_screen.cpp): a program
+// that only writes text and colours never pays for one.
 Host::Host(Device& device, const std::string& codeset)
     : device_(device),
       encoding_(codeset),
       decoding_(codeset),
-      colours_shown_(device.output_is_terminal()),
-      screen_(initial_screen(device)) {
+      colours_shown_(device.output_is_terminal()) {
     have_found_mode_ = device_.get_mode(found_mode_);
     if (have_found_mode_) editing_keys_ = editing_keys_of(found_mode_);
     bool adds_return = have_found_mode_ && (found_mode_.c_oflag & OPOST) && (found_mode_.c_oflag & ONLCR);
@@ -104,17 +98,31 @@ void Host::set_cursor_info(std::uint32_t size, bool visible) {
 // At a terminal no byte of the text may command it: control bytes other
 // than those a console's output acts on show as pictures, as in a drawn
 // cell. Elsewhere the bytes go out as they are.
-void Host::write_stream(const char* text, std::size_t count) {
-    if (count == 0) return;
-    if (model_live_) write_text(screen_, text, count);
-    if (drawing_) return;
-    show_attribute(screen_.attribute);
-    if (colours_shown_) {
-        encoding_.convert_for_terminal(std::string_view(text, count), pending_);
-        note_line_output(text, count);
-    } else {
-        encoding_.convert(std::string_view(text, count), pending_);
+//
+// However much is written without a flush, what is held back stays small:
+// past a limit it goes out at once, in order, as a flush would send it.
+namespace {
+constexpr std::size_t held_bytes_limit = 64 * 1024;
+constexpr std::size_t held_shifts_limit = 1024;
+}  // namespace
+
+bool Host::write_stream(const char* text, std::size_t count) {
+    if (count == 0) return true;
+    if (model_live_) {
+        write_text(screen_, text, count);
+        if (!drawing_) screen_.shifts.clear();
     }
+    if (!drawing_) {
+        show_attribute(screen_.attribute);
+        if (colours_shown_) {
+            encoding_.convert_for_terminal(std::string_view(text, count), pending_);
+            note_line_output(text, count);
+        } else {
+            encoding_.convert(std::string_view(text, count), pending_);
+        }
+    }
+    if (pending_.size() < held_bytes_limit && screen_.shifts.size() < held_shifts_limit) return true;
+    return flush_output();
 }
 
 // Keeps the line being written, in its colours, and how many cells it
@@ -145,22 +153,28 @@ void Host::note_line_output(const char* text, std::size_t count) {
 // Text leaves with the colours the console has now, in the same write, so
 // that what the user types next (even typed ahead, echoed by the terminal
 // at once) never shows in the colours of a prompt.
-void Host::flush_output() {
+bool Host::flush_output() {
     if (drawing_) draw();
-    if (pending_.empty()) return;
+    if (pending_.empty()) return true;
     if (!drawing_) show_attribute(screen_.attribute);
-    write_pending();
+    return write_pending();
 }
 
 // While a write is under way the terminal shows the colours from before it
 // or any it sets, so a signal then is answered with a plain reset; once it
 // is done, with exactly what undoes what the terminal shows.
-void Host::write_pending() {
-    if (pending_.empty()) return;
+//
+// Bytes that could not be written are dropped, not kept for later: the
+// output is full or gone, and the caller hears of it through the result
+// and output_error.
+bool Host::write_pending() {
+    if (pending_.empty()) return true;
     if (colours_shown_) note_restore_bytes(pending_.find('\x1b') != std::string::npos);
-    device_.write_output(pending_.data(), pending_.size());
+    bool written = device_.write_output(pending_.data(), pending_.size());
+    if (!written) output_error_ = errno != 0 ? errno : EIO;
     pending_.clear();
     if (colours_shown_) note_restore_bytes(false);
+    return written;
 }
 
 // ---- Input ------------------------------------------------------------------

@@ -30,6 +30,10 @@ inline constexpr std::uint32_t line_input = 0x2;       // whole lines, with edit
 inline constexpr std::uint32_t echo_input = 0x4;       // typed text shows
 inline constexpr std::uint32_t default_input_mode = processed_input | line_input | echo_input;
 
+// The screen model never grows past this many columns or rows, whatever
+// size the terminal reports: a larger terminal shows its top-left part.
+inline constexpr std::int32_t largest_screen_side = 1024;
+
 class Host {
 public:
     // `codeset` is the terminal's, as iconv names it.
@@ -59,7 +63,12 @@ public:
     // Cells of `area`, row by row; false when no cell of it is in the buffer.
     bool read_cells(Rect area, Cell* out);
     bool write_cells(Rect area, const Cell* in);
-    const ScreenBuffer& screen() const { return screen_; }
+    // The model, made on first use: at least 80 x 25 cells, the terminal's
+    // size if larger, and never more than largest_screen_side either way.
+    const ScreenBuffer& screen() const {
+        make_screen();
+        return screen_;
+    }
     // While held, changes are drawn only when the hold ends (or before a
     // read), so one operation made of several calls reaches the terminal in
     // one write. Holds nest.
@@ -86,9 +95,13 @@ public:
 
     // ---- The standard streams -------------------------------------------------
     // Text of the attached standard output, code page 1252, in the current
-    // attribute. Kept until flush_output.
-    void write_stream(const char* text, std::size_t count);
-    void flush_output();
+    // attribute. Kept until flush_output, or until what is kept grows large.
+    // Both return false when a write they made could not be made; the
+    // bytes are then dropped and output_error says why.
+    bool write_stream(const char* text, std::size_t count);
+    bool flush_output();
+    // The errno of the last write that could not be made; 0 while none.
+    int output_error() const { return output_error_; }
     // One read of the attached standard input, in code page 1252. At a
     // terminal in line mode, a line edited and echoed (when echo is on) by
     // the stand-in itself; otherwise what was typed. From a file or a pipe,
@@ -120,7 +133,7 @@ public:
 private:
     // host.cpp
     void prepare_read();
-    void write_pending();
+    bool write_pending();
     void show_attribute(std::uint16_t attribute);
     void forget_lost_screen();
     void note_restore_bytes(bool colours_unsure = false);
@@ -142,6 +155,7 @@ private:
     void end_echo(EchoLine& echo);
     void show_line_again(EchoLine& echo, const LineEditor& editor, bool echoing);
     // host_screen.cpp
+    void make_screen() const;
     void start_model();
     void changed();
     void draw();
@@ -174,7 +188,10 @@ private:
     EditingKeys editing_keys_;   // the terminal's own erase, kill, ... keys
     std::string newline_;        // what starts a new row of echo
 
-    ScreenBuffer screen_;    // the console: cells, its cursor, its attribute
+    // The console: cells, its cursor, its attribute. Made on first use, the
+    // cells only then: a const look makes them as well.
+    mutable ScreenBuffer screen_;
+    mutable bool screen_made_ = false;
     bool model_live_ = false;  // the library has changed the model
     bool drawing_ = false;   // ... and the model is drawn on the terminal
     int drawing_held_ = 0;
@@ -192,6 +209,7 @@ private:
     bool line_lost_ = false;       // the terminal forgot the screen since the read began
 
     std::string pending_;    // bytes for the terminal, not yet written
+    int output_error_ = 0;   // errno of the last write that failed
     std::string restore_bytes_;     // what the device was last told
     std::string typed_;      // decoded input not yet handed out
     std::size_t typed_taken_ = 0;   // ... of which this much was

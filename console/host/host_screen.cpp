@@ -5,11 +5,32 @@
 #include <algorithm>
 
 namespace console::host {
+namespace {
+
+std::int32_t bounded_side(std::int32_t cells) { return std::min(cells, largest_screen_side); }
+
+}  // namespace
+
+// The model covers at least a classic 80 x 25 console, and the terminal as
+// far as the bound allows. Text written before keeps its attribute.
+void Host::make_screen() const {
+    if (screen_made_) return;
+    screen_made_ = true;
+    int columns = 80;
+    int rows = 25;
+    device_.window_size(columns, rows);
+    std::uint16_t attribute = screen_.attribute;
+    screen_ = make_screen_buffer(bounded_side(std::max(columns, 80)), bounded_side(std::max(rows, 25)));
+    screen_.attribute = attribute;
+}
 
 // The first change of the model: from now on the terminal shows the model,
-// so it is cleared once and screen and model agree from then on.
+// so it is cleared once and screen and model agree from then on. What is
+// kept of the terminal is no larger than the model: cells past it are
+// never drawn, and stay as the clearing left them.
 void Host::start_model() {
     if (model_live_) return;
+    make_screen();
     model_live_ = true;
     screen_.shifts.clear();
     if (!colours_shown_) return;
@@ -17,7 +38,7 @@ void Host::start_model() {
     int columns = screen_.width;
     int rows = screen_.height;
     device_.window_size(columns, rows);
-    start_screen(shown_, columns, rows, pending_);
+    start_screen(shown_, std::min(columns, screen_.width), std::min(rows, screen_.height), pending_);
     note_restore_bytes();
 }
 
@@ -40,13 +61,15 @@ void Host::draw() {
         int columns = shown_.columns;
         int rows = shown_.rows;
         device_.window_size(columns, rows);
-        if (columns > screen_.width || rows > screen_.height)
-            resize(screen_, std::max(columns, screen_.width), std::max(rows, screen_.height));
+        std::int32_t wanted_columns = bounded_side(std::max(columns, screen_.width));
+        std::int32_t wanted_rows = bounded_side(std::max(rows, screen_.height));
+        if (wanted_columns > screen_.width || wanted_rows > screen_.height)
+            resize(screen_, wanted_columns, wanted_rows);
         pending_ += "\x1b[0m";
         shown_.colours = default_colours;
         shown_.cells.clear();
-        shown_.columns = columns;
-        shown_.rows = rows;
+        shown_.columns = std::min(columns, screen_.width);
+        shown_.rows = std::min(rows, screen_.height);
         if (cursor_changed_) append_cursor_shape(pending_, cursor_visible_, cursor_block_);
     }
     draw_screen(screen_, shown_, encoding_, pending_);
@@ -83,7 +106,10 @@ void Host::write_console(const char* text, std::size_t count) {
     changed();
 }
 
-bool Host::read_cells(Rect area, Cell* out) { return host::read_cells(screen_, area, out); }
+bool Host::read_cells(Rect area, Cell* out) {
+    make_screen();
+    return host::read_cells(screen_, area, out);
+}
 
 bool Host::write_cells(Rect area, const Cell* in) {
     start_model();

@@ -2,6 +2,10 @@
 #include "console/console.hpp"
 #include "tests/support/memory_console.hpp"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +73,83 @@ TEST(PrintColored, PipedOutputIsThePlainText) {
     console::print_colored("J\xC1", 1, 10, 0);
     console.host.flush_output();
     EXPECT_EQ(console.device.output, "===\nJÁ");
+}
+
+}  // namespace
+
+// ---- Huge repeats -------------------------------------------------------------
+
+namespace {
+
+// An output that keeps nothing: it checks each byte against "ab" repeated,
+// counts, and remembers its largest write. Past `capacity` bytes it is full.
+class CountingOutput final : public console::host::Device {
+public:
+    std::size_t bytes = 0;
+    std::size_t largest_write = 0;
+    int writes = 0;
+    std::size_t out_of_pattern = 0;
+    std::size_t capacity = SIZE_MAX;
+
+    bool output_is_terminal() override { return false; }
+    bool input_is_terminal() override { return false; }
+    bool output_is_input_terminal() override { return false; }
+    bool write_output(const char* data, std::size_t count) override {
+        if (bytes + count > capacity) {
+            errno = ENOSPC;
+            return false;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            if (data[i] != "ab"[(bytes + i) % 2] && data[i] != '\n') ++out_of_pattern;
+        bytes += count;
+        largest_write = std::max(largest_write, count);
+        ++writes;
+        return true;
+    }
+    bool write_echo(const char*, std::size_t) override { return false; }
+    long read_input(char*, std::size_t, int) override { return 0; }
+    bool get_mode(termios&) override { return false; }
+    void set_mode(const termios&) override {}
+    bool window_size(int&, int&) override { return false; }
+    void set_restore_bytes(std::string_view) override {}
+    bool take_lost_screen() override { return false; }
+};
+
+constexpr std::size_t bounded_write = 128 * 1024;
+
+TEST(PrintColored, AnOrdinaryRepeatIsOneWriteAndALargeOneComesWholeInBoundedWrites) {
+    struct Case {
+        std::int32_t repeat;
+        bool one_write;
+    };
+    for (Case c : {Case{30'000, true}, Case{5'000'000, false}}) {
+        CountingOutput output;
+        test_support::ConsoleInPlace in_place(output);
+        console::print_colored("ab", c.repeat, 12, 1);
+        EXPECT_TRUE(std::cout.good());
+        EXPECT_EQ(output.bytes, 2 * static_cast<std::size_t>(c.repeat) + 1) << c.repeat;
+        EXPECT_EQ(output.out_of_pattern, 0u) << c.repeat;
+        EXPECT_LE(output.largest_write, bounded_write) << c.repeat;
+        if (c.one_write) {
+            EXPECT_EQ(output.writes, 1) << c.repeat;
+        }
+    }
+}
+
+// Over four gigabytes asked for: nothing that large is ever held, and a full
+// output ends the printing at once with the stream failed.
+TEST(PrintColored, TheLargestRepeatIntoAFullOutputStopsAtTheFirstRefusal) {
+    CountingOutput output;
+    output.capacity = 1024 * 1024;
+    {
+        test_support::ConsoleInPlace in_place(output);
+        console::print_colored("ab", INT32_MAX, 12, 1);
+        EXPECT_TRUE(std::cout.bad());
+        EXPECT_EQ(console::last_output_error(), ENOSPC);
+    }
+    std::cout.clear();
+    EXPECT_LE(output.bytes, output.capacity);
+    EXPECT_LE(output.largest_write, bounded_write);
 }
 
 }  // namespace

@@ -111,10 +111,14 @@ class TemporaryFolder {
   std::filesystem::path path_;
 };
 
-TEST(ConsoleDemoOnATerminal, TheEmulatorShowsWhatTheModelHolds) {
+// The demo run at a terminal of the size given, its output replayed in an
+// emulator of the size the demo draws on: the model's top-left 80 x 25 cells,
+// which the dump holds, must show there cell for cell.
+void expect_terminal_shows_model(int terminal_columns, int terminal_rows, int drawn_columns, int drawn_rows) {
   TemporaryFolder folder;
   const std::filesystem::path dump = folder.path() / "screen.txt";
-  test_support::PtySession session(CONSOLE_DEMO_PROGRAM, {dump.string()}, {"LANG=C.UTF-8"}, columns, rows);
+  test_support::PtySession session(CONSOLE_DEMO_PROGRAM, {dump.string()}, {"LANG=C.UTF-8"}, terminal_columns,
+                                   terminal_rows);
   // One word: the drawing may skip the blanks between words that are already shown.
   ASSERT_TRUE(session.wait_for("termina.")) << visible(session.output());
   ASSERT_TRUE(wait_for_echo_off(session)) << "the demo never turned echo off";
@@ -126,7 +130,7 @@ TEST(ConsoleDemoOnATerminal, TheEmulatorShowsWhatTheModelHolds) {
   // The last key read, 199 in code page 1252, is on the status line.
   EXPECT_EQ(model.row_text(rows - 1).substr(0, 10), "tecla: 199");
 
-  test_support::EmulatedTerminal emulator(rows, columns);
+  test_support::EmulatedTerminal emulator(drawn_rows, drawn_columns);
   emulator.catch_up(session.output());
   int differences = 0;
   for (int row = 0; row < rows; ++row) {
@@ -150,6 +154,16 @@ TEST(ConsoleDemoOnATerminal, TheEmulatorShowsWhatTheModelHolds) {
   const VTermPos cursor = emulator.cursor();
   EXPECT_EQ(cursor.col, model.cursor_column);
   EXPECT_EQ(cursor.row, model.cursor_row);
+}
+
+TEST(ConsoleDemoOnATerminal, TheEmulatorShowsWhatTheModelHolds) {
+  expect_terminal_shows_model(columns, rows, columns, rows);
+}
+
+// The model stops at 1024 x 1024 cells, whatever the terminal says; such a
+// terminal shows the model in its top-left corner.
+TEST(ConsoleDemoOnATerminal, AHugeTerminalShowsTheBoundedModelInItsTopLeftCorner) {
+  expect_terminal_shows_model(65535, 65535, 1024, 1024);
 }
 
 TEST(ConsoleDemoPiped, EndsAtTheEndOfInputAndWritesNoEscapeSequence) {

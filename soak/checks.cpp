@@ -45,7 +45,7 @@ void check_terminal_as_found(Session& session, const std::string& when) {
                              flags(start.c_iflag) + ")");
     }
     const std::string& output = session.pty->output();
-    if (!colours_are_default(output)) {
+    if (!session.output_stopped && !colours_are_default(output)) {
         problem(session, when + ": the terminal is left in colour (last SGR " + test_support::visible(last_sgr(output)) +
                              ")");
     }

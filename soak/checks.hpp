@@ -11,6 +11,9 @@
 
 namespace soak {
 
+// The colours are not looked at while the output is stopped: no byte that
+// could reset them can reach the terminal, and a program ending by a signal
+// must not wait for one to.
 void check_terminal_as_found(Session& session, const std::string& when);
 void check_exit_status(Session& session);
 void check_no_secret_shows(Session& session);

@@ -1,6 +1,8 @@
 #include "soak/generators.hpp"
 
+#include <cctype>
 #include <climits>
+#include <iterator>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@ using test_support::killed_by;
 
 // Whether a piece of `secret` could be found in the output without any echo.
 bool in_program_texts(const std::string& secret) {
-    static const std::string texts = lower_case_texts + job_started + job_stopped + job_resumed;
+    static const std::string texts = lower_case_texts + job_control_notes;
     for (std::size_t at = 0; at + 8 <= secret.size(); ++at)
         if (texts.find(secret.substr(at, 8)) != std::string::npos) return true;
     return false;
@@ -33,22 +35,24 @@ const std::vector<std::string> accented = {"é", "ç", "ã", "Ü", "€", "中",
 const std::vector<std::string> broken = {"\xff", "\xfe", "\x80", "\xbf", "\xc3", "\xe2\x82", "\xc0\xaf",
                                          "\xed\xa0\x80", "\xf8\x88\x80\x80\x80", "\xf4\x90\x80\x80", "\xe0\x80"};
 // Control keys with no meaning to the terminal in the demo's key mode.
-const std::vector<std::string> demo_controls = {"\r", "\t", "\x7f", "\x04", "\x01", "\x02", "\x05", "\x08",
-                                                "\x0c", "\x0e", "\x10", "\x11", "\x13", "\x15", "\x16", "\x17"};
+// Not Ctrl+S or Ctrl+Q: the terminal may act on them (IXON), and stopped
+// output is a fault of its own here.
+const std::vector<std::string> demo_controls = {"\r",   "\t",   "\x7f", "\x04", "\x01", "\x02", "\x05",
+                                                "\x08", "\x0c", "\x0e", "\x10", "\x15", "\x16", "\x17"};
 const std::vector<std::string> pause_keys = {"k", "\r", " ", "\x03", "\x04", "\x1a", "\x1b", "\x1b[A", "é", "\xff", "Z"};
-const std::vector<int> fatal_signals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 constexpr char alphanumerics[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 // The shared part of both programs' scripts: the points where a session
-// may end or be stopped, and how it ends.
+// may end or be stopped, how it ends, and the faults of the terminal.
 class Generator {
 public:
     Generator(std::uint64_t seed, Script& script) : rng_(mix(seed)), script_(script) {
         script_.seed = seed;
-        script_.job_control = rng_.chance(30);
+        script_.job_control = rng_.chance(35);
         script_.utf8_locale = rng_.chance(80);
         stops_left_ = script_.job_control ? 3 : 1;
+        terminal_faults_left_ = script_.job_control ? 1 : 0;
     }
 
 protected:
@@ -63,8 +67,8 @@ protected:
         } else {
             script_.ending = Script::Ending::signal;
             points_left_ = rng_.between(0, 40);
-            signal_ = rng_.pick(fatal_signals);
-            typed_interrupt_ = signal_ == SIGINT && rng_.chance(50);
+            signal_ = fatal_signals[rng_.below(static_cast<int>(std::size(fatal_signals)))];
+            typed_signal_ = (signal_ == SIGINT || signal_ == SIGQUIT) && rng_.chance(50);
         }
     }
 
@@ -79,6 +83,16 @@ protected:
         return true;
     }
 
+    // Typing ahead: from here on, the next `entries` answers (lines or
+    // hidden entries) are typed before their prompts are waited for; with
+    // `pasted`, in one write with what is typed ahead of them.
+    void type_ahead(int entries, bool pasted) {
+        ahead_ = true;
+        ahead_entries_ = entries;
+        pasting_ = pasted;
+    }
+    bool typing_ahead() const { return ahead_; }
+
     void add(Step::Kind kind, std::string text = {}, int value = 0, Settle settle = Settle::none, int rows = 0) {
         Step step;
         step.kind = kind;
@@ -88,8 +102,31 @@ protected:
         step.settle = settle;
         script_.steps.push_back(std::move(step));
     }
-    void show(const std::string& text) { add(Step::Kind::show, text); }
-    void type(const std::string& keys) { add(Step::Kind::type, keys); }
+    void show(const std::string& text) {
+        if (typing_ahead()) {
+            shows_held_.push_back(text);
+        } else {
+            add(Step::Kind::show, text);
+        }
+    }
+    void type(const std::string& keys) {
+        if (typing_ahead() && pasting_) {
+            paste_ += keys;
+        } else {
+            add(Step::Kind::type, keys);
+        }
+    }
+    // Ends typing ahead: the paste goes in, then the prompts and answers it
+    // was typed ahead of are waited for, in order, unless the session ends
+    // at a moment where which of them showed is not known.
+    void stop_typing_ahead(bool wait_for_shows) {
+        ahead_ = false;
+        if (!paste_.empty()) add(Step::Kind::type, paste_);
+        paste_.clear();
+        if (wait_for_shows)
+            for (const std::string& text : shows_held_) add(Step::Kind::show, text);
+        shows_held_.clear();
+    }
     void sleep(int ms) {
         if (ms > 0) add(Step::Kind::sleep, {}, ms);
     }
@@ -98,9 +135,34 @@ protected:
         add(Step::Kind::end);
         script_.expected = expected;
     }
-    void send_fatal_signal() {
+
+    // Ctrl+S typed, or the terminal's output stopped from outside, before the
+    // fatal signal: the program must end by it all the same, not hang
+    // writing. With `keys`, something is typed into the stopped terminal too.
+    void maybe_stop_output(bool keys) {
+        if (!rng_.chance(30)) return;
+        bool typed = !script_.job_control || rng_.chance(50);
+        add(Step::Kind::stop_output, {}, typed ? 1 : 0);
+        script_.tags |= typed ? tag_output_stopped_typed : tag_output_stopped_tcflow;
+        if (keys && rng_.chance(50)) type(printable(rng_.between(1, 40), 'q'));
+        sleep(rng_.between(0, 20));
+    }
+
+    void send_fatal_signal(bool keys = false) {
+        stop_typing_ahead(false);
+        maybe_stop_output(keys);
         add(Step::Kind::signal, {}, signal_);
-        script_.tags |= tag_for_signal(signal_);
+        script_.signal_sent = signal_;
+        end(killed_by(signal_));
+    }
+
+    // Ctrl+C or Ctrl+\ at a prompt, where the keyboard's signals are on.
+    void end_at_prompt() {
+        if (!typed_signal_) return send_fatal_signal(true);
+        stop_typing_ahead(false);
+        maybe_stop_output(true);
+        type(signal_ == SIGINT ? "\x03" : "\x1c");
+        script_.tags |= tag_signal_typed;
         end(killed_by(signal_));
     }
 
@@ -123,49 +185,83 @@ protected:
         script_.tags |= tag_resize;
     }
 
+    // A stop at a prompt: typed Ctrl+Z and fg, sometimes by way of bg; or,
+    // with no job control, Ctrl+Z that stops nothing.
+    void stop_at_prompt(Settle settle) {
+        --stops_left_;
+        if (!script_.job_control) {
+            add(Step::Kind::orphan_stop, {}, 0, settle);
+            script_.tags |= tag_stop_orphan;
+            return;
+        }
+        add(Step::Kind::stop, {}, 1, settle);
+        if (rng_.chance(35)) {
+            script_.steps.back().background = true;
+            script_.tags |= tag_background;
+        } else {
+            script_.tags |= tag_stop_typed;
+        }
+    }
+
     // The program waits for input with the keyboard's signals on (a line, a
     // hidden line, or the demo's keys). True when the session ended here.
     bool at_prompt(Settle settle, bool end_of_input_here = true) {
+        if (typing_ahead() && ahead_entries_ != INT_MAX) --ahead_entries_;
         if (due()) {
             if (script_.ending == Script::Ending::signal) {
-                if (typed_interrupt_) {
-                    type("\x03");
-                    script_.tags |= tag_ctrl_c;
-                    end(killed_by(SIGINT));
-                } else {
-                    send_fatal_signal();
-                }
+                end_at_prompt();
                 return true;
             }
             if (script_.ending == Script::Ending::end_of_input && end_of_input_here) {
                 type("\x04");  // Ctrl+D on an empty line
+                stop_typing_ahead(true);
                 script_.tags |= tag_end_of_input;
                 end(exited_with(0));
                 return true;
             }
         }
+        if (typing_ahead()) return false;  // the program may be anywhere before this prompt
         maybe_resize();
-        if (stops_left_ > 0 && rng_.chance(12)) {
-            --stops_left_;
-            if (script_.job_control) {
-                add(Step::Kind::stop, {}, 1, settle);
-                script_.tags |= tag_stop_typed;
-            } else {
-                add(Step::Kind::orphan_stop, {}, 0, settle);
-                script_.tags |= tag_stop_orphan;
-            }
-        }
+        if (stops_left_ > 0 && rng_.chance(12)) stop_at_prompt(settle);
         return false;
+    }
+
+    // O_NONBLOCK set on the terminal by the job-control parent, which shares
+    // its file description as a shell does; now and then with the output
+    // held while the keys just typed are answered, so the program's writes
+    // meet a terminal that takes nothing.
+    void set_non_blocking() {
+        --terminal_faults_left_;
+        script_.tags |= tag_non_blocking;
+        bool held = rng_.chance(50) && !script_.steps.empty() && script_.steps.back().kind == Step::Kind::type;
+        if (!held) {
+            add(Step::Kind::non_blocking);
+            return;
+        }
+        script_.tags |= tag_non_blocking_held;
+        Step keys = std::move(script_.steps.back());
+        script_.steps.pop_back();
+        add(Step::Kind::non_blocking);
+        add(Step::Kind::stop_output, {}, 0);
+        script_.steps.push_back(std::move(keys));
+        sleep(rng_.between(20, 200));
+        add(Step::Kind::resume_output);
     }
 
     // Just after keys went in, while the program may be anywhere in
     // reading, working or writing. True when the session ended here.
     bool after_typing() {
         if (due() && script_.ending == Script::Ending::signal) {
+            stop_typing_ahead(false);
             if (rng_.chance(70)) sleep(rng_.between(0, 12));
             send_fatal_signal();
             return true;
         }
+        if (typing_ahead()) {
+            if (ahead_entries_ == 0) stop_typing_ahead(true);
+            return false;
+        }
+        if (terminal_faults_left_ > 0 && rng_.chance(6)) set_non_blocking();
         if (script_.job_control && stops_left_ > 0 && rng_.chance(7)) {
             --stops_left_;
             if (rng_.chance(70)) sleep(rng_.between(0, 8));
@@ -173,12 +269,14 @@ protected:
             script_.tags |= tag_stop_sent;
         }
         maybe_resize();
+        if (secrets_ahead_ && rng_.chance(20)) type_ahead(rng_.between(1, 4), rng_.chance(50));
         return false;
     }
 
     // Where the keyboard's signals are off (the pause): a signal can still
     // be sent, and the program stopped from outside.
     bool at_key_wait() {
+        stop_typing_ahead(true);
         if (due() && script_.ending == Script::Ending::signal) {
             send_fatal_signal();
             return true;
@@ -186,10 +284,33 @@ protected:
         if (script_.job_control && stops_left_ > 0 && rng_.chance(25)) {
             --stops_left_;
             add(Step::Kind::stop, {}, 0, Settle::key_read);
-            script_.tags |= tag_stop_sent;
+            if (rng_.chance(30)) {
+                script_.steps.back().background = true;
+                script_.tags |= tag_background;
+            } else {
+                script_.tags |= tag_stop_sent;
+            }
         }
         maybe_resize();
         return false;
+    }
+
+    // An answer typed in two parts with a stop between them, the prompt's
+    // read under way: the first part must still be there after fg. The
+    // split falls inside the answer's leading letters and digits, never
+    // within a character or a key's sequence. True when it was so typed.
+    bool typed_with_stop(const std::string& answer, Settle settle) {
+        if (!script_.job_control || stops_left_ == 0 || typing_ahead() || !rng_.chance(10)) return false;
+        std::size_t run = 0;
+        while (run < answer.size() && std::isalnum(static_cast<unsigned char>(answer[run]))) ++run;
+        if (run < 2) return false;
+        --stops_left_;
+        auto split = static_cast<std::size_t>(rng_.between(1, static_cast<int>(run) - 1));
+        type(answer.substr(0, split));
+        add(Step::Kind::stop, {}, rng_.chance(50) ? 1 : 0, settle);
+        script_.tags |= tag_stop_mid_line;
+        type(answer.substr(split));
+        return true;
     }
 
     std::string random_alphanumerics(int length) {
@@ -242,11 +363,18 @@ protected:
     Random rng_;
     Script& script_;
     int stops_left_ = 0;
+    bool secrets_ahead_ = false;  // whether answers may be typed ahead of their prompts
 
 private:
     int points_left_ = INT_MAX;
     int signal_ = SIGINT;
-    bool typed_interrupt_ = false;
+    bool typed_signal_ = false;
+    int terminal_faults_left_ = 0;
+    bool ahead_ = false;
+    int ahead_entries_ = 0;  // still to be typed ahead; INT_MAX: the rest of the session
+    bool pasting_ = false;
+    std::string paste_;
+    std::vector<std::string> shows_held_;
 };
 
 // The registry's dialogue, followed step by step with a model of its table,
@@ -257,10 +385,16 @@ public:
         script_.target = Target::registry;
         choose_ending(true);
         rounds_left_ = rng_.between(1, 8);
+        secrets_ahead_ = true;
     }
 
     void make() {
         if (signal_at_start()) return;
+        // The whole session pasted at once, before the first prompt.
+        if (rng_.chance(10)) {
+            type_ahead(INT_MAX, true);
+            script_.tags |= tag_session_pasted;
+        }
         for (;;) {
             show(main_prompt);
             if (rounds_left_ == 0) make_due();
@@ -359,18 +493,20 @@ private:
         return new_secret();
     }
 
-    // A hidden entry: the prompt, maybe a stop or the end, then the secret.
+    // A hidden entry: the prompt, maybe a stop or the end, then the secret,
+    // maybe typed ahead of its prompt or with a stop in its middle.
     bool hidden_entry(const std::string& prompt, const std::string& secret) {
         show(prompt);
         if (at_prompt(Settle::echo_off)) return true;
-        type(secret + "\r");
+        if (typing_ahead() && !secret.empty()) script_.tags |= tag_typed_ahead;
+        if (!typed_with_stop(secret + "\r", Settle::echo_off)) type(secret + "\r");
         return after_typing();
     }
 
     bool line_entry(const std::string& prompt, const std::string& line) {
         show(prompt);
         if (at_prompt(Settle::none)) return true;
-        type(line);
+        if (!typed_with_stop(line, Settle::none)) type(line);
         return after_typing();
     }
 

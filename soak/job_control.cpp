@@ -31,6 +31,29 @@ bool orphan_stop(Session& session, const Step& step) {
     return true;
 }
 
+namespace {
+
+// bg: the job goes on without the terminal's foreground. Once it reads the
+// terminal or changes its mode, the terminal stops it (SIGTTIN, SIGTTOU);
+// it may also wait where it is, which a program in the background may do.
+// Either way the terminal must be as the shell had it.
+bool continue_in_background(Session& session) {
+    if (!ask_parent(session, SIGUSR2, job_backgrounded)) return false;
+    if (await(session, job_stopped, session.notes_from, background_look_ms)) {
+        check_terminal_as_found(session, "stopped again in the background");
+        return true;
+    }
+    char state = process_state(session.program_pid);
+    if (state == 'Z' || state == '?') {
+        problem(session, "in the background it ended instead of waiting for the terminal");
+        return false;
+    }
+    check_terminal_as_found(session, "running in the background");
+    return true;
+}
+
+}  // namespace
+
 bool stop_and_resume(Session& session, const Step& step) {
     if (!wait_for_mode(session, step.settle)) {
         problem(session, std::string("before the stop the terminal's mode never changed: waited") +
@@ -49,6 +72,7 @@ bool stop_and_resume(Session& session, const Step& step) {
         return false;
     }
     check_terminal_as_found(session, "while stopped");
+    if (step.background && !continue_in_background(session)) return false;
     if (kill(session.pty->pid(), SIGUSR1) != 0) {
         problem(session, std::string("could not ask the job-control parent for fg: ") + std::strerror(errno));
         return false;

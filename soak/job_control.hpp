@@ -12,7 +12,8 @@ namespace soak {
 // it, and it goes on with the terminal as it had it.
 bool orphan_stop(Session& session, const Step& step);
 
-// Ctrl+Z typed or SIGTSTP sent, the terminal checked while stopped, then fg.
+// Ctrl+Z typed or SIGTSTP sent, the terminal checked while stopped, maybe
+// bg and the terminal checked again, then fg.
 bool stop_and_resume(Session& session, const Step& step);
 
 }  // namespace soak

@@ -4,24 +4,21 @@
 #include <csignal>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "soak/program_texts.hpp"
+#include "soak/write_fully.hpp"
 
 namespace soak {
 
 namespace {
 
-void say(const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t written = write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        done += static_cast<std::size_t>(written);
-    }
-}
+// Notes wait for a terminal made non-blocking; one is never written while
+// the soak holds the output stopped.
+void say(const std::string& text) { write_fully(STDOUT_FILENO, text); }
 
 [[noreturn]] void end_as(int wait_status) {
     if (WIFSIGNALED(wait_status)) {
@@ -54,14 +51,51 @@ void say(const std::string& text) {
     _exit(127);
 }
 
+// The job has changed state: stopped, it leaves the foreground to this
+// parent; ended, so does this parent.
+void on_child(pid_t job) {
+    int status = 0;
+    pid_t changed;
+    while ((changed = waitpid(job, &status, WNOHANG | WUNTRACED)) < 0 && errno == EINTR) {
+    }
+    if (changed <= 0) return;
+    if (!WIFSTOPPED(status)) end_as(status);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    say("\n" + job_stopped + "\n");
+}
+
+void on_command(int signal_number, pid_t job) {
+    if (signal_number == SIGUSR1) {
+        say(job_resumed + "\n");
+        tcsetpgrp(STDIN_FILENO, job);
+        kill(-job, SIGCONT);
+    } else if (signal_number == SIGUSR2) {
+        say(job_backgrounded + "\n");
+        kill(-job, SIGCONT);
+    } else if (signal_number == command_non_blocking()) {
+        int status_flags = fcntl(STDIN_FILENO, F_GETFL);
+        if (status_flags >= 0) fcntl(STDIN_FILENO, F_SETFL, status_flags | O_NONBLOCK);
+        say(terminal_non_blocking + "\n");
+    } else if (signal_number == command_stop_output()) {
+        say(output_stopped + "\n");
+        tcflow(STDIN_FILENO, TCOOFF);
+    } else if (signal_number == command_resume_output()) {
+        tcflow(STDIN_FILENO, TCOON);
+        say(output_resumed + "\n");
+    }
+}
+
 }  // namespace
 
 int run_job_control(char** program_argv) {
-    std::signal(SIGTTOU, SIG_IGN);  // to take the foreground back from the background
-    sigset_t resume;
-    sigemptyset(&resume);
-    sigaddset(&resume, SIGUSR1);
-    sigprocmask(SIG_BLOCK, &resume, nullptr);
+    std::signal(SIGTTOU, SIG_IGN);  // to take the foreground back, and tcflow, from the background
+    sigset_t events;
+    sigemptyset(&events);
+    for (int signal_number : {SIGCHLD, SIGUSR1, SIGUSR2, command_non_blocking(), command_stop_output(),
+                              command_resume_output()}) {
+        sigaddset(&events, signal_number);
+    }
+    sigprocmask(SIG_BLOCK, &events, nullptr);
     int go[2];
     if (pipe(go) != 0) return 126;
 
@@ -79,19 +113,12 @@ int run_job_control(char** program_argv) {
     close(go[1]);
 
     for (;;) {
-        int status = 0;
-        if (waitpid(job, &status, WUNTRACED) < 0) {
-            if (errno == EINTR) continue;
-            return 126;
+        int signal_number = sigwaitinfo(&events, nullptr);
+        if (signal_number == SIGCHLD) {
+            on_child(job);
+        } else if (signal_number > 0) {
+            on_command(signal_number, job);
         }
-        if (!WIFSTOPPED(status)) end_as(status);
-        tcsetpgrp(STDIN_FILENO, getpgrp());
-        say("\n" + job_stopped + "\n");
-        int signal_number = 0;
-        sigwait(&resume, &signal_number);
-        say(job_resumed + "\n");
-        tcsetpgrp(STDIN_FILENO, job);
-        kill(-job, SIGCONT);
     }
 }
 

@@ -2,7 +2,8 @@
 // time budget allows, each on a pseudo-terminal of its own and each drawn
 // from a seed, mixing what people do to a program at a terminal with what
 // happens to it there: odd keys, lines far too long, bytes that are not
-// UTF-8, Ctrl+D, Ctrl+C, termination, hangup, a broken pipe, Ctrl+Z and fg.
+// UTF-8, secrets typed ahead of their prompts, Ctrl+D, every signal that
+// ends a process, output stopped, a non-blocking terminal, Ctrl+Z, bg, fg.
 //
 //   soak [SECONDS] [--seed N] [--jobs N] [--registry PATH] [--demo PATH]
 //   soak --replay SESSION_SEED      one session again, with its script and output
@@ -10,9 +11,10 @@
 //
 // The files beside this one, by concern: script (a session's steps),
 // generators (scripts from seeds), session and session_runner (taking the
-// steps), job_control (stops and fg), checks (what must hold after each
-// session), job_control_parent (the second program mode), timed_run and
-// results (the workers and the summary), replay.
+// steps), job_control (stops, bg and fg), terminal_faults (output stopped,
+// O_NONBLOCK), checks (what must hold after each session),
+// job_control_parent (the second program mode), timed_run and results (the
+// workers and the summary), replay, write_fully (the one write loop).
 #include <algorithm>
 #include <chrono>
 #include <csignal>

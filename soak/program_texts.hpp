@@ -45,5 +45,11 @@ inline const std::string lower_case_texts =
 inline const std::string job_started = "[soak: job ";
 inline const std::string job_stopped = "[soak: job stopped]";
 inline const std::string job_resumed = "[soak: fg]";
+inline const std::string job_backgrounded = "[soak: bg]";
+inline const std::string output_stopped = "[soak: output stopped]";
+inline const std::string output_resumed = "[soak: output resumed]";
+inline const std::string terminal_non_blocking = "[soak: O_NONBLOCK set]";
+inline const std::string job_control_notes =
+    job_started + job_stopped + job_resumed + job_backgrounded + output_stopped + output_resumed + terminal_non_blocking;
 
 }  // namespace soak

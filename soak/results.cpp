@@ -1,7 +1,8 @@
 #include "soak/results.hpp"
 
 #include <cstdio>
-#include <map>
+#include <csignal>
+#include <cstring>
 #include <sstream>
 
 #include "soak/report_text.hpp"
@@ -21,10 +22,19 @@ std::string report_for(const Script& script, const Outcome& outcome) {
     return out.str();
 }
 
-struct Tally {
-    int sessions = 0;
-    int failed = 0;
-};
+constexpr std::size_t reports_kept = 10;
+constexpr std::size_t seeds_kept = 200;
+
+void count(Tally& tally, const Result& result) {
+    ++tally.sessions;
+    if (!result.failed) return;
+    if (tally.failed++ == 0) tally.first_failed = result.seed;
+}
+
+void print_row(const char* group, const std::string& name, const Tally& tally) {
+    std::printf("  %-10s %-40s %9d %7d  %s\n", group, name.c_str(), tally.sessions, tally.failed,
+                tally.failed > 0 ? ("--replay " + hex(tally.first_failed)).c_str() : "");
+}
 
 }  // namespace
 
@@ -32,7 +42,8 @@ Result result_of(const Script& script, const Outcome& outcome) {
     Result result{.seed = script.seed,
                   .target = script.target,
                   .job_control = script.job_control,
-                  .tags = script.tags,
+                  .tags = (script.tags & ~outcome.tags_dropped) | outcome.tags_added,
+                  .signal_sent = script.signal_sent,
                   .ending = script.ending,
                   .failed = !outcome.problems.empty(),
                   .report = {}};
@@ -40,11 +51,11 @@ Result result_of(const Script& script, const Outcome& outcome) {
     return result;
 }
 
-// "seed target job tags ending failed length\n" report
+// "seed target job tags signal ending failed length\n" report
 std::string encode(const Result& result) {
     std::ostringstream out;
     out << result.seed << ' ' << static_cast<int>(result.target) << ' ' << result.job_control << ' ' << result.tags
-        << ' ' << static_cast<int>(result.ending) << ' ' << result.failed << ' ' << result.report.size() << '\n'
+        << ' ' << result.signal_sent << ' ' << static_cast<int>(result.ending) << ' ' << result.failed << ' ' << result.report.size() << '\n'
         << result.report;
     return out.str();
 }
@@ -59,7 +70,7 @@ std::vector<Result> decode(std::string& buffer) {
         int target = 0;
         int ending = 0;
         std::size_t length = 0;
-        line >> result.seed >> target >> result.job_control >> result.tags >> ending >> result.failed >> length;
+        line >> result.seed >> target >> result.job_control >> result.tags >> result.signal_sent >> ending >> result.failed >> length;
         if (buffer.size() < line_end + 1 + length) break;
         result.target = static_cast<Target>(target);
         result.ending = static_cast<Script::Ending>(ending);
@@ -70,40 +81,53 @@ std::vector<Result> decode(std::string& buffer) {
     return results;
 }
 
-void print_summary(const std::vector<Result>& results, std::uint64_t run_seed, double seconds) {
-    std::map<Target, int> by_target;
-    int under_job_control = 0;
-    std::map<Script::Ending, int> by_ending;
-    std::vector<const Result*> failures;
-    std::map<unsigned, Tally> by_tag;
-    for (const Result& result : results) {
-        ++by_target[result.target];
-        under_job_control += result.job_control;
-        ++by_ending[result.ending];
-        if (result.failed) failures.push_back(&result);
-        for (const TagInfo& info : tag_infos) {
-            if (!(result.tags & info.tag)) continue;
-            ++by_tag[info.tag].sessions;
-            by_tag[info.tag].failed += result.failed;
-        }
+void add(Summary& summary, Result&& result) {
+    ++summary.sessions;
+    ++summary.by_target[result.target];
+    summary.under_job_control += result.job_control;
+    ++summary.by_ending[result.ending];
+    for (const TagInfo& info : tag_infos)
+        if (result.tags & info.tag) count(summary.by_tag[info.tag], result);
+    if (result.signal_sent != 0) count(summary.by_signal[result.signal_sent], result);
+    if (!result.failed) return;
+    ++summary.failed;
+    if (summary.reports.size() < reports_kept) {
+        summary.reports.push_back(std::move(result.report));
+    } else if (summary.other_failed_seeds.size() < seeds_kept) {
+        summary.other_failed_seeds.push_back(result.seed);
     }
-    std::printf("\nsoak: %zu sessions in %.0f s (registry %d, console-demo %d; %d as a job under job control), seed %s\n",
-                results.size(), seconds, by_target[Target::registry], by_target[Target::demo], under_job_control,
-                hex(run_seed).c_str());
+}
+
+void print_summary(const Summary& summary, std::uint64_t run_seed, double seconds) {
+    auto sessions_of = [](const auto& map, const auto& key) {
+        auto found = map.find(key);
+        return found == map.end() ? 0 : found->second;
+    };
+    std::printf("\nsoak: %d sessions in %.0f s (registry %d, console-demo %d; %d as a job under job control), seed %s\n",
+                summary.sessions, seconds, sessions_of(summary.by_target, Target::registry),
+                sessions_of(summary.by_target, Target::demo), summary.under_job_control, hex(run_seed).c_str());
     std::printf("  ended: %d by their own end, %d at end of input, %d by a signal\n",
-                by_ending[Script::Ending::normal], by_ending[Script::Ending::end_of_input],
-                by_ending[Script::Ending::signal]);
-    std::printf("\n  %-10s %-38s %9s %7s\n", "tried", "", "sessions", "failed");
-    for (const TagInfo& info : tag_infos) {
-        std::printf("  %-10s %-38s %9d %7d\n", info.group, info.name, by_tag[info.tag].sessions,
-                    by_tag[info.tag].failed);
+                sessions_of(summary.by_ending, Script::Ending::normal),
+                sessions_of(summary.by_ending, Script::Ending::end_of_input),
+                sessions_of(summary.by_ending, Script::Ending::signal));
+    std::printf("\n  %-10s %-40s %9s %7s  %s\n", "tried", "", "sessions", "failed", "one to replay");
+    const char* group = "sent";
+    for (int signal_number : fatal_signals) {
+        auto found = summary.by_signal.find(signal_number);
+        print_row(group, std::string("SIG") + sigabbrev_np(signal_number), found == summary.by_signal.end() ? Tally{} : found->second);
+        group = "";
     }
-    std::printf("\n  failed sessions: %zu of %zu\n", failures.size(), results.size());
-    constexpr std::size_t detailed = 10;
-    for (std::size_t i = 0; i < failures.size() && i < detailed; ++i) std::printf("\n%s", failures[i]->report.c_str());
-    if (failures.size() > detailed) {
+    for (const TagInfo& info : tag_infos) {
+        auto found = summary.by_tag.find(info.tag);
+        print_row(info.group, info.name, found == summary.by_tag.end() ? Tally{} : found->second);
+    }
+    std::printf("\n  failed sessions: %d of %d\n", summary.failed, summary.sessions);
+    for (const std::string& report : summary.reports) std::printf("\n%s", report.c_str());
+    if (!summary.other_failed_seeds.empty()) {
         std::printf("\n  and the seeds of the others:");
-        for (std::size_t i = detailed; i < failures.size(); ++i) std::printf(" %s", hex(failures[i]->seed).c_str());
+        for (std::uint64_t seed : summary.other_failed_seeds) std::printf(" %s", hex(seed).c_str());
+        std::size_t left = static_cast<std::size_t>(summary.failed) - summary.reports.size() - summary.other_failed_seeds.size();
+        if (left > 0) std::printf(" (and %zu more)", left);
         std::printf("\n");
     }
     std::fflush(stdout);

@@ -8,15 +8,6 @@
 
 namespace soak {
 
-unsigned tag_for_signal(int signal_number) {
-    switch (signal_number) {
-    case SIGINT: return tag_sigint;
-    case SIGTERM: return tag_sigterm;
-    case SIGHUP: return tag_sighup;
-    default: return tag_sigpipe;
-    }
-}
-
 const char* target_name(Target target) { return target == Target::registry ? "registry" : "console-demo"; }
 
 const char* settle_name(Settle settle) {
@@ -36,7 +27,12 @@ std::string describe(const Step& step) {
     case Step::Kind::signal: return std::string("send ") + sigabbrev_np(step.value);
     case Step::Kind::stop:
         return std::string(step.value ? "type Ctrl+Z" : "send SIGTSTP") + settle_name(step.settle) +
-               ", check the terminal while stopped, fg";
+               ", check the terminal while stopped, " +
+               (step.background ? "bg until the terminal stops it, check again, fg" : "fg");
+    case Step::Kind::stop_output:
+        return step.value ? "type Ctrl+S (tcflow TCOOFF if IXON is off)" : "stop the output (tcflow TCOOFF)";
+    case Step::Kind::resume_output: return "resume the output (tcflow TCOON)";
+    case Step::Kind::non_blocking: return "set O_NONBLOCK on the terminal's file description";
     case Step::Kind::orphan_stop: return std::string("type Ctrl+Z (no job control)") + settle_name(step.settle);
     case Step::Kind::settle: return std::string("wait") + settle_name(step.settle);
     case Step::Kind::resize: return "resize to " + std::to_string(step.value) + "x" + std::to_string(step.rows);

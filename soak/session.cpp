@@ -1,6 +1,10 @@
 #include "soak/session.hpp"
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
 #include <fstream>
 
 #include "soak/report_text.hpp"
@@ -32,7 +36,12 @@ bool mode_is(Session& session, Settle settle) {
 
 void problem(Session& session, std::string text) { session.outcome.problems.push_back(std::move(text)); }
 
-void pump(Session& session, int ms) { session.pty->wait_for("\x01\x02 not written by anyone \x02\x01", ms); }
+void pump(Session& session, int ms) {
+    session.pty->wait_for("\x01\x02 not written by anyone \x02\x01", ms);
+    if (session.pty->output().size() > output_limit_bytes) {
+        throw std::runtime_error("the program wrote over " + std::to_string(output_limit_bytes >> 20) + " MiB");
+    }
+}
 
 bool await(Session& session, const std::string& text, std::size_t& from, int timeout_ms) {
     auto deadline = after_ms(timeout_ms);
@@ -102,6 +111,24 @@ bool wait_until_waiting(Session& session, int at_least_ms) {
         if (Clock::now() > deadline) return false;
         pump(session, 2);
     }
+}
+
+}  // namespace soak
+
+namespace soak {
+
+bool ask_parent(Session& session, int signal_number, const std::string& note) {
+    if (!session.script.job_control) {
+        problem(session, "the script asked for the job-control parent in a session without one");
+        return false;
+    }
+    if (kill(session.pty->pid(), signal_number) != 0) {
+        problem(session, "could not signal the job-control parent: " + std::string(std::strerror(errno)));
+        return false;
+    }
+    if (await(session, note, session.notes_from, show_timeout_ms)) return true;
+    problem(session, "the job-control parent never wrote " + note);
+    return false;
 }
 
 }  // namespace soak

@@ -1,6 +1,7 @@
 #include "soak/session_runner.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "soak/job_control.hpp"
 #include "soak/program_texts.hpp"
 #include "soak/report_text.hpp"
+#include "soak/terminal_faults.hpp"
 
 namespace soak {
 
@@ -61,8 +63,16 @@ void start(Session& session) {
     if (session.program_pid <= 1) throw std::runtime_error("the job-control parent named no job");
 }
 
+// Waits for the end, reading all the program writes (bounded by pump);
+// past exit_timeout_ms the harness kills it and reports the time out.
 void finish(Session& session) {
-    session.outcome.status = session.pty->wait_exit(exit_timeout_ms);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(exit_timeout_ms);
+    for (;;) {
+        char state = process_state(session.pty->pid());
+        if (state == 'Z' || state == '?' || std::chrono::steady_clock::now() > deadline) break;
+        pump(session, 20);
+    }
+    session.outcome.status = session.pty->wait_exit(100);
     session.ended = true;
     check_exit_status(session);
     check_terminal_as_found(session, "at the end");
@@ -112,6 +122,12 @@ bool perform(Session& session, const Step& step) {
         return orphan_stop(session, step);
     case Step::Kind::stop:
         return stop_and_resume(session, step);
+    case Step::Kind::stop_output:
+        return stop_output(session, step);
+    case Step::Kind::resume_output:
+        return resume_output(session);
+    case Step::Kind::non_blocking:
+        return set_non_blocking(session);
     case Step::Kind::end:
         finish(session);
         return true;
@@ -131,8 +147,13 @@ Outcome run_script(const Script& script, bool verbose) {
     harness_failures.clear();
     Session session{.script = script};
     try {
+        auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(session_limit_ms);
         start(session);
         for (const Step& step : script.steps) {
+            if (std::chrono::steady_clock::now() > limit) {
+                problem(session, "the session ran past " + std::to_string(session_limit_ms / 1000) + " s");
+                break;
+            }
             if (verbose) std::cout << "  > " << describe(step) << std::endl;
             if (!perform(session, step)) break;
         }

@@ -1,7 +1,7 @@
 #include "soak/timed_run.hpp"
 
-#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -17,6 +17,7 @@
 #include "soak/report_text.hpp"
 #include "soak/results.hpp"
 #include "soak/session_runner.hpp"
+#include "soak/write_fully.hpp"
 
 namespace soak {
 
@@ -24,19 +25,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The longest a worker's last session may run past the budget: its own
+// bound, and then some for ending it.
+constexpr auto worker_grace = std::chrono::milliseconds(session_limit_ms + 2 * exit_timeout_ms);
+
 Result run_session(std::uint64_t seed) {
     Script script = make_script(seed);
     return result_of(script, run_script(script, false));
-}
-
-void write_all(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        done += static_cast<std::size_t>(written);
-    }
 }
 
 std::uint64_t session_seed(std::uint64_t run_seed, std::uint64_t index) { return mix(run_seed + 0x51ed * index); }
@@ -45,7 +40,7 @@ std::uint64_t session_seed(std::uint64_t run_seed, std::uint64_t index) { return
     collect_harness_failures();
     for (auto index = static_cast<std::uint64_t>(job); Clock::now() < deadline;
          index += static_cast<std::uint64_t>(jobs)) {
-        write_all(out, encode(run_session(session_seed(run_seed, index))));
+        write_fully(out, encode(run_session(session_seed(run_seed, index))));
     }
     close(out);
     _exit(0);
@@ -83,7 +78,7 @@ int timed_run(double budget_seconds, std::uint64_t run_seed, int jobs) {
         pipes.push_back({ends[0], POLLIN, 0});
     }
 
-    std::vector<Result> results;
+    Summary summary;
     std::vector<std::string> buffers(pipes.size());
     std::size_t open_pipes = pipes.size();
     auto next_progress = started + std::chrono::seconds(30);
@@ -95,16 +90,27 @@ int timed_run(double budget_seconds, std::uint64_t run_seed, int jobs) {
             ssize_t got = read(pipes[i].fd, chunk, sizeof chunk);
             if (got > 0) {
                 buffers[i].append(chunk, static_cast<std::size_t>(got));
-                for (Result& result : decode(buffers[i])) results.push_back(std::move(result));
+                for (Result& result : decode(buffers[i])) add(summary, std::move(result));
             } else if (got == 0 || errno != EINTR) {
                 close(pipes[i].fd);
                 pipes[i].fd = -1;
                 --open_pipes;
             }
         }
+        if (Clock::now() > deadline + worker_grace) {
+            // A worker past its last session's every bound: the soak itself hangs there.
+            for (std::size_t i = 0; i < pipes.size(); ++i) {
+                if (pipes[i].fd < 0) continue;
+                std::printf("soak: worker %zu still busy %lld s past the budget: killed\n", i,
+                            static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(worker_grace).count()));
+                kill(workers[i], SIGKILL);
+                close(pipes[i].fd);
+                pipes[i].fd = -1;
+                --open_pipes;
+            }
+        }
         if (Clock::now() >= next_progress) {
-            auto failed = std::count_if(results.begin(), results.end(), [](const Result& r) { return r.failed; });
-            std::printf("soak: %zu sessions so far, %ld failed\n", results.size(), static_cast<long>(failed));
+            std::printf("soak: %d sessions so far, %d failed\n", summary.sessions, summary.failed);
             std::fflush(stdout);
             next_progress += std::chrono::seconds(30);
         }
@@ -116,10 +122,9 @@ int timed_run(double budget_seconds, std::uint64_t run_seed, int jobs) {
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) workers_ok = false;
     }
     double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    print_summary(results, run_seed, seconds);
+    print_summary(summary, run_seed, seconds);
     if (!workers_ok) std::printf("  a worker of the soak itself ended badly\n");
-    bool any_failed = std::any_of(results.begin(), results.end(), [](const Result& r) { return r.failed; });
-    return any_failed || !workers_ok || results.empty() ? 1 : 0;
+    return summary.failed > 0 || !workers_ok || summary.sessions == 0 ? 1 : 0;
 }
 
 }  // namespace soak

@@ -1,0 +1,21 @@
+#pragma once
+
+// The promises that hold whatever happened in a session: the exit status
+// is the one expected (0, or death by the signal sent), no secret typed
+// shows anywhere in what reached the terminal, and the terminal is left in
+// the mode and the colours it had, at the end and while a program is stopped.
+
+#include <string>
+
+#include "soak/session.hpp"
+
+namespace soak {
+
+// The colours are not looked at while the output is stopped: no byte that
+// could reset them can reach the terminal, and a program ending by a signal
+// must not wait for one to.
+void check_terminal_as_found(Session& session, const std::string& when);
+void check_exit_status(Session& session);
+void check_no_secret_shows(Session& session);
+
+}  // namespace soak

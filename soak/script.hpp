@@ -1,0 +1,123 @@
+#pragma once
+
+// A session's script: the steps the soak takes against one program at one
+// pseudo-terminal, what it expects at the end, and what the session tried.
+
+#include <csignal>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.hpp"
+
+namespace soak {
+
+// What a session tried, for the end-of-run summary; the fatal signal sent,
+// if any, is counted apart (Script::signal_sent).
+enum Tag : unsigned {
+    tag_signal_typed = 1u << 0,
+    tag_at_start = 1u << 1,
+    tag_stop_typed = 1u << 2,
+    tag_stop_sent = 1u << 3,
+    tag_stop_orphan = 1u << 4,
+    tag_resize = 1u << 5,
+    tag_over_long = 1u << 6,
+    tag_invalid_utf8 = 1u << 7,
+    tag_end_of_input = 1u << 8,
+    tag_control_key = 1u << 9,
+    tag_typed_ahead = 1u << 10,
+    tag_session_pasted = 1u << 11,
+    tag_stop_mid_line = 1u << 12,
+    tag_background = 1u << 13,
+    tag_output_stopped_typed = 1u << 14,
+    tag_output_stopped_tcflow = 1u << 15,
+    tag_non_blocking = 1u << 16,
+    tag_non_blocking_held = 1u << 17,
+};
+
+struct TagInfo {
+    unsigned tag;
+    const char* group;  // the first of a group names it, the others ""
+    const char* name;
+};
+
+inline constexpr TagInfo tag_infos[] = {
+    {tag_signal_typed, "signals", "Ctrl+C or Ctrl+\\ typed"},
+    {tag_at_start, "", "a signal before the first prompt"},
+    {tag_output_stopped_typed, "", "Ctrl+S (output stopped), then a signal"},
+    {tag_output_stopped_tcflow, "", "tcflow TCOOFF, then a signal"},
+    {tag_stop_typed, "stops", "Ctrl+Z typed, then fg"},
+    {tag_stop_sent, "", "SIGTSTP at a random moment, then fg"},
+    {tag_stop_mid_line, "", "Ctrl+Z or SIGTSTP mid-line, then fg"},
+    {tag_background, "", "bg, stopped at the terminal, then fg"},
+    {tag_stop_orphan, "", "Ctrl+Z with no job control"},
+    {tag_resize, "", "window resized"},
+    {tag_control_key, "", "Ctrl+C or Ctrl+Z read as a key"},
+    {tag_typed_ahead, "secrets", "typed ahead of their prompts"},
+    {tag_session_pasted, "", "a whole session pasted at once"},
+    {tag_non_blocking, "terminal", "O_NONBLOCK set by another process"},
+    {tag_non_blocking_held, "", "O_NONBLOCK, its output held a while"},
+    {tag_over_long, "bad input", "over-long line"},
+    {tag_invalid_utf8, "", "invalid UTF-8"},
+    {tag_end_of_input, "", "end of input (Ctrl+D)"},
+};
+
+// Every signal whose default action ends a process, as a session may send
+// it; the last six are faults of a program's own, sent here with kill().
+inline constexpr int fatal_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGABRT, SIGUSR1,
+                                        SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV,
+                                        SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGSYS};
+
+enum class Target { registry, demo };
+
+const char* target_name(Target target);
+
+// What the terminal's mode must show before a stop, so that the mode the
+// program had can be told from the one it found.
+enum class Settle {
+    none,
+    echo_off,  // a hidden entry
+    key_mode,  // keys one by one
+    key_read,  // waiting for a key, with the keyboard's signals off
+};
+
+struct Step {
+    enum class Kind {
+        show,
+        type,
+        sleep,
+        signal,
+        stop,
+        orphan_stop,
+        settle,
+        resize,
+        stop_output,
+        resume_output,
+        non_blocking,
+        end
+    } kind = Kind::end;
+    std::string text;  // show: what must appear next; type: the keys
+    int value = 0;     // sleep: ms; signal: its number; stop, stop_output: 1 if typed; resize: columns
+    int rows = 0;      // resize
+    Settle settle = Settle::none;
+    bool background = false;  // stop: continued in the background first, until the terminal stops it
+};
+
+struct Script {
+    std::uint64_t seed = 0;
+    Target target = Target::registry;
+    bool job_control = false;  // run as a job of a job-control parent
+    bool utf8_locale = true;   // LANG=C.UTF-8, else the C locale
+    std::vector<Step> steps;
+    test_support::ExitStatus expected;
+    std::vector<std::string> secrets;  // typed at hidden prompts
+    unsigned tags = 0;
+    int signal_sent = 0;  // the fatal signal sent with kill(), if any
+    enum class Ending { normal, end_of_input, signal } ending = Ending::normal;
+};
+
+const char* settle_name(Settle settle);
+std::string describe(const Step& step);
+std::string describe(const Script& script);
+
+}  // namespace soak

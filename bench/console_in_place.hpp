@@ -2,7 +2,7 @@
 // process's, so that none inherits another's screen, colours or window.
 #pragma once
 
-#include "console/host/memory_device.hpp"
+#include "testing/memory_device.hpp"
 #include "tests/support/console_in_place.hpp"
 
 namespace bench {

@@ -18,7 +18,7 @@
 #include "bench/table.hpp"
 #include "console/console.hpp"
 #include "console/host/device.hpp"
-#include "console/host/memory_device.hpp"
+#include "testing/memory_device.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -10,6 +10,15 @@
 // cursor, attribute, input queue) and draws it with escape sequences; when the
 // standard output is not a terminal the model still changes and can be read
 // back, but nothing of it is written.
+//
+// Where the library may surprise:
+// - The first call that draws (a window, a cursor move, text put in the
+//   window, a cleared line...) clears the whole terminal: from then on the
+//   terminal shows the model, and what was on it before is gone.
+// - print_colored gives colours only once attach_standard_streams() has run;
+//   before that its text goes out plain, as std::cout writes it.
+// - Texts are code page 1252, not UTF-8: a UTF-8 literal such as "é" is two
+//   bytes, shown as two characters ("Ã©"). Write "\xE9" for é.
 #pragma once
 
 #include <cstdint>

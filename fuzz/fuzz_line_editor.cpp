@@ -15,7 +15,7 @@
 //     shown again.
 #include "console/host/encoding.hpp"
 #include "console/host/line_editor.hpp"
-#include "console/host/memory_device.hpp"
+#include "testing/memory_device.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "tests/support/emulated_terminal.hpp"
 

@@ -19,7 +19,7 @@
 //     every later call ends the same way;
 //   - nothing is left buffered in the attached standard input.
 #include "console/host/encoding.hpp"
-#include "console/host/memory_device.hpp"
+#include "testing/memory_device.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "registry/registry.hpp"
 

@@ -26,7 +26,7 @@
 // default background, console colours with their blue and red bits swapped),
 // and the cursor where the model has it. When the output is a file, it holds
 // exactly the text written to the standard output, and nothing else.
-#include "console/host/memory_device.hpp"
+#include "testing/memory_device.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "tests/support/emulated_terminal.hpp"
 

@@ -1,24 +1,30 @@
 // A tour of the console library: a coloured title, a window whose wrapped
 // text scrolls, lines inserted and deleted, a block moved, a screen area
-// copied and pasted, every colour, and raw keys shown until q.
+// copied and pasted, every colour, and raw keys shown until q. It leaves
+// the cursor at the start of the row below its drawing, in the terminal's
+// own colours, for the shell's prompt.
 //
-//   console-demo [DUMP_FILE]
+//   console-demo [--dump FILE] | --help | --version
 //
-// With DUMP_FILE, the demo writes there, on leaving, what its screen holds
+// With --dump, the demo writes to FILE, on leaving, what its screen holds
 // (see write_dump), so that a test can compare it with what a terminal shows.
 // Texts are code page 1252: "\xE7" is c with cedilla, "\x80" the euro sign.
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <vector>
 
 #include <console/console.hpp>
 
 namespace {
 
-// The classic console the dump covers.
+// The classic console the dump covers. The demo draws on its rows 1 to 24
+// and leaves the last one to the shell.
 constexpr int screen_columns = 80;
 constexpr int screen_rows = 25;
+constexpr int status_row = screen_rows - 1;
 
 // Window coordinates of a screen cell (both from 1): copy_screen_area,
 // paste_screen_area and move_text take window coordinates, but may reach
@@ -100,10 +106,10 @@ void copy_and_move() {
     console::move_text(window_x(1), window_y(10), window_x(30), window_y(11), window_x(3), window_y(21));
 }
 
-// The last row as a status line; each key read is shown there.
+// The row above the last as a status line; each key read is shown there.
 void show_keys() {
     console::set_text_attribute(0x30);  // black on cyan
-    console::set_window(1, 25, 80, 25);
+    console::set_window(1, status_row, screen_columns, status_row);
     console::put_string("Carregue em teclas; q termina.");
     console::set_cursor_shape(2);
     for (int key = console::read_key(); key != 'q' && key != -1; key = console::read_key()) {
@@ -111,6 +117,13 @@ void show_keys() {
         console::print_formatted("tecla: %d", key);
         console::clear_to_end_of_line();
     }
+}
+
+// The last row, blank in the normal attribute (the terminal's own colours),
+// with the cursor at its start: where the shell's prompt goes next.
+void leave_last_row_to_the_shell() {
+    console::normal_video();
+    console::set_window(1, screen_rows, screen_columns, screen_rows);
 }
 
 // What the model holds: a line "cursor C R" with the cursor's screen column
@@ -134,20 +147,69 @@ bool write_dump(const char* path) {
     return std::fclose(file) == 0;
 }
 
+// What the arguments ask for: a dump file, or help or the version alone.
+struct Arguments {
+    const char* dump_path = nullptr;
+    bool help = false;
+    bool version = false;
+};
+
+// False, after one line on the standard error, for anything else.
+bool read_arguments(int argc, char** argv, Arguments& arguments) {
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (std::strcmp(word, "--help") == 0) {
+            arguments.help = true;
+        } else if (std::strcmp(word, "--version") == 0) {
+            arguments.version = true;
+        } else if (std::strcmp(word, "--dump") == 0 && i + 1 < argc) {
+            arguments.dump_path = argv[++i];
+        } else {
+            std::fprintf(stderr, "console-demo: argumento desconhecido: %s (veja console-demo --help)\n", word);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Through the console's stream, so that the accents (code page 1252 here)
+// reach the terminal in its own codeset.
+void print_usage() {
+    std::cout << "Uso: console-demo [--dump FICHEIRO]\n"
+                 "Mostra a biblioteca de consola: cores, janelas, linhas inseridas e apagadas,\n"
+                 "\xE1reas copiadas e coladas, e as teclas carregadas, at\xE9 carregar em q.\n"
+                 "\n"
+                 "  --dump FICHEIRO  ao sair, escreve no FICHEIRO o que o ecr\xE3 cont\xE9m\n"
+                 "  --help           mostra esta ajuda e sai\n"
+                 "  --version        mostra a vers\xE3o e sai\n"
+              << std::flush;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    Arguments arguments;
+    if (!read_arguments(argc, argv, arguments)) return 2;
     std::setlocale(LC_ALL, "");
     console::attach_standard_streams();
+    if (arguments.help) {
+        print_usage();
+        return 0;
+    }
+    if (arguments.version) {
+        std::cout << "console-demo " << CONSOLE_DEMO_VERSION << std::endl;
+        return 0;
+    }
 
     draw_title();
     scrolling_window();
     colour_window();
     copy_and_move();
     show_keys();
+    leave_last_row_to_the_shell();
 
-    if (argc > 1 && !write_dump(argv[1])) {
-        std::perror(argv[1]);
+    if (arguments.dump_path != nullptr && !write_dump(arguments.dump_path)) {
+        std::perror(arguments.dump_path);
         return 1;
     }
     return 0;

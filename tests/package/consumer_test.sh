@@ -1,53 +1,106 @@
 #!/usr/bin/env bash
-# Installs a build tree into a fresh prefix and builds the hello-console
-# example against that prefix alone, the way another project would, then
-# checks what the example prints through a pipe (no terminal, so plain text).
+# Builds the hello-console example against the console library the three
+# ways another project can take it, then checks what the example prints
+# through a pipe (no terminal, so plain text).
 #
-#   consumer_test.sh BUILD_DIR EXAMPLE_DIR [CMAKE_ARGS...]
+#   consumer_test.sh cmake-package BUILD_DIR EXAMPLE_DIR [CMAKE_ARGS...]
+#       install BUILD_DIR into a fresh prefix; find_package(console) there
+#   consumer_test.sh pkg-config BUILD_DIR EXAMPLE_DIR COMPILER [FLAGS...]
+#       the same prefix; compile with `pkg-config --cflags --libs console`
+#   consumer_test.sh subdirectory SOURCE_DIR EXAMPLE_DIR [CMAKE_ARGS...]
+#       add_subdirectory(SOURCE_DIR), with GoogleTest, pkg-config (so
+#       libvterm) and Google Benchmark out of reach
 #
-# CMAKE_ARGS go to the example's configure step: the compiler and flags of
-# the build tree, so that a sanitized library is linked with its runtime.
+# CMAKE_ARGS and FLAGS are the compiler and flags of the build tree, so that
+# a sanitized library is linked with its runtime.
 set -euo pipefail
 
-build_dir=$1
-example_dir=$2
-shift 2
+mode=$1
+tree=$2
+example_dir=$3
+shift 3
 
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
-cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-
-# Only the public header is installed; the host stand-in stays private.
-headers=$(cd "$prefix/include" && find . -type f | sort)
-if [[ $headers != "./console/console.hpp" ]]; then
-    echo "unexpected installed headers:" >&2
-    echo "$headers" >&2
+fail() {
+    echo "$*" >&2
     exit 1
-fi
-test -f "$prefix/lib/libconsole.a"
-test -f "$prefix/lib/cmake/console/consoleConfig.cmake"
-test -f "$prefix/lib/cmake/console/consoleConfigVersion.cmake"
+}
 
-# The package registry is switched off so that nothing but the prefix can
-# answer find_package.
-cmake -S "$example_dir" -B "$work/build" \
-    -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
-    "$@" >"$work/configure.log" || { cat "$work/configure.log" >&2; exit 1; }
-found=$(sed -n 's/^console_DIR:PATH=//p' "$work/build/CMakeCache.txt")
-if [[ $found != "$prefix/lib/cmake/console" ]]; then
-    echo "console package found at '$found', not in $prefix" >&2
-    exit 1
-fi
-cmake --build "$work/build" >"$work/build.log" || { cat "$work/build.log" >&2; exit 1; }
+# Runs a step with its output in a log, shown only when it fails.
+quietly() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 || { cat "$log" >&2; fail "failed: $*"; }
+}
 
-"$work/build/hello-console" </dev/null | cat >"$work/output.txt"
-printf 'OLA, MUNDO\nUma linha em amarelo\n' >"$work/expected.txt"
-if ! cmp -s "$work/expected.txt" "$work/output.txt"; then
-    echo "unexpected output:" >&2
-    od -c "$work/output.txt" >&2
-    exit 1
-fi
-echo "hello-console built against $prefix and printed the expected text"
+install_into_prefix() {
+    quietly "$work/install.log" cmake --install "$tree" --prefix "$prefix"
+    # Only the public header is installed; the host stand-in and the
+    # testing terminal stay private.
+    local headers
+    headers=$(cd "$prefix/include" && find . -type f | sort)
+    [[ $headers == "./console/console.hpp" ]] || fail "unexpected installed headers:"$'\n'"$headers"
+    test -f "$prefix/lib/libconsole.a"
+    test -f "$prefix/lib/cmake/console/consoleConfig.cmake"
+    test -f "$prefix/lib/cmake/console/consoleConfigVersion.cmake"
+    test -f "$prefix/lib/pkgconfig/console.pc"
+}
+
+check_output() {
+    "$1" </dev/null | cat >"$work/output.txt"
+    printf 'OLA, MUNDO\nUma linha em amarelo\n' >"$work/expected.txt"
+    if ! cmp -s "$work/expected.txt" "$work/output.txt"; then
+        od -c "$work/output.txt" >&2
+        fail "unexpected output from $1"
+    fi
+}
+
+case $mode in
+cmake-package)
+    install_into_prefix
+    # The package registry is switched off so that nothing but the prefix
+    # can answer find_package.
+    quietly "$work/configure.log" cmake -S "$example_dir" -B "$work/build" \
+        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF "$@"
+    found=$(sed -n 's/^console_DIR:PATH=//p' "$work/build/CMakeCache.txt")
+    [[ $found == "$prefix/lib/cmake/console" ]] || fail "console package found at '$found', not in $prefix"
+    quietly "$work/build.log" cmake --build "$work/build"
+    check_output "$work/build/hello-console"
+    echo "hello-console built with find_package(console) against $prefix"
+    ;;
+pkg-config)
+    install_into_prefix
+    compiler=$1
+    shift
+    # Only the prefix's pkg-config folder is searched.
+    export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
+    unset PKG_CONFIG_PATH
+    read -r -a package_flags <<<"$(pkg-config --cflags --libs console)"
+    includedir=$(realpath "$(pkg-config --variable=includedir console)")
+    [[ $includedir == "$(realpath "$prefix/include")" ]] || fail "console.pc names $includedir, not $prefix/include"
+    quietly "$work/compile.log" "$compiler" "$@" "$example_dir/main.cpp" "${package_flags[@]}" -o "$work/hello-console"
+    check_output "$work/hello-console"
+    echo "hello-console built with pkg-config (${package_flags[*]}) against $prefix"
+    ;;
+subdirectory)
+    quietly "$work/configure.log" cmake -S "$here/subdirectory" -B "$work/build" \
+        -DCONSOLE_SOURCE_DIR="$tree" -DEXAMPLE_DIR="$example_dir" \
+        -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+        -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON \
+        -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON "$@"
+    quietly "$work/build.log" cmake --build "$work/build"
+    check_output "$work/build/hello-console"
+    # The library and the example, and no program, test or soak of the project.
+    built=$(cd "$work/build" && find . -type f -perm -u+x \( -name registry -o -name console-demo \
+        -o -name '*_tests' -o -name soak \) | sort)
+    [[ -z $built ]] || fail "the project built more than its library:"$'\n'"$built"
+    echo "hello-console built with the project added by add_subdirectory"
+    ;;
+*)
+    fail "unknown mode: $mode"
+    ;;
+esac

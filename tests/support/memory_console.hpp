@@ -2,7 +2,7 @@
 // streams attached to it, for as long as the object lives.
 #pragma once
 
-#include "console/host/memory_device.hpp"
+#include "testing/memory_device.hpp"
 #include "tests/support/console_in_place.hpp"
 #include "tests/support/transcript.hpp"
 

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -111,30 +113,43 @@ class TemporaryFolder {
   std::filesystem::path path_;
 };
 
-// The demo run at a terminal of the size given, its output replayed in an
-// emulator of the size the demo draws on: the model's top-left 80 x 25 cells,
-// which the dump holds, must show there cell for cell.
-void expect_terminal_shows_model(int terminal_columns, int terminal_rows, int drawn_columns, int drawn_rows) {
+// The demo keeps a model of at least 80 x 25 on any terminal; a smaller one
+// shows its top-left part, a larger one the model with blank rows below.
+struct TerminalSize {
+  int columns;
+  int rows;
+};
+
+void PrintTo(const TerminalSize& size, std::ostream* out) { *out << size.columns << " x " << size.rows; }
+
+class ConsoleDemoOnATerminal : public testing::TestWithParam<TerminalSize> {};
+
+TEST_P(ConsoleDemoOnATerminal, TheEmulatorShowsWhatTheModelHoldsAndTheLastRowIsLeftToTheShell) {
+  const TerminalSize size = GetParam();
   TemporaryFolder folder;
   const std::filesystem::path dump = folder.path() / "screen.txt";
-  test_support::PtySession session(CONSOLE_DEMO_PROGRAM, {dump.string()}, {"LANG=C.UTF-8"}, terminal_columns,
-                                   terminal_rows);
-  // One word: the drawing may skip the blanks between words that are already shown.
-  ASSERT_TRUE(session.wait_for("termina.")) << visible(session.output());
+  test_support::PtySession session(CONSOLE_DEMO_PROGRAM, {"--dump", dump.string()}, {"LANG=C.UTF-8"},
+                                   size.columns, size.rows);
   ASSERT_TRUE(wait_for_echo_off(session)) << "the demo never turned echo off";
   // A, 7 and a C with cedilla typed in UTF-8, then q.
   session.type("A7\xC3\x87q");
   ASSERT_EQ(session.wait_exit(), exited_with(0)) << visible(session.output());
 
   const ModelScreen model = read_dump(dump);
-  // The last key read, 199 in code page 1252, is on the status line.
-  EXPECT_EQ(model.row_text(rows - 1).substr(0, 10), "tecla: 199");
+  // The last key read, 199 in code page 1252, is on the status line, the
+  // row above the last.
+  EXPECT_EQ(model.row_text(rows - 2).substr(0, 10), "tecla: 199");
+  // The last row is blank in the normal attribute, the cursor at its start.
+  EXPECT_EQ(model.row_text(rows - 1), std::string(columns, ' '));
+  for (int column = 0; column < columns; ++column) EXPECT_EQ(model.at(column, rows - 1).attribute, 15u) << column;
+  EXPECT_EQ(model.cursor_column, 0);
+  EXPECT_EQ(model.cursor_row, rows - 1);
 
-  test_support::EmulatedTerminal emulator(drawn_rows, drawn_columns);
+  test_support::EmulatedTerminal emulator(size.rows, size.columns);
   emulator.catch_up(session.output());
   int differences = 0;
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
+  for (int row = 0; row < std::min(rows, size.rows); ++row) {
+    for (int column = 0; column < std::min(columns, size.columns); ++column) {
       const ModelCell& wanted = model.at(column, row);
       const VTermScreenCell shown = emulator.cell(column, row);
       const std::uint32_t character = shown.chars[0] == 0 ? ' ' : shown.chars[0];
@@ -151,19 +166,42 @@ void expect_terminal_shows_model(int terminal_columns, int terminal_rows, int dr
   }
   EXPECT_EQ(differences, 0) << "cells that differ";
 
-  const VTermPos cursor = emulator.cursor();
-  EXPECT_EQ(cursor.col, model.cursor_column);
-  EXPECT_EQ(cursor.row, model.cursor_row);
+  // Where the terminal has the model's last row, the shell's prompt lands at
+  // its start; text typed there is in the terminal's own colours.
+  if (size.rows >= rows) {
+    const VTermPos cursor = emulator.cursor();
+    EXPECT_EQ(cursor.col, 0);
+    EXPECT_EQ(cursor.row, rows - 1);
+    emulator.catch_up("$ ");
+    EXPECT_EQ(test_support::shown_colours(emulator.cell(0, rows - 1)), test_support::ShownColours{});
+  }
 }
 
-TEST(ConsoleDemoOnATerminal, TheEmulatorShowsWhatTheModelHolds) {
-  expect_terminal_shows_model(columns, rows, columns, rows);
-}
+INSTANTIATE_TEST_SUITE_P(Sizes, ConsoleDemoOnATerminal,
+                         testing::Values(TerminalSize{80, 25}, TerminalSize{100, 30}, TerminalSize{60, 15}),
+                         [](const testing::TestParamInfo<TerminalSize>& each) {
+                           return std::to_string(each.param.columns) + "x" + std::to_string(each.param.rows);
+                         });
 
-// The model stops at 1024 x 1024 cells, whatever the terminal says; such a
-// terminal shows the model in its top-left corner.
-TEST(ConsoleDemoOnATerminal, AHugeTerminalShowsTheBoundedModelInItsTopLeftCorner) {
-  expect_terminal_shows_model(65535, 65535, 1024, 1024);
+// --help and --version answer without touching the terminal; anything else
+// is refused in one line.
+TEST(ConsoleDemoArguments, HelpAndVersionAnswerAndOthersAreRefused) {
+  const test_support::PipedRun help = test_support::run_piped(CONSOLE_DEMO_PROGRAM, "", {}, {"--help"});
+  EXPECT_EQ(help.status, exited_with(0)) << help.error_output;
+  EXPECT_EQ(help.output.rfind("Uso: console-demo", 0), 0u) << help.output;
+  EXPECT_EQ(help.output.find('\x1b'), std::string::npos) << visible(help.output);
+
+  const test_support::PipedRun version = test_support::run_piped(CONSOLE_DEMO_PROGRAM, "", {}, {"--version"});
+  EXPECT_EQ(version.status, exited_with(0)) << version.error_output;
+  EXPECT_EQ(version.output, "console-demo " CONSOLE_VERSION "\n");
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-h"}, {"screen.txt"}, {"--dump"}, {"--help", "--bogus"}}) {
+    const test_support::PipedRun refused = test_support::run_piped(CONSOLE_DEMO_PROGRAM, "", {}, arguments);
+    EXPECT_EQ(refused.status, exited_with(2)) << arguments.back();
+    EXPECT_EQ(refused.output, "") << arguments.back();
+    EXPECT_EQ(std::count(refused.error_output.begin(), refused.error_output.end(), '\n'), 1) << refused.error_output;
+  }
 }
 
 TEST(ConsoleDemoPiped, EndsAtTheEndOfInputAndWritesNoEscapeSequence) {

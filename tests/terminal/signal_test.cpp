@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(EachOne, FatalSignal,
                          testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGUSR1,
                                          SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV,
                                          SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(sigabbrev_np(info.param));
+                         [](const testing::TestParamInfo<int>& each) {
+                             return std::string(sigabbrev_np(each.param));
                          });
 
 // Ctrl+S (here tcflow TCOOFF): every write to the terminal would wait. The
@@ -106,8 +106,8 @@ TEST_P(StoppedOutput, DoesNotHoldTheHandler) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachOne, StoppedOutput, testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(sigabbrev_np(info.param));
+                         [](const testing::TestParamInfo<int>& each) {
+                             return std::string(sigabbrev_np(each.param));
                          });
 
 // ---- The program's own handlers ---------------------------------------------------
@@ -189,6 +189,6 @@ TEST_P(JobStop, LeavesTheModeAsFoundWhileStoppedAndTakesItBackAfterFg) {
 INSTANTIATE_TEST_SUITE_P(EachWay, JobStop,
                          testing::Values(Stop{"CtrlZ", 0}, Stop{"TSTP", SIGTSTP}, Stop{"TTIN", SIGTTIN},
                                          Stop{"TTOU", SIGTTOU}),
-                         [](const testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Stop>& each) { return std::string(each.param.name); });
 
 }  // namespace

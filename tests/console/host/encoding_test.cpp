@@ -144,6 +144,9 @@ struct OutputCase {
     std::string expected;
 };
 
+// How gtest shows a case in its log: by its codeset, not as raw bytes.
+void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.codeset; }
+
 const OutputCase output_cases[] = {
     {"ISO-8859-1", "5\x80 \xc9", "5? \xc9"},          // no euro in Latin-1
     {"ISO-8859-1", "\x8a\x9f\xff", "??\xff"},
@@ -161,8 +164,8 @@ TEST_P(OutputCases, Converts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codesets, OutputCases, testing::ValuesIn(output_cases),
-                         [](const testing::TestParamInfo<OutputCase>& info) {
-                             return test_name(info.param.codeset) + "_" + std::to_string(info.index);
+                         [](const testing::TestParamInfo<OutputCase>& each) {
+                             return test_name(each.param.codeset) + "_" + std::to_string(each.index);
                          });
 
 TEST(OutputEncoding, TextIsItsGlyphsInOrder) {
@@ -192,6 +195,8 @@ struct InputCase {
     std::string cp1252;
     bool pending = false;
 };
+
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name << " (" << c.codeset << ")"; }
 
 const InputCase input_cases[] = {
     {"ascii", "UTF-8", {"plain text\r\n"}, "plain text\r\n"},
@@ -227,7 +232,7 @@ TEST_P(InputCases, DecodesWhateverTheReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codesets, InputCases, testing::ValuesIn(input_cases),
-                         [](const testing::TestParamInfo<InputCase>& info) { return test_name(info.param.name); });
+                         [](const testing::TestParamInfo<InputCase>& each) { return test_name(each.param.name); });
 
 TEST(InputDecoding, FinishTakesHeldBytesAsTheyAre) {
     InputDecoding decoding("UTF-8");

@@ -22,6 +22,9 @@ struct FilterCase {
     bool holding = false;             // something is held at the end
 };
 
+// How gtest shows a case in its log: by its name, not as raw bytes.
+void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
+
 std::string feed_all(EscapeFilter& filter, const std::vector<std::string>& chunks) {
     std::string out;
     for (const std::string& chunk : chunks) filter.feed(chunk, out);
@@ -79,8 +82,8 @@ TEST_P(EscapeFilterCases, GivesTheTextWhateverTheReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, EscapeFilterCases, testing::ValuesIn(filter_cases),
-                         [](const testing::TestParamInfo<FilterCase>& info) {
-                             std::string name = info.param.name;
+                         [](const testing::TestParamInfo<FilterCase>& each) {
+                             std::string name = each.param.name;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;

@@ -1,4 +1,4 @@
-#include "console/host/memory_device.hpp"
+#include "testing/memory_device.hpp"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,0 +1,31 @@
+# The compiler flags of the project's own targets, written once: included by
+# the top-level CMakeLists.txt and by fuzz/ when it is built on its own.
+
+option(CONSOLE_WARNINGS_AS_ERRORS "Treat warnings in the project's own code as errors" OFF)
+
+# Warnings are set target by target, so that a project that adds this one
+# with add_subdirectory keeps its own. -Wconversion stays off: the casts it
+# asks for could change the 8- and 16-bit wrap-around of the text-window
+# state and the attributes, which the library keeps on purpose.
+function(console_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+  if(CONSOLE_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# AddressSanitizer and UndefinedBehaviorSanitizer, for compiling and linking
+# alike: the sanitized builds (-DSANITIZE=ON), the fuzzers, and a consumer
+# linked against a sanitized library.
+set(CONSOLE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+
+# The same for every target a folder defines.
+function(console_warnings_in folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+      console_warnings(${target})
+    endif()
+  endforeach()
+endfunction()

@@ -390,8 +390,11 @@ public:
 
     void make() {
         if (signal_at_start()) return;
-        // The whole session pasted at once, before the first prompt.
+        // The whole session pasted at once, before the first prompt, once
+        // the program holds the terminal (keys typed before it even started
+        // are the terminal's own to echo).
         if (rng_.chance(10)) {
+            settle(Settle::echo_off);
             type_ahead(INT_MAX, true);
             script_.tags |= tag_session_pasted;
         }

@@ -76,11 +76,3 @@ bool input_is_console() { return host::host().input_is_console(); }
 std::int32_t last_output_error() { return host::host().output_error(); }
 
 }  // namespace console
-
-namespace console {
-
-TerminalLent::TerminalLent() { host::host().give_back_terminal(); }
-
-TerminalLent::~TerminalLent() { host::host().take_back_terminal(); }
-
-}  // namespace console

@@ -37,17 +37,12 @@ bool MemoryDevice::write_echo(const char* bytes, std::size_t count) {
 // as the terminal would show it.
 long MemoryDevice::read_input(char* buffer, std::size_t capacity, int timeout_ms) {
     // A stop or a resize cuts a wait short, as on a real terminal.
-    if (input.empty() && input_terminal && stop_while_waiting) {
-        stop_while_waiting = false;
-        lost_screen = true;
-    }
     if (input.empty() && input_terminal && !typed_after_stops.empty()) {
         input = std::move(typed_after_stops.front());
         typed_after_stops.pop_front();
         lost_screen = true;
         return -1;
     }
-    if (input.empty() && input_terminal && lost_screen) return -1;
     if (input.empty()) return timeout_ms >= 0 && input_terminal ? -1 : 0;
     std::size_t count = input.size();
     if (input_terminal && (mode.c_lflag & ICANON)) {

@@ -30,7 +30,6 @@ public:
     int rows = 25;
     std::string restore_bytes;
     bool lost_screen = false;
-    bool stop_while_waiting = false;  // the next wait for keys is cut short by a stop
     // Keys typed after each of a series of stops: once `input` is read out,
     // a wait is cut short by a stop and the next of these arrives.
     std::deque<std::string> typed_after_stops;

@@ -1,13 +1,20 @@
 // The system calls that the console stand-in makes, as one seam: the
 // process's own terminal (posix_device.cpp), or a scripted terminal that
-// tests drive and inspect (memory_device.hpp).
+// tests drive and inspect (testing/memory_device.hpp).
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <termios.h>
 
 namespace console::host {
+
+// Two modes that set the terminal alike.
+inline bool same_mode(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
 
 class Device {
 public:

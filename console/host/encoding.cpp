@@ -184,10 +184,10 @@ OutputEncoding::OutputEncoding(const std::string& codeset) {
         glyphs_[byte] = glyph.empty() ? "?" : std::move(glyph);
         unchanged_[byte] = glyphs_[byte] == std::string(1, static_cast<char>(byte));
     }
-    utf8_ = glyphs_[0xE9] == "\xC3\xA9";
+    const bool utf8 = glyphs_[0xE9] == "\xC3\xA9";  // the terminal reads UTF-8
     for (int c = 0; c < 256; ++c) {
         auto byte = static_cast<unsigned char>(c);
-        cell_glyphs_[byte] = is_control(byte) ? std::string(control_picture(byte, utf8_)) : glyphs_[byte];
+        cell_glyphs_[byte] = is_control(byte) ? std::string(control_picture(byte, utf8)) : glyphs_[byte];
         unchanged_for_terminal_[byte] = unchanged_[byte] && !is_control(byte);
     }
 }

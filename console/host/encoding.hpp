@@ -68,15 +68,11 @@ public:
     // cell holding 0 has never been written: a blank.
     std::string_view cell_glyph(unsigned char c) const { return cell_glyphs_[c]; }
 
-    // The terminal reads UTF-8.
-    bool utf8() const { return utf8_; }
-
 private:
     std::array<std::string, 256> glyphs_;
     std::array<std::string, 256> cell_glyphs_;
     std::array<bool, 256> unchanged_{};           // glyphs_[c] is c itself
     std::array<bool, 256> unchanged_for_terminal_{};  // ... and c commands nothing
-    bool utf8_ = false;
 };
 
 // Bytes typed at the terminal, in its codeset, to code page 1252.

@@ -125,15 +125,19 @@ bool Host::write_stream(const char* text, std::size_t count) {
     return flush_output();
 }
 
+void Host::start_new_line() {
+    line_so_far_.clear();
+    line_so_far_bytes_ = 0;
+    line_column_ = 0;
+}
+
 // Keeps the line being written, in its colours, and how many cells it
 // takes; a very long one keeps its first part for showing again.
 void Host::note_line_output(const char* text, std::size_t count) {
     constexpr std::size_t kept = 1024;
     std::string_view rest(text, count);
     if (std::size_t last_break = rest.rfind('\n'); last_break != std::string_view::npos) {
-        line_so_far_.clear();
-        line_so_far_bytes_ = 0;
-        line_column_ = 0;
+        start_new_line();
         rest.remove_prefix(last_break + 1);
     }
     for (char c : rest) {
@@ -205,15 +209,6 @@ termios Host::terminal_mode_for(std::uint32_t mode) const {
     }
     return wanted;
 }
-
-namespace {
-
-bool same_mode(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-}  // namespace
 
 void Host::apply_mode() {
     if (!input_owned_ || given_back_) return;

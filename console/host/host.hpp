@@ -17,6 +17,7 @@
 #include "console/host/terminal_sequences.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,6 +141,7 @@ private:
     termios terminal_mode_for(std::uint32_t mode) const;
     void apply_mode();
     void note_line_output(const char* text, std::size_t count);
+    void start_new_line();
     // host_line_input.cpp
     enum class NextPress { press, woken, ended };
     std::size_t hand_out(char* buffer, std::size_t capacity);
@@ -151,6 +153,7 @@ private:
     std::size_t echo_origin();
     int echo_width();
     void send_echo(const std::string& bytes);
+    void do_echo(const std::function<void(EchoScreen&)>& steps);
     void show_echo(EchoLine& echo, const LineEditor& editor);
     void end_echo(EchoLine& echo);
     void show_line_again(EchoLine& echo, const LineEditor& editor, bool echoing);
@@ -160,8 +163,8 @@ private:
     void changed();
     void draw();
     // host_keys.cpp
-    void start_keys();
     bool take_typed_keys(int timeout_ms);
+    void wait_for_character_press();
     void end_of_input();
     void add_typed(std::string_view bytes);
     void add_keys(std::string_view text);

@@ -19,6 +19,9 @@ constexpr int escape_wait_ms = 50;
 // read never takes in more than the queue has room for.
 constexpr std::size_t typed_chunk = 256;
 
+// Room for one chunk's keys, named keys among them.
+bool has_room_for_typing(const KeyQueue& queue) { return has_room(queue, 2 * typed_chunk + 2); }
+
 std::uint16_t virtual_key_of(NamedKey key) {
     switch (key) {
     case NamedKey::left: return virtual_key_left;
@@ -31,8 +34,6 @@ std::uint16_t virtual_key_of(NamedKey key) {
 }
 
 }  // namespace
-
-void Host::start_keys() { take_input(); }
 
 // Code page 1252 text as key presses.
 void Host::add_keys(std::string_view text) {
@@ -94,7 +95,7 @@ void Host::end_of_input() {
 // False when nothing came (or a stop or a resize cut the wait short), and
 // when the queue is full: what is typed then waits in the terminal.
 bool Host::take_typed_keys(int timeout_ms) {
-    if (input_ended_ || !has_room(keys_, 2 * typed_chunk + 2)) return false;
+    if (input_ended_ || !has_room_for_typing(keys_)) return false;
     char chunk[typed_chunk];
     const bool holding = escapes_.holding() || decoding_.pending();
     long got = device_.read_input(chunk, sizeof chunk, holding ? escape_wait_ms : timeout_ms);
@@ -112,20 +113,24 @@ bool Host::take_typed_keys(int timeout_ms) {
     return true;
 }
 
-int Host::read_character() {
-    start_keys();
-    prepare_read();
+void Host::wait_for_character_press() {
     while (!has_key_press(keys_) && !input_ended_) {
-        if (!has_room(keys_, 2 * typed_chunk + 2)) break;  // full of keys that give no character
+        if (!has_room_for_typing(keys_)) break;  // full of keys that give no character
         // Drawn again after each wake-up: a stop or a resize may have cut
         // the wait short and left the screen to redraw.
         if (!take_typed_keys(-1)) flush_output();
     }
+}
+
+int Host::read_character() {
+    take_input();
+    prepare_read();
+    wait_for_character_press();
     return take_key(keys_);
 }
 
 std::size_t Host::waiting_records() {
-    start_keys();
+    take_input();
     flush_output();
     while (take_typed_keys(0)) {
     }
@@ -136,7 +141,7 @@ std::size_t Host::waiting_records() {
 }
 
 bool Host::key_press_waiting() {
-    start_keys();
+    take_input();
     flush_output();
     while (take_typed_keys(0)) {
     }
@@ -161,7 +166,7 @@ bool Host::wait_for_key() {
 }
 
 bool Host::write_records(const KeyRecord* records, std::size_t count) {
-    start_keys();
+    take_input();
     while (take_typed_keys(0)) {
     }
     return add_records(keys_, records, count);

@@ -82,8 +82,7 @@ void Host::read_from_terminal() {
 
 // Without line input a read gives the characters waiting, at least one.
 void Host::read_characters() {
-    while (!has_key_press(keys_) && !input_ended_)
-        if (!take_typed_keys(-1)) flush_output();
+    wait_for_character_press();
     int c;
     while (typed_.size() < 4096 && has_key_press(keys_) && (c = take_key(keys_)) >= 0) typed_ += static_cast<char>(c);
 }
@@ -129,38 +128,34 @@ void Host::send_echo(const std::string& bytes) {
     }
 }
 
-void Host::show_echo(EchoLine& echo, const LineEditor& editor) {
-    LineCells now = layout_line(editor.text(), editor.cursor(), echo.origin());
+// The echo's steps, on the model when it is drawn (then drawn from it),
+// otherwise on the terminal itself.
+void Host::do_echo(const std::function<void(EchoScreen&)>& steps) {
     if (drawing_) {
         ModelEcho screen(screen_);
-        echo.show(now, screen);
-        flush_output();
-    } else {
-        std::string bytes;
-        TerminalEcho screen(bytes, encoding_, newline_);
-        echo.show(now, screen);
-        send_echo(bytes);
-    }
-    wipe(now.cells);
-}
-
-// Enter: the cursor past the line, then a line break, as a console echoes it.
-void Host::end_echo(EchoLine& echo) {
-    if (drawing_) {
-        ModelEcho screen(screen_);
-        echo.go_to_end(screen);
-        screen.next_row();
+        steps(screen);
         flush_output();
         return;
     }
     std::string bytes;
     TerminalEcho screen(bytes, encoding_, newline_);
-    echo.go_to_end(screen);
-    screen.next_row();
+    steps(screen);
     send_echo(bytes);
-    line_so_far_.clear();
-    line_so_far_bytes_ = 0;
-    line_column_ = 0;
+}
+
+void Host::show_echo(EchoLine& echo, const LineEditor& editor) {
+    LineCells now = layout_line(editor.text(), editor.cursor(), echo.origin());
+    do_echo([&](EchoScreen& screen) { echo.show(now, screen); });
+    wipe(now.cells);
+}
+
+// Enter: the cursor past the line, then a line break, as a console echoes it.
+void Host::end_echo(EchoLine& echo) {
+    do_echo([&](EchoScreen& screen) {
+        echo.go_to_end(screen);
+        screen.next_row();
+    });
+    if (!drawing_) start_new_line();
 }
 
 // After a stop or a resize the terminal's screen can no longer be trusted:

@@ -31,22 +31,28 @@ bool add_records(KeyQueue& queue, const KeyRecord* records, std::size_t count) {
     return true;
 }
 
-bool add_key(KeyQueue& queue, std::uint8_t character) {
-    KeyRecord press;
-    press.character = character;
+namespace {
+
+// A key as a console records it: the press, then its release.
+bool add_press_and_release(KeyQueue& queue, const KeyRecord& press) {
     KeyRecord release = press;
     release.key_down = false;
     const KeyRecord both[] = {press, release};
     return add_records(queue, both, 2);
 }
 
+}  // namespace
+
+bool add_key(KeyQueue& queue, std::uint8_t character) {
+    KeyRecord press;
+    press.character = character;
+    return add_press_and_release(queue, press);
+}
+
 bool add_virtual_key(KeyQueue& queue, std::uint16_t virtual_key) {
     KeyRecord press;
     press.virtual_key = virtual_key;
-    KeyRecord release = press;
-    release.key_down = false;
-    const KeyRecord both[] = {press, release};
-    return add_records(queue, both, 2);
+    return add_press_and_release(queue, press);
 }
 
 int take_key(KeyQueue& queue) {

@@ -308,11 +308,6 @@ void update_handlers() {
     if (!terminal_is_changed() && handlers_installed) remove_handlers();
 }
 
-bool same_mode(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
 // The input's own descriptor when it is open for writing (a terminal
 // usually is); otherwise that terminal opened by name, kept for the run.
 // -1 when there is none.

@@ -4,6 +4,7 @@
 #include "console/host/encoding.hpp"
 #include "console/host/line_editor.hpp"
 #include "tests/support/emulated_terminal.hpp"
+#include "tests/support/key_presses.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,33 +14,7 @@
 namespace console::host {
 namespace {
 
-struct Key {
-    std::uint8_t character = 0;
-    std::uint16_t virtual_key = 0;
-};
-
-std::vector<Key> text_keys(const std::string& text) {
-    std::vector<Key> keys;
-    for (char c : text) keys.push_back({static_cast<std::uint8_t>(c), 0});
-    return keys;
-}
-
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-const Key left{0, virtual_key_left};
-const Key home{0, virtual_key_home};
-const Key end{0, virtual_key_end};
-const Key del{0, virtual_key_delete};
-
-KeyRecord press_of(Key key) {
-    KeyRecord press;
-    press.character = key.character;
-    press.virtual_key = key.virtual_key;
-    return press;
-}
+using namespace test_support;
 
 // The echo on a real terminal's rules (an emulated one, 10 columns wide):
 // after every key the row(s) from the prompt on show exactly the stored
@@ -76,17 +51,16 @@ protected:
 };
 
 TEST_F(EchoOnATerminal, ShowsWhatIsStoredAfterEveryKey) {
-    const std::vector<Key> script = text_keys("abcdefghijkl") + std::vector<Key>{home} + text_keys("XY") +
-                                    std::vector<Key>{left, left, del, del, end} + text_keys("\b\b\b\tz") +
-                                    std::vector<Key>{home} + text_keys("\x15") + text_keys("mnopqrstuvw") +
-                                    text_keys("\x17") + text_keys("\x1b");
+    const std::vector<KeyRecord> script =
+        in_turn({typed("abcdefghijkl"), {home_key}, typed("XY"), {left_key, left_key, delete_key, delete_key, end_key},
+                typed("\b\b\b\tz"), {home_key}, typed("\x15"), typed("mnopqrstuvw"), typed("\x17"), typed("\x1b")});
     for (std::size_t origin : {0u, 3u, 9u}) {
         feed(std::string(origin, '>'));
         LineEditor editor;
         EchoLine echo(origin, columns);
         TerminalEcho screen(bytes, encoding, "\r\n");
         for (std::size_t k = 0; k < script.size(); ++k) {
-            editor.take(press_of(script[k]), EditingKeys{});
+            editor.take(script[k], EditingKeys{});
             echo.show(layout_line(editor.text(), editor.cursor(), origin), screen);
             check_shows(editor, origin, "origin " + std::to_string(origin) + ", key " + std::to_string(k));
         }

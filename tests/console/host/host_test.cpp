@@ -166,7 +166,7 @@ TEST(LineInput, AfterAStopThePromptAndTheTypedTextShowAgain) {
     test_support::MemoryConsole console;
     console::print_colored("NOME: ", 1, 10, 0);
     console.type("ab");
-    console.device.stop_while_waiting = true;
+    console.device.typed_after_stops.emplace_back();  // a stop, then nothing more
     std::string line;
     std::getline(std::cin, line);
     EXPECT_EQ(line, "ab") << "the end of the input hands over what was typed";
@@ -179,7 +179,7 @@ TEST(LineInput, AHiddenLineShowsNothingEvenAfterAStop) {
     std::cout << "SENHA: " << std::flush;
     console.host.set_input_mode(console::host::default_input_mode & ~console::host::echo_input);
     console.type("s3cr3t");
-    console.device.stop_while_waiting = true;
+    console.device.typed_after_stops.emplace_back();  // a stop, then nothing more
     std::string line;
     std::getline(std::cin, line);
     EXPECT_EQ(line, "s3cr3t");

@@ -1,6 +1,7 @@
 // The line a console's line input edits: each editing key, the limit, and
 // where its cells fall.
 #include "console/host/line_editor.hpp"
+#include "tests/support/key_presses.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,67 +11,36 @@
 namespace console::host {
 namespace {
 
-// Keys as the queue holds them: text, or an editing key by its code.
-struct Key {
-    std::uint8_t character = 0;
-    std::uint16_t virtual_key = 0;
-};
-
-std::vector<Key> text_keys(const std::string& text) {
-    std::vector<Key> keys;
-    for (char c : text) keys.push_back({static_cast<std::uint8_t>(c), 0});
-    return keys;
-}
-
-const Key left{0, virtual_key_left};
-const Key right{0, virtual_key_right};
-const Key home{0, virtual_key_home};
-const Key end{0, virtual_key_end};
-const Key del{0, virtual_key_delete};
-
-KeyRecord press_of(Key key) {
-    KeyRecord press;
-    press.character = key.character;
-    press.virtual_key = key.virtual_key;
-    return press;
-}
-
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using namespace test_support;
 
 struct EditCase {
     const char* name;
-    std::vector<Key> keys;
+    std::vector<KeyRecord> keys;
     std::string text;
     std::size_t cursor;
 };
 
 TEST(LineEditor, EachKeyEditsAsATerminalUserExpects) {
     const EditCase cases[] = {
-        {"plain text", text_keys("abc"), "abc", 3},
-        {"backspace and the terminal's erase (DEL arrives as 8)", text_keys("abc\b\b"), "a", 1},
-        {"backspace at the start does nothing", text_keys("\b"), "", 0},
-        {"left then insert", text_keys("ac") + std::vector<Key>{left} + text_keys("b"), "abc", 2},
-        {"home and end", text_keys("bc") + std::vector<Key>{home} + text_keys("a") + std::vector<Key>{end} +
-                             text_keys("d"),
-         "abcd", 4},
-        {"left and right stop at the ends", std::vector<Key>{left} + text_keys("x") + std::vector<Key>{right, right},
-         "x", 1},
-        {"delete under the cursor", text_keys("abc") + std::vector<Key>{home, del}, "bc", 0},
-        {"delete at the end does nothing", text_keys("ab") + std::vector<Key>{del}, "ab", 2},
-        {"kill erases up to the cursor", text_keys("abcd") + std::vector<Key>{left} + text_keys("\x15"), "d", 0},
-        {"word erase takes blanks then a word", text_keys("one two  \x17"), "one ", 4},
-        {"escape clears the line", text_keys("secret\x1b" "ok"), "ok", 2},
-        {"control characters are stored", text_keys("a\x01\x1f"), "a\x01\x1f", 3},
-        {"a nul is refused", text_keys(std::string("a\0b", 3)), "ab", 2},
-        {"end-of-file with text does nothing", text_keys("ab\x04"), "ab", 2},
-        {"keys without a use do nothing", std::vector<Key>{{0, 0x26}, {0, 0x70}} + text_keys("z"), "z", 1},
+        {"plain text", typed("abc"), "abc", 3},
+        {"backspace and the terminal's erase (DEL arrives as 8)", typed("abc\b\b"), "a", 1},
+        {"backspace at the start does nothing", typed("\b"), "", 0},
+        {"left then insert", in_turn({typed("ac"), {left_key}, typed("b")}), "abc", 2},
+        {"home and end", in_turn({typed("bc"), {home_key}, typed("a"), {end_key}, typed("d")}), "abcd", 4},
+        {"left and right stop at the ends", in_turn({{left_key}, typed("x"), {right_key, right_key}}), "x", 1},
+        {"delete under the cursor", in_turn({typed("abc"), {home_key, delete_key}}), "bc", 0},
+        {"delete at the end does nothing", in_turn({typed("ab"), {delete_key}}), "ab", 2},
+        {"kill erases up to the cursor", in_turn({typed("abcd"), {left_key}, typed("\x15")}), "d", 0},
+        {"word erase takes blanks then a word", typed("one two  \x17"), "one ", 4},
+        {"escape clears the line", typed("secret\x1b" "ok"), "ok", 2},
+        {"control characters are stored", typed("a\x01\x1f"), "a\x01\x1f", 3},
+        {"a nul is refused", typed(std::string("a\0b", 3)), "ab", 2},
+        {"end-of-file with text does nothing", typed("ab\x04"), "ab", 2},
+        {"keys without a use do nothing", in_turn({{key_press(0, 0x26), key_press(0, 0x70)}, typed("z")}), "z", 1},
     };
     for (const EditCase& c : cases) {
         LineEditor editor;
-        for (Key key : c.keys) EXPECT_EQ(editor.take(press_of(key), EditingKeys{}), LineOutcome::editing) << c.name;
+        for (const KeyRecord& key : c.keys) EXPECT_EQ(editor.take(key, EditingKeys{}), LineOutcome::editing) << c.name;
         EXPECT_EQ(editor.text(), c.text) << c.name;
         EXPECT_EQ(editor.cursor(), c.cursor) << c.name;
     }
@@ -80,23 +50,23 @@ TEST(LineEditor, EnterEndsTheLineAndEndOfFileOnlyAnEmptyOne) {
     EditingKeys keys;
     for (std::uint8_t enter : {'\r', '\n'}) {
         LineEditor editor;
-        editor.take(press_of({'a', 0}), keys);
-        EXPECT_EQ(editor.take(press_of({enter, 0}), keys), LineOutcome::entered);
+        editor.take(key_press('a'), keys);
+        EXPECT_EQ(editor.take(key_press(enter), keys), LineOutcome::entered);
         EXPECT_EQ(editor.text(), "a");
     }
     LineEditor editor;
-    EXPECT_EQ(editor.take(press_of({4, 0}), keys), LineOutcome::ended);
+    EXPECT_EQ(editor.take(key_press(4), keys), LineOutcome::ended);
     keys.end_of_file = 0;  // a terminal without one: Ctrl+D is a character
-    EXPECT_EQ(editor.take(press_of({4, 0}), keys), LineOutcome::editing);
+    EXPECT_EQ(editor.take(key_press(4), keys), LineOutcome::editing);
     EXPECT_EQ(editor.text(), "\x04");
 }
 
 TEST(LineEditor, RefusesEveryKeyPastTheLongestLine) {
     LineEditor editor;
-    for (int k = 0; k < 300; ++k) editor.take(press_of({'x', 0}), EditingKeys{});
+    for (int k = 0; k < 300; ++k) editor.take(key_press('x'), EditingKeys{});
     EXPECT_EQ(editor.text(), std::string(LineEditor::longest_line, 'x'));
-    editor.take(press_of(home), EditingKeys{});
-    editor.take(press_of({'y', 0}), EditingKeys{});
+    editor.take(home_key, EditingKeys{});
+    editor.take(key_press('y'), EditingKeys{});
     EXPECT_EQ(editor.text(), std::string(LineEditor::longest_line, 'x')) << "not inserted either";
 }
 

@@ -192,7 +192,9 @@ public:
                 length_ = 2;
                 return;
             }
-            out += '\x1b';
+            // ESC and a key is that key with Alt: the key alone. ESC ESC:
+            // Alt and whatever the second ESC begins.
+            if (c == 0x1B) return;
             state_ = text;
             return take(c, out);
         default: break;

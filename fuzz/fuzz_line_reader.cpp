@@ -40,7 +40,8 @@ std::vector<std::string> lines_of(std::string_view typed) {
     std::string decoded;
     decoding.convert(typed, decoded);
     decoding.finish(decoded);
-    for (std::size_t at; (at = decoded.find("\r\n")) != std::string::npos;) decoded.erase(at, 1);
+    // Each CR LF is one line end; the CRs before it stay.
+    for (std::size_t at = 0; (at = decoded.find("\r\n", at)) != std::string::npos; ++at) decoded.erase(at, 1);
 
     std::vector<std::string> lines;
     std::size_t start = 0;

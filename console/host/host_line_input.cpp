@@ -50,11 +50,10 @@ void Host::read_from_file() {
         long got = device_.read_input(chunk, sizeof chunk, -1);
         if (got < 0) continue;
         if (got == 0) {
-            std::string rest;
-            decoding_.finish(rest);
-            if (held_return_) rest += '\r';
+            // The held CR came before any bytes the decoder still holds.
+            if (held_return_) typed_ += '\r';
             held_return_ = false;
-            typed_ += rest;
+            decoding_.finish(typed_);
             return;
         }
         std::string text;

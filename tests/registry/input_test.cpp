@@ -52,6 +52,7 @@ TEST(ReadField, CarriageReturnsEndLinesAsTheirInputSays) {
         {false, "one\r\ntwo\r\n", {"one", "two"}},
         {false, "lone\rcr\n", {"lone\rcr"}},
         {false, "ends in cr\r", {"ends in cr\r"}},
+        {false, "cr then half a character\r\xc3", {"cr then half a character\r\xc3"}},
         {true, "one\rtwo\r\n", {"one", "two", ""}},
     };
     for (const Case& c : cases) {

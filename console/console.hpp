@@ -135,8 +135,10 @@ std::int32_t print_formatted(const char* format, ...) __attribute__((format(prin
 //
 // Keys arrive one by one, unechoed, with Enter as 13, Backspace as 8 and
 // Ctrl+C as 3. Keys that give no character (arrows, function keys) are
-// dropped. At the end of the input (a closed or non-terminal input that
-// has run out) nothing waits: read_key gives -1 and entries end as on Enter.
+// never read as characters: read_key passes over them and key_waiting does
+// not count them; only wait_for_any_key takes them. At the end of the
+// input (a closed or non-terminal input that has run out) nothing waits:
+// read_key gives -1 and entries end as on Enter.
 
 // Waits for a key and returns its character, 0 to 255; -1 at the end of the input.
 std::int32_t read_key();
@@ -147,6 +149,10 @@ std::int32_t key_waiting();
 // Puts the key (its low 8 bits) behind every key already waiting, typed
 // ones included. Returns the key, or -1 when the console refused it.
 std::int32_t push_key(std::int32_t key);
+// Waits for one press of any key, a key without a character included, and
+// takes it, with the input mode at 0 meanwhile (nothing echoed, Ctrl+C a
+// key). False at the end of the input.
+bool wait_for_any_key();
 // Reads an echoed entry into a counted buffer: byte 0 the maximum (the
 // buffer holds maximum + 3 bytes), byte 1 receives the count, the text
 // starts at byte 2 and ends with a zero. Ends on Enter (not stored) or when
@@ -184,6 +190,17 @@ char* make_test_pattern();
 // through the console's input mode. A program that never calls this keeps
 // its streams untouched.
 void attach_standard_streams();
+
+// The console's input mode, as a set of these flags. The attached std::cin
+// reads through it: with line_input a read takes a whole edited line, with
+// echo_input typed text shows as it is taken, with processed_input Ctrl+C
+// interrupts. Mode 0 hands over each key at once, unechoed. At start all
+// three are on.
+inline constexpr std::uint32_t processed_input = 0x1;
+inline constexpr std::uint32_t line_input = 0x2;
+inline constexpr std::uint32_t echo_input = 0x4;
+std::uint32_t input_mode();
+void set_input_mode(std::uint32_t mode);
 
 // True when the standard input is a console (a terminal) rather than a file
 // or a pipe.

@@ -119,6 +119,12 @@ std::int32_t read_key() {
     return with_raw_input([] { return host::host().read_character(); });
 }
 
+// The pause of a program: the mode changes before the prompt is drawn, so
+// a key pressed as soon as the prompt shows is taken here and shown nowhere.
+bool wait_for_any_key() {
+    return with_raw_input([] { return host::host().read_any_press(); });
+}
+
 // The echo is written while the input mode is still 0. At the end of the
 // input there is nothing to echo.
 std::int32_t read_key_echo() {

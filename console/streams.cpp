@@ -71,6 +71,13 @@ void attach_standard_streams() {
     host::host().take_input();
 }
 
+static_assert(processed_input == host::processed_input && line_input == host::line_input &&
+              echo_input == host::echo_input);
+
+std::uint32_t input_mode() { return host::host().input_mode(); }
+
+void set_input_mode(std::uint32_t mode) { host::host().set_input_mode(mode); }
+
 bool input_is_console() { return host::host().input_is_console(); }
 
 std::int32_t last_output_error() { return host::host().output_error(); }

@@ -1,6 +1,5 @@
 // Reading the lines of every dialogue from the standard input.
 #include "console/console.hpp"
-#include "console/host/host.hpp"
 #include "registry/registry.hpp"
 #include "registry/secrets.hpp"
 
@@ -48,11 +47,10 @@ bool read_field(char* field) {
 // line break written afterwards puts the next text on a new line.
 bool read_hidden_field(char* field) {
     if (!console::input_is_console()) return read_field(field);
-    console::host::Host& console = console::host::host();
-    std::uint32_t saved = console.input_mode();
-    console.set_input_mode(saved & ~console::host::echo_input);
+    const std::uint32_t saved = console::input_mode();
+    console::set_input_mode(saved & ~console::echo_input);
     bool got_line = read_line(field);
-    console.set_input_mode(saved);
+    console::set_input_mode(saved);
     write_line_break();
     return got_line;
 }

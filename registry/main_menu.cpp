@@ -1,6 +1,5 @@
 // The main menu: the first screen, and the loop that hands each choice on.
 #include "console/console.hpp"
-#include "console/host/host.hpp"
 #include "registry/registry.hpp"
 #include "registry/rules.hpp"
 
@@ -16,7 +15,7 @@ void pause_for_any_key() {
     // Not flushed here: the wait puts the terminal in key mode first, so a
     // key pressed as soon as the text shows is not echoed.
     std::cout << "Pressione qualquer tecla para continuar. . .";
-    console::host::host().wait_for_key();
+    console::wait_for_any_key();
     std::cout << std::endl;
     end_if_output_failed();
 }

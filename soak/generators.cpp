@@ -29,6 +29,11 @@ bool in_program_texts(const std::string& secret) {
 const std::vector<std::string> escape_keys = {"\x1b[A",  "\x1b[B",   "\x1b[C",   "\x1b[D",     "\x1b[H",
                                               "\x1b[F",  "\x1bOP",   "\x1bOQ",   "\x1b[15~",   "\x1b[3~",
                                               "\x1b[5~", "\x1b[1;5C", "\x1b[2~", "\x1b[1;2D"};
+// The same keys less those that move the cursor back into the line: typed
+// after a line's first character, the model keeps that character first.
+const std::vector<std::string> forward_keys = {"\x1b[A",  "\x1b[B",  "\x1b[C",   "\x1b[F",  "\x1bOP",
+                                               "\x1bOQ",  "\x1b[15~", "\x1b[3~", "\x1b[5~", "\x1b[1;5C",
+                                               "\x1b[2~"};
 const std::vector<std::string> accented = {"é", "ç", "ã", "Ü", "€", "中", "😀", "Ω", "ß"};
 // Truncated sequences, stray continuation bytes, overlong forms, surrogates,
 // bytes UTF-8 never uses.
@@ -342,7 +347,7 @@ protected:
                 text += printable(1);  // so a truncated sequence meets a plain byte
                 script_.tags |= tag_invalid_utf8;
             } else if (roll < 92) {
-                text += rng_.pick(escape_keys);
+                text += rng_.pick(forward_keys);
             } else {
                 text += '\t';
             }

@@ -30,6 +30,7 @@ public:
     int rows = 25;
     std::string restore_bytes;
     bool lost_screen = false;
+    bool background = false;
     // Keys typed after each of a series of stops: once `input` is read out,
     // a wait is cut short by a stop and the next of these arrives.
     std::deque<std::string> typed_after_stops;
@@ -44,6 +45,7 @@ public:
     bool get_mode(termios& current) override;
     void set_mode(const termios& wanted) override;
     bool window_size(int& width, int& height) override;
+    bool in_background() override { return background; }
     void set_restore_bytes(std::string_view bytes) override { restore_bytes = bytes; }
     bool take_lost_screen() override { return std::exchange(lost_screen, false); }
 };

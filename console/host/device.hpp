@@ -47,6 +47,11 @@ public:
     virtual bool get_mode(termios& mode) = 0;
     virtual void set_mode(const termios& mode) = 0;
 
+    // The program runs in the background of the output's terminal (bg, or
+    // started with &): between its writes the terminal must look as the
+    // shell expects, in its own colours.
+    virtual bool in_background() = 0;
+
     // The terminal's size in cells; false when it cannot tell.
     virtual bool window_size(int& columns, int& rows) = 0;
 

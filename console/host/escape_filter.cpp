@@ -1,6 +1,9 @@
 #include "console/host/escape_filter.hpp"
 
+#include "console/host/virtual_keys.hpp"
+
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace console::host {
@@ -15,28 +18,62 @@ bool is_final(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 // No sequence has a control byte, DEL or a byte above 0x7F after its ESC.
 bool fits_in_sequence(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 
-// The editing key a complete sequence stands for, if any: CSI D, CSI 1;5D
-// (with modifiers), SS3 D; Home and End as CSI H / F, SS3 H / F or CSI 1~,
-// 7~ / 4~, 8~; Delete as CSI 3~.
-std::optional<NamedKey> named_key(std::string_view sequence) {
+struct SequenceKey {
+    std::string_view form;  // the final byte, or the number before '~'
+    std::uint16_t virtual_key;
+};
+
+// CSI <modifiers> x and SS3 x: the arrows, Home and End, F1 to F4.
+constexpr SequenceKey lettered_keys[] = {
+    {"A", virtual_key_up},   {"B", virtual_key_down}, {"C", virtual_key_right},
+    {"D", virtual_key_left}, {"H", virtual_key_home}, {"F", virtual_key_end},
+    {"P", virtual_key_f1},   {"Q", virtual_key_f1 + 1}, {"R", virtual_key_f1 + 2},
+    {"S", virtual_key_f1 + 3},
+};
+
+// CSI n ~ and CSI n ; <modifiers> ~ (VT220 numbering; 1 and 7 are Home,
+// 4 and 8 End, as terminals differ).
+constexpr SequenceKey numbered_keys[] = {
+    {"1", virtual_key_home},       {"2", virtual_key_insert},     {"3", virtual_key_delete},
+    {"4", virtual_key_end},        {"5", virtual_key_page_up},    {"6", virtual_key_page_down},
+    {"7", virtual_key_home},       {"8", virtual_key_end},        {"11", virtual_key_f1},
+    {"12", virtual_key_f1 + 1},    {"13", virtual_key_f1 + 2},    {"14", virtual_key_f1 + 3},
+    {"15", virtual_key_f1 + 4},    {"17", virtual_key_f1 + 5},    {"18", virtual_key_f1 + 6},
+    {"19", virtual_key_f1 + 7},    {"20", virtual_key_f1 + 8},    {"21", virtual_key_f1 + 9},
+    {"23", virtual_key_f1 + 10},   {"24", virtual_key_f1 + 11},   {"25", virtual_key_f1 + 12},
+    {"26", virtual_key_f1 + 13},   {"28", virtual_key_f1 + 14},   {"29", virtual_key_f1 + 15},
+    {"31", virtual_key_f1 + 16},   {"32", virtual_key_f1 + 17},   {"33", virtual_key_f1 + 18},
+    {"34", virtual_key_f1 + 19},
+};
+
+std::optional<std::uint16_t> look_up(const SequenceKey* begin, const SequenceKey* end, std::string_view form) {
+    const SequenceKey* found = std::find_if(begin, end, [form](const SequenceKey& key) { return key.form == form; });
+    if (found == end) return std::nullopt;
+    return found->virtual_key;
+}
+
+// The key a complete sequence stands for, if any. Modifiers are read past:
+// Ctrl+Left is Left. Private forms (CSI ? ...) and pasted text's brackets
+// (CSI 200~, CSI 201~) are no keys.
+std::optional<std::uint16_t> key_of(std::string_view sequence) {
     if (sequence.size() < 3) return std::nullopt;
-    const char final_byte = sequence.back();
-    const std::string_view parameters = sequence.substr(2, sequence.size() - 3);
-    const bool plain = parameters.empty() || parameters.find_first_not_of("0123456789;") == std::string_view::npos;
-    if (!plain) return std::nullopt;
-    switch (final_byte) {
-    case 'C': return NamedKey::right;
-    case 'D': return NamedKey::left;
-    case 'H': return NamedKey::home;
-    case 'F': return NamedKey::end;
-    case '~':
-        if (sequence[1] != '[') return std::nullopt;
-        if (parameters == "1" || parameters == "7") return NamedKey::home;
-        if (parameters == "4" || parameters == "8") return NamedKey::end;
-        if (parameters == "3") return NamedKey::del;
-        return std::nullopt;
-    default: return std::nullopt;
+    const char introducer = sequence[1];
+    const std::string_view final_byte = sequence.substr(sequence.size() - 1);
+    std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+    // ESC [ [ A to ESC [ [ E: the Linux console's F1 to F5.
+    if (introducer == '[' && parameters == "[") {
+        const char letter = final_byte[0];
+        if (letter < 'A' || letter > 'E') return std::nullopt;
+        return static_cast<std::uint16_t>(virtual_key_f1 + (letter - 'A'));
     }
+    if (parameters.find_first_not_of("0123456789;") != std::string_view::npos) return std::nullopt;
+    const std::string_view first = parameters.substr(0, parameters.find(';'));
+    if (final_byte == "~") {
+        if (introducer != '[') return std::nullopt;
+        return look_up(std::begin(numbered_keys), std::end(numbered_keys), first);
+    }
+    if (!first.empty() && first != "1") return std::nullopt;
+    return look_up(std::begin(lettered_keys), std::end(lettered_keys), final_byte);
 }
 
 }  // namespace
@@ -44,10 +81,7 @@ std::optional<NamedKey> named_key(std::string_view sequence) {
 void EscapeFilter::complete_sequence(const std::string& out) {
     state_ = State::text;
     if (keys_ == nullptr || length_ > longest_key_sequence) return;
-    // ESC [ [ x, the Linux console's function keys, names nothing.
-    std::string_view sequence(sequence_.data(), length_);
-    if (sequence.size() >= 3 && sequence[1] == '[' && sequence[2] == '[') return;
-    if (auto key = named_key(sequence)) keys_->push_back({out.size(), *key});
+    if (auto key = key_of(std::string_view(sequence_.data(), length_))) keys_->push_back({out.size(), *key});
 }
 
 // The sequence ends just before `c`, which is not part of it: what was
@@ -99,7 +133,7 @@ void EscapeFilter::take(char c, std::string& out) {
     }
 }
 
-void EscapeFilter::feed(std::string_view bytes, std::string& out, std::vector<NamedKeyAt>* keys) {
+void EscapeFilter::feed(std::string_view bytes, std::string& out, std::vector<KeyAt>* keys) {
     keys_ = keys;
     while (!bytes.empty()) {
         if (state_ == State::text) {

@@ -15,9 +15,11 @@
 //                  SS3: F1 to F4 (ESC O P), and the arrows in the keypad's
 //                  application mode (ESC O A).
 //
-// Of these keys, the few that edit a line (Left, Right, Home, End, Delete)
-// are told to the caller by name, where it asks for them; the rest are
-// dropped, so no typed sequence can ever be recalled or shown.
+// The keys among them are told to the caller by their virtual-key code,
+// where it asks for them (the arrows, Home, End, Insert, Delete, Page Up,
+// Page Down, F1 to F20, with or without modifiers); other sequences, such
+// as pasted text's brackets, stand for no key. No typed sequence can ever
+// be recalled or shown.
 //
 // ESC followed by anything else is that key with Alt held (Alt+x sends
 // ESC x), taken as the key alone: the ESC goes. An ESC that nothing follows
@@ -43,22 +45,20 @@ namespace console::host {
 // is text again, so a stray ESC [ cannot hold back the input for ever.
 inline constexpr std::size_t longest_key_sequence = 32;
 
-// The keys without a character that a line editor uses.
-enum class NamedKey : std::uint8_t { left, right, home, end, del };
-
-// A named key, and where it came among the text: before out[offset].
-struct NamedKeyAt {
+// A key without a character, and where it came among the text: before
+// out[offset].
+struct KeyAt {
     std::size_t offset;
-    NamedKey key;
+    std::uint16_t virtual_key;
 };
 
 class EscapeFilter {
 public:
     // Appends the bytes of `bytes` that are text to out; escape sequences are
-    // dropped, and the editing keys among them appended to `keys` when the
+    // dropped, and the keys among them appended to `keys` when the
     // caller wants them. An ESC, or a sequence not yet complete, at the end
     // of `bytes` is held back until more bytes come.
-    void feed(std::string_view bytes, std::string& out, std::vector<NamedKeyAt>* keys = nullptr);
+    void feed(std::string_view bytes, std::string& out, std::vector<KeyAt>* keys = nullptr);
 
     // Something is held back.
     bool holding() const { return state_ != State::text; }
@@ -84,7 +84,7 @@ private:
     State state_ = State::text;
     std::size_t length_ = 0;  // bytes of the sequence so far
     std::array<char, longest_key_sequence + 1> sequence_{};  // its first bytes
-    std::vector<NamedKeyAt>* keys_ = nullptr;
+    std::vector<KeyAt>* keys_ = nullptr;
 };
 
 }  // namespace console::host

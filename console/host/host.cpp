@@ -154,9 +154,7 @@ void Host::note_line_output(const char* text, std::size_t count) {
     line_so_far_bytes_ += piece.size();
 }
 
-// Text leaves with the colours the console has now, in the same write, so
-// that what the user types next (even typed ahead, echoed by the terminal
-// at once) never shows in the colours of a prompt.
+// Text leaves with the colours the console has now, in the same write.
 bool Host::flush_output() {
     if (drawing_) draw();
     if (pending_.empty()) return true;
@@ -173,6 +171,11 @@ bool Host::flush_output() {
 // and output_error.
 bool Host::write_pending() {
     if (pending_.empty()) return true;
+    if (colours_shown_ && shown_.colours != default_colours && device_.in_background()) {
+        // In the background the shell and other jobs write between ours.
+        append_colour_change(pending_, shown_.colours, default_colours);
+        shown_.colours = default_colours;
+    }
     if (colours_shown_) note_restore_bytes(pending_.find('\x1b') != std::string::npos);
     bool written = device_.write_output(pending_.data(), pending_.size());
     if (!written) output_error_ = errno != 0 ? errno : EIO;
@@ -196,10 +199,15 @@ void Host::prepare_read() {
 // comes, unechoed and unchanged (Enter as 13): the stand-in edits and echoes
 // lines itself. Signals from the keyboard, flow control and the output's own
 // processing stay as found, except in mode 0, where every key is a key.
+// A signal key flushes nothing (NOFLSH): keys typed before a Ctrl+Z are
+// still there after fg, and drawing already sent still reaches the screen.
+// (When the program ends by a signal, its handler empties the input, so
+// nothing typed for the program is left to the shell.)
 
 termios Host::terminal_mode_for(std::uint32_t mode) const {
     termios wanted = found_mode_;
     wanted.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    wanted.c_lflag |= NOFLSH;
     wanted.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP);
     wanted.c_cc[VMIN] = 1;
     wanted.c_cc[VTIME] = 0;

@@ -82,6 +82,9 @@ public:
     // until a read takes it. Waits for the next key press that gives a
     // character and takes it: its character, or -1 at the end of the input.
     int read_character();
+    // Waits for the next press of any key, one without a character
+    // included, and takes it; false at the end of the input.
+    bool read_any_press();
     // Records waiting, after taking in what the terminal has already
     // delivered; never waits. At the end of the input: at least one press.
     std::size_t waiting_records();
@@ -108,9 +111,6 @@ public:
     // the stand-in itself; otherwise what was typed. From a file or a pipe,
     // what is there, a CR LF read as LF. 0 at the end of the input.
     std::size_t read_stream(char* buffer, std::size_t capacity);
-    // Waits for one key press, whatever it is, without echo or line
-    // buffering; false at the end of the input.
-    bool wait_for_key();
 
     // ---- Input mode ---------------------------------------------------------
     //

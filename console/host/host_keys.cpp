@@ -1,7 +1,7 @@
 // The console's input queue, filled from the terminal: typed bytes are
 // decoded into key records, the escape sequences of keys without a
-// character are dropped (the editing keys a line read uses are queued by
-// name), and an Escape with nothing behind it for a moment is the Escape
+// character become records with their virtual-key code and no character,
+// and an Escape with nothing behind it for a moment is the Escape
 // key.
 #include "console/host/host.hpp"
 
@@ -19,19 +19,8 @@ constexpr int escape_wait_ms = 50;
 // read never takes in more than the queue has room for.
 constexpr std::size_t typed_chunk = 256;
 
-// Room for one chunk's keys, named keys among them.
+// Room for one chunk's keys, those without a character among them.
 bool has_room_for_typing(const KeyQueue& queue) { return has_room(queue, 2 * typed_chunk + 2); }
-
-std::uint16_t virtual_key_of(NamedKey key) {
-    switch (key) {
-    case NamedKey::left: return virtual_key_left;
-    case NamedKey::right: return virtual_key_right;
-    case NamedKey::home: return virtual_key_home;
-    case NamedKey::end: return virtual_key_end;
-    case NamedKey::del: return virtual_key_delete;
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -50,22 +39,22 @@ void Host::add_decoded(std::string_view bytes) {
     wipe(text);
 }
 
-// At a terminal the bytes pass the escape filter first; an editing key
-// ends any character still being put together, which is then taken byte
+// At a terminal the bytes pass the escape filter first; a key without a
+// character ends any character still being put together, which is then taken byte
 // for byte.
 void Host::add_typed(std::string_view bytes) {
     if (!device_.input_is_terminal()) return add_decoded(bytes);
     std::string filtered;
-    std::vector<NamedKeyAt> named;
-    escapes_.feed(bytes, filtered, &named);
+    std::vector<KeyAt> keys;
+    escapes_.feed(bytes, filtered, &keys);
     std::string_view text = filtered;
     std::size_t at = 0;
-    for (const NamedKeyAt& key : named) {
+    for (const KeyAt& key : keys) {
         add_decoded(text.substr(at, key.offset - at));
         std::string rest;
         decoding_.finish(rest);
         add_keys(rest);
-        add_virtual_key(keys_, virtual_key_of(key.key));
+        add_virtual_key(keys_, key.virtual_key);
         at = key.offset;
     }
     add_decoded(text.substr(at));
@@ -155,14 +144,14 @@ std::size_t Host::peek_records(KeyRecord* out, std::size_t capacity) {
     return count;
 }
 
-// The mode changes before the prompt is out, so a key pressed as soon as
-// the prompt shows is taken by the wait and shown nowhere.
-bool Host::wait_for_key() {
-    std::uint32_t saved = input_mode_;
-    set_input_mode(0);
-    int key = read_character();
-    set_input_mode(saved);
-    return key >= 0;
+bool Host::read_any_press() {
+    take_input();
+    prepare_read();
+    while (!has_any_press(keys_) && !input_ended_) {
+        if (!take_typed_keys(-1)) flush_output();  // as in wait_for_character_press
+    }
+    KeyRecord press;
+    return take_press(keys_, press);
 }
 
 bool Host::write_records(const KeyRecord* records, std::size_t count) {

@@ -2,26 +2,22 @@
 // pushed keys arrive. Each key is a press followed by a release, as a
 // console records it.
 //
-// Keys that give no character (the editing keys a line read uses) carry a
-// virtual-key code and character 0. Reading a character skips them, and
-// they are never counted as a waiting key press, so a program that waits
-// for a key is never told of one it cannot read.
+// Keys that give no character (arrows, Home, function keys and the like)
+// carry a virtual-key code and character 0. Reading a character skips
+// them, and they are never counted as a waiting key press, so a program
+// that waits for a key is never told of one it cannot read; a line read
+// edits with some of them, and the pause ends on any of them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 
+#include "console/host/virtual_keys.hpp"
+
 namespace console::host {
 
 inline constexpr std::uint16_t key_event = 1;
-
-// Virtual-key codes, as a console numbers them.
-inline constexpr std::uint16_t virtual_key_end = 0x23;
-inline constexpr std::uint16_t virtual_key_home = 0x24;
-inline constexpr std::uint16_t virtual_key_left = 0x25;
-inline constexpr std::uint16_t virtual_key_right = 0x27;
-inline constexpr std::uint16_t virtual_key_delete = 0x2E;
 
 // A queue never grows past this many records, whatever is typed or pushed.
 inline constexpr std::size_t key_queue_capacity = 65536;

@@ -104,6 +104,10 @@ std::size_t restore_length = 0;
 bool handlers_installed = false;
 struct sigaction previous_actions[NSIG];
 volatile sig_atomic_t lost_screen = 0;
+// Whether the output's terminal has another process group in its
+// foreground: -1 until asked, and again after each SIGCONT, since a job
+// only moves between foreground and background while it is stopped.
+volatile sig_atomic_t output_in_background = -1;
 // The handlers' own way to the output terminal: a file description of its
 // own, non-blocking, so that a stopped output (Ctrl+S) never holds them.
 // -1 where none could be opened: then they ask poll whether a write would
@@ -146,8 +150,15 @@ void wake_reader() {
 }
 
 // The mode first and at once (TCSANOW); the bytes only if they go out now.
-void put_terminal_back() {
-    if (mode_changed && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &original_mode);
+// When the process is about to end, what was typed for it and not yet read
+// goes with it: with echo back on, the terminal would show keys still on
+// their way (a secret typed ahead), and the shell would take them as a
+// command.
+void put_terminal_back(bool ending) {
+    if (mode_changed && in_foreground()) {
+        if (ending) tcflush(STDIN_FILENO, TCIFLUSH);
+        tcsetattr(STDIN_FILENO, TCSANOW, &original_mode);
+    }
     if (restore_length > 0) write_without_waiting(restore_bytes, restore_length);
 }
 
@@ -193,8 +204,10 @@ void take_default_action(int signal_number) {
 // status is the signal's.
 void on_leaving_signal(int signal_number, siginfo_t* info, void* context) {
     int saved_errno = errno;
-    put_terminal_back();
-    if (is_handler_function(previous_actions[signal_number]))
+    const bool program_handles = is_handler_function(previous_actions[signal_number]);
+    const bool stops = signal_number == SIGTSTP || signal_number == SIGTTIN || signal_number == SIGTTOU;
+    put_terminal_back(!program_handles && !stops);
+    if (program_handles)
         call_previous(signal_number, info, context);
     else
         take_default_action(signal_number);
@@ -206,8 +219,10 @@ void on_leaving_signal(int signal_number, siginfo_t* info, void* context) {
 // screen is drawn afresh.
 void on_screen_signal(int signal_number, siginfo_t* info, void* context) {
     int saved_errno = errno;
-    if (signal_number == SIGCONT && mode_changed && in_foreground())
-        tcsetattr(STDIN_FILENO, TCSANOW, &current_mode);
+    if (signal_number == SIGCONT) {
+        output_in_background = -1;
+        if (mode_changed && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &current_mode);
+    }
     wake_reader();
     if (is_handler_function(previous_actions[signal_number])) call_previous(signal_number, info, context);
     errno = saved_errno;
@@ -366,8 +381,12 @@ public:
                 continue;
             }
             if (ready == 0) return -1;
-            if (wake_read_fd >= 0 && (waiting[1].revents & POLLIN) && drain_wake_pipe()) return -1;
-            if (waiting[0].revents == 0) continue;
+            // Keys already there come first: the caller looks for a lost
+            // screen after each key, and the wake stays for the next wait.
+            if (waiting[0].revents == 0) {
+                if (wake_read_fd >= 0 && (waiting[1].revents & POLLIN) && drain_wake_pipe()) return -1;
+                continue;
+            }
             ssize_t got = ::read(STDIN_FILENO, buffer, capacity);
             if (got >= 0) return got;
             // Non-blocking input (another program's doing), or a signal:
@@ -401,6 +420,14 @@ public:
         columns = size.ws_col;
         rows = size.ws_row;
         return true;
+    }
+
+    bool in_background() override {
+        if (output_in_background < 0) {
+            pid_t foreground = tcgetpgrp(STDOUT_FILENO);
+            output_in_background = foreground >= 0 && foreground != getpgrp();
+        }
+        return output_in_background == 1;
     }
 
     void set_restore_bytes(std::string_view bytes) override {

@@ -53,6 +53,19 @@ TEST(ReadKeyEcho, EchoesEveryKeyEnterIncludedAsOneColumn) {
     }
 }
 
+// The pause ends on any key, one without a character too, and takes only
+// that key.
+TEST(WaitForAnyKey, TakesOnePressOfAnyKey) {
+    test_support::MemoryConsole console;
+    console.type("\x1b[Ax\x1bOP");
+    EXPECT_TRUE(console::wait_for_any_key());
+    EXPECT_EQ(console.host.input_mode(), default_input_mode);
+    EXPECT_EQ(console::read_key(), 'x');
+    EXPECT_TRUE(console::wait_for_any_key());
+    EXPECT_FALSE(console::wait_for_any_key()) << "at the end of the input";
+    EXPECT_EQ(console::cursor_column(), 1) << "nothing is echoed";
+}
+
 TEST(KeyWaiting, CountsOnlyKeyPressesAndTakesNothing) {
     KeyRecord press;
     press.character = 'k';

@@ -111,6 +111,7 @@ public:
     bool get_mode(termios&) override { return false; }
     void set_mode(const termios&) override {}
     bool window_size(int&, int&) override { return false; }
+    bool in_background() override { return false; }
     void set_restore_bytes(std::string_view) override {}
     bool take_lost_screen() override { return false; }
 };

@@ -12,9 +12,14 @@
 //                   setting VMIN to 2, and keeps writing, so every write waits
 //   non-blocking    makes the terminal's file description non-blocking and
 //                   writes many coloured lines, then "[all written]"
+//   busy            reads nothing until SIGUSR2, so typed keys stay with
+//                   the terminal; then says "[read: KEYS]" with the keys
+//                   waiting by then
 //   job ARGS...     runs itself with ARGS as a job of a job-control parent:
 //                   "[job PID]" once started, "[stopped]" when the job stops,
-//                   and on SIGUSR1 "[fg]" as it continues the job
+//                   and on SIGUSR1 "[fg]" as it continues the job; when the
+//                   job ends, "[left for the shell: N]" with the count of
+//                   typed bytes the shell would read next
 //
 // Core files are off: several of the signals the tests send would dump one.
 #include <console/console.hpp>
@@ -88,6 +93,52 @@ void wait_for_q() {
     }
 }
 
+// Keys the program never read and a shell would read next: taken without
+// waiting, the mode put back afterwards.
+std::size_t typed_bytes_left() {
+    termios found{};
+    if (tcgetattr(STDIN_FILENO, &found) != 0) return 0;
+    termios at_once = found;
+    at_once.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    at_once.c_cc[VMIN] = 0;
+    at_once.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &at_once);
+    std::size_t count = 0;
+    char bytes[256];
+    for (ssize_t got; (got = read(STDIN_FILENO, bytes, sizeof bytes)) > 0;) count += static_cast<std::size_t>(got);
+    tcsetattr(STDIN_FILENO, TCSANOW, &found);
+    return count;
+}
+
+sigset_t usr2_only() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGUSR2);
+    return set;
+}
+
+// Blocked from the start, so that one sent early waits for sigwait.
+void hold_usr2() {
+    sigset_t set = usr2_only();
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void wait_for_usr2() {
+    sigset_t set = usr2_only();
+    int signal_number = 0;
+    sigwait(&set, &signal_number);
+}
+
+void say_keys_waiting() {
+    std::string keys;
+    while (console::key_waiting()) {
+        int key = console::read_key();
+        if (key < 0) break;
+        keys += static_cast<char>(key);
+    }
+    say(("[read: " + keys + "]").c_str());
+}
+
 [[noreturn]] void end_as(int status) {
     if (WIFSIGNALED(status)) {
         signal(WTERMSIG(status), SIG_DFL);
@@ -124,7 +175,11 @@ int run_as_job(char** job_argv) {
             if (errno == EINTR) continue;
             return 126;
         }
-        if (!WIFSTOPPED(status)) end_as(status);
+        if (!WIFSTOPPED(status)) {
+            tcsetpgrp(STDIN_FILENO, getpgrp());
+            say(("[left for the shell: " + std::to_string(typed_bytes_left()) + "]").c_str());
+            end_as(status);
+        }
         tcsetpgrp(STDIN_FILENO, getpgrp());
         say("[stopped]");
         int signal_number = 0;
@@ -144,6 +199,7 @@ int main(int argc, char** argv) {
     setrlimit(RLIMIT_CORE, &no_core);
 
     if (what == "before") install(SIGUSR1, own_handler);
+    if (what == "busy") hold_usr2();
     // Registered before the library's own, so it runs after the library
     // has put the terminal back.
     if (what == "after") std::atexit(report_after_handler);
@@ -171,6 +227,10 @@ int main(int argc, char** argv) {
         console::set_text_color(7);
         std::cout << "\n[all written]" << std::flush;
         if (!std::cout) return 3;
+    }
+    if (what == "busy") {
+        wait_for_usr2();
+        say_keys_waiting();
     }
     wait_for_q();
     console::set_text_color(7);

@@ -191,4 +191,41 @@ INSTANTIATE_TEST_SUITE_P(EachWay, JobStop,
                                          Stop{"TTOU", SIGTTOU}),
                          [](const testing::TestParamInfo<Stop>& each) { return std::string(each.param.name); });
 
+pid_t start_job(PtySession& session) {
+    if (!session.wait_for("[job ")) return -1;
+    pid_t job = std::atoi(session.output().c_str() + session.output().find("[job ") + 5);
+    if (!session.wait_for("ready") || !keys_mode(session.terminal_mode())) return -1;
+    return job;
+}
+
+// Ctrl+Z flushes nothing: keys typed before it, not yet read, are read
+// after fg.
+TEST(TypedAhead, KeysTypedBeforeAStopAreReadAfterFg) {
+    PtySession session(probe, {"job", "busy"});
+    pid_t job = start_job(session);
+    ASSERT_GT(job, 1) << visible(session.output());
+    session.type("ab\x1a");
+    ASSERT_TRUE(session.wait_for("[stopped]")) << visible(session.output());
+    ASSERT_EQ(kill(session.pid(), SIGUSR1), 0);  // fg
+    ASSERT_TRUE(session.wait_for("[fg]")) << visible(session.output());
+    ASSERT_EQ(kill(job, SIGUSR2), 0);
+    EXPECT_TRUE(session.wait_for("[read: ab]")) << visible(session.output());
+    session.type("q");
+    EXPECT_EQ(session.wait_exit(), exited_with(0));
+}
+
+// Keys typed for a program that a signal ends are neither shown once echo
+// is back nor left for the shell to run.
+TEST(TypedAhead, NothingTypedForAProgramEndedByASignalIsLeftForTheShell) {
+    PtySession session(probe, {"job", "busy"});
+    pid_t job = start_job(session);
+    ASSERT_GT(job, 1) << visible(session.output());
+    session.type("secret1\rsecret2");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the terminal takes them in
+    ASSERT_EQ(kill(job, SIGTERM), 0);
+    EXPECT_TRUE(session.wait_for("[left for the shell: 0]")) << visible(session.output());
+    EXPECT_EQ(session.wait_exit(), killed_by(SIGTERM));
+    EXPECT_EQ(session.output().find("secret"), std::string::npos) << visible(session.output());
+}
+
 }  // namespace

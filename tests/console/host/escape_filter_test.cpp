@@ -1,4 +1,5 @@
 #include "console/host/escape_filter.hpp"
+#include "console/host/virtual_keys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -89,30 +90,40 @@ INSTANTIATE_TEST_SUITE_P(Keys, EscapeFilterCases, testing::ValuesIn(filter_cases
                              return name;
                          });
 
-// The editing keys are named where they came among the text, whatever the
-// terminal's form; the other keys without a character stay dropped.
-TEST(EscapeFilter, NamesTheEditingKeysWhereTheyCame) {
+// Each key without a character is told by its virtual-key code where it
+// came among the text, whatever the terminal's form and modifiers;
+// sequences that are no key (private forms, pasted text's brackets) are
+// only dropped.
+TEST(EscapeFilter, TellsEachKeyWithoutACharacterWhereItCame) {
     struct Case {
         const char* bytes;
-        std::vector<std::pair<std::size_t, NamedKey>> keys;
+        std::vector<std::pair<std::size_t, std::uint16_t>> keys;
         const char* text;
     };
+    const std::uint16_t f1 = virtual_key_f1;
     const Case cases[] = {
-        {"ab\x1b[D", {{2, NamedKey::left}}, "ab"},
-        {"\x1b[C\x1bOD\x1b[1;5D", {{0, NamedKey::right}, {0, NamedKey::left}, {0, NamedKey::left}}, ""},
+        {"ab\x1b[D", {{2, virtual_key_left}}, "ab"},
+        {"\x1b[C\x1bOD\x1b[1;5D", {{0, virtual_key_right}, {0, virtual_key_left}, {0, virtual_key_left}}, ""},
         {"\x1b[H\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
-         {{0, NamedKey::home}, {0, NamedKey::end}, {0, NamedKey::home}, {0, NamedKey::end}, {0, NamedKey::home},
-          {0, NamedKey::end}},
+         {{0, virtual_key_home}, {0, virtual_key_end}, {0, virtual_key_home}, {0, virtual_key_end}, {0, virtual_key_home},
+          {0, virtual_key_end}},
          ""},
-        {"x\x1b[3~y", {{1, NamedKey::del}}, "xy"},
-        {"\x1b[A\x1b[B\x1b[2~\x1b[15~\x1bOP\x1b[[A\x1b[200~p\x1b[201~\x1b[?1;2D", {}, "p"},
-        {"\x1b\x1b[D", {{0, NamedKey::left}}, ""},
+        {"x\x1b[3~y", {{1, virtual_key_delete}}, "xy"},
+        {"\x1b[A\x1bOB\x1b[2~\x1b[5;2~\x1b[6~",
+         {{0, virtual_key_up}, {0, virtual_key_down}, {0, virtual_key_insert}, {0, virtual_key_page_up},
+          {0, virtual_key_page_down}},
+         ""},
+        {"\x1bOP\x1b[1;2S\x1b[15~\x1b[24;5~\x1b[34~\x1b[[A\x1b[[E",
+         {{0, f1}, {0, f1 + 3}, {0, f1 + 4}, {0, f1 + 11}, {0, f1 + 19}, {0, f1}, {0, f1 + 4}},
+         ""},
+        {"\x1b[200~p\x1b[201~\x1b[?1;2D\x1b[9~\x1b[2;3D\x1b[Z\x1bOM", {}, "p"},
+        {"\x1b\x1b[D", {{0, virtual_key_left}}, ""},
     };
     for (const Case& c : cases) {
         for (bool split : {false, true}) {
             EscapeFilter filter;
             std::string out;
-            std::vector<NamedKeyAt> keys;
+            std::vector<KeyAt> keys;
             std::string bytes = c.bytes;
             if (split)
                 for (char b : bytes) filter.feed(std::string_view(&b, 1), out, &keys);
@@ -122,7 +133,7 @@ TEST(EscapeFilter, NamesTheEditingKeysWhereTheyCame) {
             ASSERT_EQ(keys.size(), c.keys.size()) << test_support_visible(bytes);
             for (std::size_t k = 0; k < keys.size(); ++k) {
                 EXPECT_EQ(keys[k].offset, c.keys[k].first) << test_support_visible(bytes);
-                EXPECT_EQ(keys[k].key, c.keys[k].second) << test_support_visible(bytes);
+                EXPECT_EQ(keys[k].virtual_key, c.keys[k].second) << test_support_visible(bytes);
             }
         }
     }

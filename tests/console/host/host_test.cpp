@@ -95,6 +95,23 @@ TEST(Drawing, LeavingShowsTheCursorInItsDefaultShapeAndDefaultColours) {
     EXPECT_EQ(device.restore_bytes, "");
 }
 
+// A job in the background shares the terminal with the shell: each of its
+// writes ends in the terminal's own colours, and the next sets its own again.
+TEST(Drawing, InTheBackgroundEachWriteEndsInTheTerminalsColours) {
+    console::host::MemoryDevice device;
+    device.background = true;
+    console::host::Host host(device, "UTF-8");
+    console::host::use_host(&host);
+    console::set_text_color(12);
+    console::put_char('x');
+    const std::size_t first = device.output.size();
+    EXPECT_TRUE(device.output.ends_with("x\x1b[0m")) << test_support::visible(device.output);
+    console::put_char('y');
+    EXPECT_EQ(device.output.substr(first), "\x1b[91my\x1b[0m") << test_support::visible(device.output);
+    console::host::use_host(nullptr);
+    console::text_info.attribute = 15;
+}
+
 TEST(Keys, TypedBytesBecomeKeysAndKeysWithoutACharacterNeverArrive) {
     test_support::MemoryConsole console;
     console.type("a\x1b[A\x7f\r\x1bOP\xc3\xa7\x03");

@@ -11,12 +11,12 @@ using test_support::ConsoleInPlace;
 
 // A terminal in memory, 80 x 25, with the console on it.
 struct MemoryTerminal {
-    console::host::MemoryDevice device{true};
+    console::posix::MemoryDevice device{true};
     ConsoleInPlace console{device};
 
     // Every byte the terminal has received so far, pending ones included.
     std::size_t bytes_sent() {
-        console.host.flush_output();
+        console.stand_in.flush_output();
         return device.output.size();
     }
 };

@@ -17,7 +17,7 @@
 #include "bench/console_in_place.hpp"
 #include "bench/table.hpp"
 #include "console/console.hpp"
-#include "console/host/device.hpp"
+#include "console/posix/device.hpp"
 #include "testing/memory_device.hpp"
 
 #include <benchmark/benchmark.h>
@@ -54,9 +54,9 @@ constexpr int repetitions = 3;
 bool on_pseudo_terminal = false;  // set in the child that owns the pseudo-terminal
 
 // Hands everything to another device, counting the bytes and the writes.
-class CountingDevice final : public console::host::Device {
+class CountingDevice final : public console::posix::Device {
 public:
-    explicit CountingDevice(console::host::Device& inner) : inner_(inner) {}
+    explicit CountingDevice(console::posix::Device& inner) : inner_(inner) {}
 
     double bytes = 0;
     double writes = 0;
@@ -80,14 +80,14 @@ public:
     bool take_lost_screen() override { return inner_.take_lost_screen(); }
 
 private:
-    console::host::Device& inner_;
+    console::posix::Device& inner_;
 };
 
 class BenchConsole {
 public:
     BenchConsole()
-        : memory_(on_pseudo_terminal ? nullptr : std::make_unique<console::host::MemoryDevice>(true)),
-          counting_(memory_ ? static_cast<console::host::Device&>(*memory_) : console::host::posix_device()),
+        : memory_(on_pseudo_terminal ? nullptr : std::make_unique<console::posix::MemoryDevice>(true)),
+          counting_(memory_ ? static_cast<console::posix::Device&>(*memory_) : console::posix::posix_device()),
           console_(counting_) {}
 
     // Called once the screen is set up, just before the timed calls: only
@@ -108,7 +108,7 @@ public:
     }
 
 private:
-    std::unique_ptr<console::host::MemoryDevice> memory_;
+    std::unique_ptr<console::posix::MemoryDevice> memory_;
     CountingDevice counting_;
     bench::ConsoleInPlace console_;
 };

@@ -1,7 +1,7 @@
 // The text-window state and the colour operations. The console's attribute
 // lives in the stand-in; text_info keeps its low 8 bits for readers.
 #include "console/console.hpp"
-#include "console/host/host.hpp"
+#include "console/platform.hpp"
 
 namespace console {
 
@@ -11,7 +11,7 @@ namespace {
 
 void give_console(std::uint32_t value) {
     auto attribute = static_cast<std::uint16_t>(value & 0xFFFF);
-    host::host().set_attribute(attribute);
+    platform::console().set_attribute(attribute);
     text_info.attribute = static_cast<std::uint8_t>(attribute & 0xFF);
 }
 
@@ -20,12 +20,12 @@ void give_console(std::uint32_t value) {
 // Keeps the console's background (not text_info's); bits of `colour` above
 // 3 are ORed in, so they can add to the background but never clear it.
 void set_text_color(std::int32_t colour) {
-    std::uint32_t current = host::host().attribute();
+    std::uint32_t current = platform::console().attribute();
     give_console((current & 0x00F0) | static_cast<std::uint32_t>(colour));
 }
 
 void set_text_background(std::int32_t colour) {
-    std::uint32_t current = host::host().attribute();
+    std::uint32_t current = platform::console().attribute();
     give_console((current & 0x000F) | (static_cast<std::uint32_t>(colour) << 4));
 }
 
@@ -41,9 +41,9 @@ void get_text_info(TextInfo& out) { out = text_info; }
 
 void set_cursor_shape(std::int32_t kind) {
     switch (kind) {
-    case 0: host::host().set_cursor_info(100, false); break;
-    case 1: host::host().set_cursor_info(100, true); break;
-    case 2: host::host().set_cursor_info(10, true); break;
+    case 0: platform::console().set_cursor_info(100, false); break;
+    case 1: platform::console().set_cursor_info(100, true); break;
+    case 2: platform::console().set_cursor_info(10, true); break;
     default: break;  // no such shape: the cursor stays as it is
     }
 }

@@ -1,7 +1,7 @@
 // Keys straight from the console's input queue, echoed and hidden entries,
 // copies of screen areas and the sample text.
 #include "console/console.hpp"
-#include "console/host/host.hpp"
+#include "console/platform.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,10 +19,10 @@ constexpr int end_of_input = -1;
 // as a character) and sets the mode found back afterwards.
 template <typename Read>
 auto with_raw_input(Read read) {
-    const std::uint32_t saved = host::host().input_mode();
-    host::host().set_input_mode(0);
+    const std::uint32_t saved = platform::console().input_mode();
+    platform::console().set_input_mode(0);
     const auto result = read();
-    host::host().set_input_mode(saved);
+    platform::console().set_input_mode(saved);
     return result;
 }
 
@@ -32,7 +32,7 @@ auto with_raw_input(Read read) {
 int read_entry(char* text, int maximum, bool echo) {
     int count = 0;
     while (count < maximum) {
-        const int key = host::host().read_character();
+        const int key = platform::console().read_character();
         if (key == end_of_input || key == enter_key) {
             break;
         }
@@ -53,7 +53,7 @@ int read_entry(char* text, int maximum, bool echo) {
 // out in 32 bits so that a far-off edge never wraps round onto the buffer,
 // and the cell count always matches the rectangle the console is given.
 struct ScreenArea {
-    host::Rect rect;
+    platform::Rect rect;
     std::int32_t width;
     std::int32_t height;
 };
@@ -63,7 +63,7 @@ ScreenArea screen_area(std::int32_t left, std::int32_t top, std::int32_t right, 
     const std::int32_t t = static_cast<std::int16_t>(top);
     const std::int32_t r = static_cast<std::int16_t>(right);
     const std::int32_t b = static_cast<std::int16_t>(bottom);
-    const host::Rect rect{text_info.window_left + l - 1, text_info.window_top + t - 1, text_info.window_left + r - 1,
+    const platform::Rect rect{text_info.window_left + l - 1, text_info.window_top + t - 1, text_info.window_left + r - 1,
                           text_info.window_top + b - 1};
     return {rect, r - l + 1, b - t + 1};
 }
@@ -92,7 +92,7 @@ void pack_blanks(unsigned char* out, std::int64_t count) {
 // Packs `width` cells of the model's row `row` from column `left` on as
 // character and attribute bytes, blanks where the buffer has no cell. True
 // when any of them lies inside the buffer.
-bool pack_row(const host::ScreenBuffer& screen, std::int64_t row, std::int64_t left, std::int32_t width,
+bool pack_row(const platform::ScreenBuffer& screen, std::int64_t row, std::int64_t left, std::int32_t width,
               unsigned char* out) {
     const std::int64_t first = std::max<std::int64_t>(left, 0);
     const std::int64_t last = std::min<std::int64_t>(left + width - 1, std::int64_t{screen.width} - 1);
@@ -101,7 +101,7 @@ bool pack_row(const host::ScreenBuffer& screen, std::int64_t row, std::int64_t l
         return false;
     }
     pack_blanks(out, first - left);
-    const host::Cell* cell = screen.cells.data() + row * screen.width + first;
+    const platform::Cell* cell = screen.cells.data() + row * screen.width + first;
     unsigned char* to = out + 2 * (first - left);
     for (std::int64_t column = first; column <= last; ++column, ++cell) {
         *to++ = cell->character;
@@ -116,20 +116,20 @@ bool pack_row(const host::ScreenBuffer& screen, std::int64_t row, std::int64_t l
 // ---- Keys ------------------------------------------------------------------------------
 
 std::int32_t read_key() {
-    return with_raw_input([] { return host::host().read_character(); });
+    return with_raw_input([] { return platform::console().read_character(); });
 }
 
 // The pause of a program: the mode changes before the prompt is drawn, so
 // a key pressed as soon as the prompt shows is taken here and shown nowhere.
 bool wait_for_any_key() {
-    return with_raw_input([] { return host::host().read_any_press(); });
+    return with_raw_input([] { return platform::console().read_any_press(); });
 }
 
 // The echo is written while the input mode is still 0. At the end of the
 // input there is nothing to echo.
 std::int32_t read_key_echo() {
     return with_raw_input([] {
-        const int key = host::host().read_character();
+        const int key = platform::console().read_character();
         if (key != end_of_input) {
             put_char(key);
         }
@@ -140,15 +140,15 @@ std::int32_t read_key_echo() {
 // The queue keeps its count of waiting presses, so nothing is copied; only
 // presses that give a character count, so that read_key never waits after
 // a 1 here.
-std::int32_t key_waiting() { return host::host().key_press_waiting() ? 1 : 0; }
+std::int32_t key_waiting() { return platform::console().key_press_waiting() ? 1 : 0; }
 
 std::int32_t push_key(std::int32_t key) {
-    host::KeyRecord press;
+    platform::KeyRecord press;
     press.character = static_cast<std::uint8_t>(key & 0xFF);
-    host::KeyRecord release = press;
+    platform::KeyRecord release = press;
     release.key_down = false;
-    const host::KeyRecord records[] = {press, release};
-    return host::host().write_records(records, 2) ? key : -1;
+    const platform::KeyRecord records[] = {press, release};
+    return platform::console().write_records(records, 2) ? key : -1;
 }
 
 // Byte 0 is read as unsigned, so maxima up to 255 are honoured; a maximum of
@@ -184,7 +184,7 @@ std::int32_t copy_screen_area(std::int32_t left, std::int32_t top, std::int32_t 
     if (is_reversed(left, top, right, bottom) || is_empty(area)) {
         return 0;
     }
-    const host::ScreenBuffer& screen = host::host().screen();
+    const platform::ScreenBuffer& screen = platform::console().screen();
     bool shared = false;
     for (std::int32_t row = 0; row < area.height; ++row) {
         unsigned char* const packed = buffer + 2 * static_cast<std::size_t>(row) * static_cast<std::size_t>(area.width);
@@ -199,11 +199,11 @@ std::int32_t paste_screen_area(std::int32_t left, std::int32_t top, std::int32_t
     if (is_reversed(left, top, right, bottom) || is_empty(area)) {
         return 0;
     }
-    std::vector<host::Cell> cells(cell_count(area));
+    std::vector<platform::Cell> cells(cell_count(area));
     for (std::size_t k = 0; k < cells.size(); ++k) {
         cells[k] = {buffer[2 * k], buffer[2 * k + 1]};
     }
-    return host::host().write_cells(area.rect, cells.data()) ? 1 : 0;
+    return platform::console().write_cells(area.rect, cells.data()) ? 1 : 0;
 }
 
 // Ten "A " pairs and a line feed, eleven times, then nine pairs more: 249

@@ -2,8 +2,7 @@
 // stand-in, which converts code page 1252 at the boundary and keeps colours
 // and text in order.
 #include "console/console.hpp"
-#include "console/host/host.hpp"
-#include "console/host/wipe.hpp"
+#include "console/platform.hpp"
 
 #include <iostream>
 #include <streambuf>
@@ -20,15 +19,15 @@ protected:
     int_type overflow(int_type c) override {
         if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
         char byte = traits_type::to_char_type(c);
-        if (!host::host().write_stream(&byte, 1)) return traits_type::eof();
+        if (!platform::console().write_stream(&byte, 1)) return traits_type::eof();
         return c;
     }
     std::streamsize xsputn(const char* text, std::streamsize count) override {
         if (count <= 0) return 0;
-        if (!host::host().write_stream(text, static_cast<std::size_t>(count))) return 0;
+        if (!platform::console().write_stream(text, static_cast<std::size_t>(count))) return 0;
         return count;
     }
-    int sync() override { return host::host().flush_output() ? 0 : -1; }
+    int sync() override { return platform::console().flush_output() ? 0 : -1; }
 };
 
 // What was read is wiped from the buffer before the next read, and by a
@@ -38,8 +37,8 @@ class ConsoleInput final : public std::streambuf {
 protected:
     int_type underflow() override {
         if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-        host::wipe(buffer_, sizeof buffer_);
-        std::size_t got = host::host().read_stream(buffer_, sizeof buffer_);
+        platform::wipe(buffer_, sizeof buffer_);
+        std::size_t got = platform::console().read_stream(buffer_, sizeof buffer_);
         if (got == 0) {
             setg(buffer_, buffer_, buffer_);
             return traits_type::eof();
@@ -48,7 +47,7 @@ protected:
         return traits_type::to_int_type(*gptr());
     }
     int sync() override {
-        if (eback() != nullptr) host::wipe(eback(), static_cast<std::size_t>(gptr() - eback()));
+        if (eback() != nullptr) platform::wipe(eback(), static_cast<std::size_t>(gptr() - eback()));
         return 0;
     }
 
@@ -68,18 +67,18 @@ void attach_standard_streams() {
     std::cout.flush();
     std::cout.rdbuf(&console_output);
     std::cin.rdbuf(&console_input);
-    host::host().take_input();
+    platform::console().take_input();
 }
 
-static_assert(processed_input == host::processed_input && line_input == host::line_input &&
-              echo_input == host::echo_input);
+static_assert(processed_input == platform::processed_input && line_input == platform::line_input &&
+              echo_input == platform::echo_input);
 
-std::uint32_t input_mode() { return host::host().input_mode(); }
+std::uint32_t input_mode() { return platform::console().input_mode(); }
 
-void set_input_mode(std::uint32_t mode) { host::host().set_input_mode(mode); }
+void set_input_mode(std::uint32_t mode) { platform::console().set_input_mode(mode); }
 
-bool input_is_console() { return host::host().input_is_console(); }
+bool input_is_console() { return platform::console().input_is_console(); }
 
-std::int32_t last_output_error() { return host::host().output_error(); }
+std::int32_t last_output_error() { return platform::console().output_error(); }
 
 }  // namespace console

@@ -6,7 +6,7 @@
 // a sum such as window_left + cursor_x - 1 must neither wrap to a byte nor
 // to 16 bits, or it would name a real but wrong cell of the buffer.
 #include "console/console.hpp"
-#include "console/host/host.hpp"
+#include "console/platform.hpp"
 
 #include <algorithm>
 #include <cstdarg>
@@ -36,15 +36,15 @@ bool window_takes_output() {
     return text_info.window_width > 0 && text_info.window_height > 0;
 }
 
-host::Coord screen_cell(std::int32_t x, std::int32_t y) {
+platform::Coord screen_cell(std::int32_t x, std::int32_t y) {
     return {text_info.window_left + x - 1, text_info.window_top + y - 1};
 }
 
-host::Rect window_rect() {
+platform::Rect window_rect() {
     return {text_info.window_left, text_info.window_top, text_info.window_right, text_info.window_bottom};
 }
 
-host::Cell blank() {
+platform::Cell blank() {
     return {' ', text_info.attribute};
 }
 
@@ -52,8 +52,8 @@ host::Cell blank() {
 // screen buffer. The console runs a fill or a write on into the next row at
 // the buffer's right edge; a window that reaches past that edge must not spill
 // into the rows below it, so its runs stop there instead.
-std::int32_t cells_inside(host::Coord start, std::int32_t count) {
-    const host::ScreenBuffer& screen = host::host().screen();
+std::int32_t cells_inside(platform::Coord start, std::int32_t count) {
+    const platform::ScreenBuffer& screen = platform::console().screen();
     if (start.row < 0 || start.row >= screen.height || start.column < 0 || start.column >= screen.width) {
         return 0;
     }
@@ -62,13 +62,13 @@ std::int32_t cells_inside(host::Coord start, std::int32_t count) {
 
 // ---- Blanking -------------------------------------------------------------------
 
-void blank_run(host::Coord start, std::int32_t length) {
+void blank_run(platform::Coord start, std::int32_t length) {
     const std::int32_t count = cells_inside(start, length);
     if (count == 0) {
         return;
     }
-    host::host().fill_characters(' ', count, start);
-    host::host().fill_attributes(text_info.attribute, count, start);
+    platform::console().fill_characters(' ', count, start);
+    platform::console().fill_attributes(text_info.attribute, count, start);
 }
 
 void blank_window_row(std::int32_t y) {
@@ -85,7 +85,7 @@ void write_at_cursor(const char* bytes, std::int32_t count) {
     move_cursor(text_info.cursor_x, text_info.cursor_y);
     const std::int32_t inside = cells_inside(screen_cell(text_info.cursor_x, text_info.cursor_y), count);
     if (inside > 0) {
-        host::host().write_console(bytes, static_cast<std::size_t>(inside));
+        platform::console().write_console(bytes, static_cast<std::size_t>(inside));
     }
 }
 
@@ -132,7 +132,7 @@ void move_cursor(std::int32_t x, std::int32_t y) {
     }
     text_info.cursor_x = static_cast<std::uint8_t>(x);
     text_info.cursor_y = static_cast<std::uint8_t>(y);
-    host::host().set_cursor_position(screen_cell(x, y));
+    platform::console().set_cursor_position(screen_cell(x, y));
 }
 
 std::int32_t cursor_column() { return text_info.cursor_x; }
@@ -140,7 +140,7 @@ std::int32_t cursor_column() { return text_info.cursor_x; }
 std::int32_t cursor_row() { return text_info.cursor_y; }
 
 void set_window(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) {
-    host::HeldDrawing one_write;
+    platform::HeldDrawing one_write;
     text_info.cursor_x = 1;
     text_info.cursor_y = 1;
     text_info.window_left = static_cast<std::uint8_t>(left - 1);
@@ -153,7 +153,7 @@ void set_window(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::ui
 }
 
 void clear_window() {
-    host::HeldDrawing one_write;
+    platform::HeldDrawing one_write;
     for (std::int32_t y = 1; y <= text_info.window_height; ++y) {
         blank_window_row(y);
     }
@@ -161,7 +161,7 @@ void clear_window() {
 }
 
 void clear_to_end_of_line() {
-    host::HeldDrawing one_write;
+    platform::HeldDrawing one_write;
     if (!window_takes_output()) {
         return;
     }
@@ -172,13 +172,13 @@ void clear_to_end_of_line() {
 // The console moves nothing when the cursor is on the bottom row (no row lies
 // below it), so that row is blanked here.
 void delete_line() {
-    host::HeldDrawing one_write;
+    platform::HeldDrawing one_write;
     if (!window_takes_output()) {
         return;
     }
-    const host::Rect window = window_rect();
-    const host::Rect below_cursor{window.left, window.top + text_info.cursor_y, window.right, window.bottom};
-    host::host().scroll(below_cursor, &window, screen_cell(1, text_info.cursor_y), blank());
+    const platform::Rect window = window_rect();
+    const platform::Rect below_cursor{window.left, window.top + text_info.cursor_y, window.right, window.bottom};
+    platform::console().scroll(below_cursor, &window, screen_cell(1, text_info.cursor_y), blank());
     if (text_info.cursor_y >= text_info.window_height) {
         blank_window_row(text_info.cursor_y);
     }
@@ -187,13 +187,13 @@ void delete_line() {
 }
 
 void insert_line() {
-    host::HeldDrawing one_write;
+    platform::HeldDrawing one_write;
     if (!window_takes_output()) {
         return;
     }
-    const host::Rect window = window_rect();
-    const host::Rect from_cursor{window.left, window.top + text_info.cursor_y - 1, window.right, window.bottom};
-    host::host().scroll(from_cursor, &window, screen_cell(1, text_info.cursor_y + 1), blank());
+    const platform::Rect window = window_rect();
+    const platform::Rect from_cursor{window.left, window.top + text_info.cursor_y - 1, window.right, window.bottom};
+    platform::console().scroll(from_cursor, &window, screen_cell(1, text_info.cursor_y + 1), blank());
     text_info.cursor_x = 1;
     move_cursor(1, text_info.cursor_y);
 }
@@ -203,17 +203,17 @@ void insert_line() {
 // off instead of wrapping round onto the buffer.
 std::int32_t move_text(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                        std::int32_t to_x, std::int32_t to_y) {
-    const host::Coord first = screen_cell(low_16(left), low_16(top));
-    const host::Coord last = screen_cell(low_16(right), low_16(bottom));
-    const host::Rect block{first.column, first.row, last.column, last.row};
-    host::host().scroll(block, nullptr, screen_cell(low_16(to_x), low_16(to_y)), blank());
+    const platform::Coord first = screen_cell(low_16(left), low_16(top));
+    const platform::Coord last = screen_cell(low_16(right), low_16(bottom));
+    const platform::Rect block{first.column, first.row, last.column, last.row};
+    platform::console().scroll(block, nullptr, screen_cell(low_16(to_x), low_16(to_y)), blank());
     return 0;
 }
 
 // ---- Text output in the window -------------------------------------------------
 
 std::int32_t put_char(std::int32_t c) {
-    host::HeldDrawing one_write;
+    platform::HeldDrawing one_write;
     if (!window_takes_output()) {
         return 0;
     }
@@ -228,7 +228,7 @@ std::int32_t put_char(std::int32_t c) {
 // console's cursor on the stored one.
 std::int32_t put_string(const char* s) {
     if (s == nullptr) return 0;
-    host::HeldDrawing one_write;
+    platform::HeldDrawing one_write;
     const auto length = static_cast<std::int32_t>(std::strlen(s));
     if (!window_takes_output()) {
         return length;

@@ -23,8 +23,8 @@
 //   EscapeFilter (in pieces, expiring at chosen points): the same output as
 //       a rule-by-rule reading of the grammar in escape_filter.hpp; the
 //       output is the input with bytes left out, never anything added.
-#include "console/host/encoding.hpp"
-#include "console/host/escape_filter.hpp"
+#include "console/posix/encoding.hpp"
+#include "console/posix/escape_filter.hpp"
 #include "fuzz/fuzz_support.hpp"
 
 #include <algorithm>
@@ -35,9 +35,9 @@
 
 namespace {
 
-using console::host::EscapeFilter;
-using console::host::InputDecoding;
-using console::host::OutputEncoding;
+using console::posix::EscapeFilter;
+using console::posix::InputDecoding;
+using console::posix::OutputEncoding;
 using fuzz_support::code_point_of;
 
 // ---- Pieces --------------------------------------------------------------------
@@ -215,7 +215,7 @@ public:
             state_ = text;  // the final byte
         } else {
             if (intermediate) state_ = intermediates;
-            if (length_ > console::host::longest_key_sequence) state_ = text;
+            if (length_ > console::posix::longest_key_sequence) state_ = text;
         }
     }
     void expire(std::string& out) {

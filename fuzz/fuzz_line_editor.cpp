@@ -13,8 +13,8 @@
 //     and the cursor stands just below it;
 //   - with echo off, nothing was shown but the prompt, however often it was
 //     shown again.
-#include "console/host/encoding.hpp"
-#include "console/host/line_editor.hpp"
+#include "console/posix/encoding.hpp"
+#include "console/posix/line_editor.hpp"
 #include "testing/memory_device.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "tests/support/emulated_terminal.hpp"
@@ -25,7 +25,7 @@
 
 namespace {
 
-using console::host::OutputEncoding;
+using console::posix::OutputEncoding;
 
 constexpr std::string_view prompt = "P> ";
 constexpr int rows = 64;  // tall enough for any line at the narrowest width
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t echo_choices = data[1];
     std::string_view typed(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-    console::host::MemoryDevice device;
+    console::posix::MemoryDevice device;
     device.columns = width;
     device.rows = rows;
     std::size_t stop = typed.find('\xFE');
@@ -86,15 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool echo = ((echo_choices >> (line_number % 8)) & 1) == 0;
         device.output += "\x1b[H\x1b[2J";  // each line on a clear screen
         const std::size_t written_before = device.output.size();
-        console.host.set_input_mode(echo ? console::host::default_input_mode
-                                         : console::host::default_input_mode & ~console::host::echo_input);
+        console.stand_in.set_input_mode(echo ? console::posix::default_input_mode
+                                         : console::posix::default_input_mode & ~console::posix::echo_input);
         std::cout << prompt;
         std::string line;
         const bool got = static_cast<bool>(std::getline(std::cin, line));
-        console.host.flush_output();
+        console.stand_in.flush_output();
         screen.catch_up(as_received(device.output));
         if (!got) break;
-        FUZZ_CHECK(line.size() <= console::host::LineEditor::longest_line, "line %d holds %zu characters",
+        FUZZ_CHECK(line.size() <= console::posix::LineEditor::longest_line, "line %d holds %zu characters",
                    line_number, line.size());
 
         if (!echo) {
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         if (std::cin.eof()) continue;  // ended without Enter: no line break to stand below
-        const console::host::LineCells cells = console::host::layout_line(line, line.size(), prompt.size());
+        const console::posix::LineCells cells = console::posix::layout_line(line, line.size(), prompt.size());
         std::u32string wanted(prompt.begin(), prompt.end());
         for (char c : cells.cells) wanted += first_code_point(encoding.cell_glyph(static_cast<unsigned char>(c)));
         const std::size_t end = wanted.size();

@@ -18,7 +18,7 @@
 //   - at the end the result is false and the field keeps its old text, and
 //     every later call ends the same way;
 //   - nothing is left buffered in the attached standard input.
-#include "console/host/encoding.hpp"
+#include "console/posix/encoding.hpp"
 #include "testing/memory_device.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "registry/registry.hpp"
@@ -36,7 +36,7 @@ constexpr std::size_t field_size = registry::field_size;
 // The lines the console hands over, decoded in one go. The reader's part is
 // cutting and storing them; the decoding itself has its own target.
 std::vector<std::string> lines_of(std::string_view typed) {
-    console::host::InputDecoding decoding("UTF-8");
+    console::posix::InputDecoding decoding("UTF-8");
     std::string decoded;
     decoding.convert(typed, decoded);
     decoding.finish(decoded);
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<std::string> lines = lines_of(typed);
 
-    console::host::MemoryDevice device(terminal);
+    console::posix::MemoryDevice device(terminal);
     device.input = typed;
     fuzz_support::ConsoleInPlace console(device);
 

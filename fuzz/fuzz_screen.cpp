@@ -42,7 +42,7 @@
 
 namespace {
 
-namespace host = console::host;
+namespace posix = console::posix;
 using console::text_info;
 
 // ---- The console ----------------------------------------------------------------
@@ -72,14 +72,14 @@ std::uint32_t shown_character(std::uint8_t byte) {
 
 // Every cell the terminal shows of the model, and the cursor when the
 // model's lies on the terminal.
-void compare(Emulator& emulator, host::Host& console, host::MemoryDevice& terminal) {
+void compare(Emulator& emulator, posix::StandIn& console, posix::MemoryDevice& terminal) {
     emulator.catch_up(terminal.output);
-    const host::ScreenBuffer& model = console.screen();
+    const posix::ScreenBuffer& model = console.screen();
     const int rows = std::min(emulator.rows(), model.height);
     const int columns = std::min(emulator.columns(), model.width);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const host::Cell wanted = model.cells[static_cast<std::size_t>(row) * model.width + column];
+            const posix::Cell wanted = model.cells[static_cast<std::size_t>(row) * model.width + column];
             const VTermScreenCell shown = emulator.cell(column, row);
             const std::uint32_t character = shown.chars[0] == 0 ? ' ' : shown.chars[0];
             const test_support::ShownColours colours = test_support::shown_colours(shown);
@@ -91,7 +91,7 @@ void compare(Emulator& emulator, host::Host& console, host::MemoryDevice& termin
                        expected.foreground, expected.background, character, colours.foreground, colours.background);
         }
     }
-    const host::Coord cursor = model.cursor;
+    const posix::Coord cursor = model.cursor;
     if (cursor.column >= 0 && cursor.column < emulator.columns() && cursor.row >= 0 && cursor.row < emulator.rows()) {
         const VTermPos shown = emulator.cursor();
         FUZZ_CHECK(shown.col == cursor.column && shown.row == cursor.row,
@@ -132,8 +132,8 @@ struct Expected {
     std::int32_t height;
 };
 
-void check_state(const host::Host& console, Expected& expected, int step) {
-    const host::ScreenBuffer& model = console.screen();
+void check_state(const posix::StandIn& console, Expected& expected, int step) {
+    const posix::ScreenBuffer& model = console.screen();
     FUZZ_CHECK(model.width >= expected.width && model.height >= expected.height &&
                    model.width <= expected.most_columns && model.height <= expected.most_rows,
                "step %d: the model is %d x %d, was %d x %d", step, model.width, model.height, expected.width,
@@ -182,8 +182,8 @@ std::int32_t any_number(FuzzedDataProvider& in) {
                                       1 - text_info.window_top,
                                       80 - text_info.window_left,
                                       25 - text_info.window_top,
-                                      host::host().screen().width - text_info.window_left,
-                                      host::host().screen().height - text_info.window_top};
+                                      posix::stand_in().screen().width - text_info.window_left,
+                                      posix::stand_in().screen().height - text_info.window_top};
         return in.PickValueInArray(edges) + in.ConsumeIntegralInRange(-1, 1);
     }
     default: return in.ConsumeIntegralInRange<std::int32_t>(-4, 140);
@@ -221,7 +221,7 @@ Rectangle any_rectangle(FuzzedDataProvider& in) {
 }
 
 // The model's cell at window position (x, y); a blank in 15 outside the buffer.
-host::Cell cell_in_window(const host::ScreenBuffer& model, std::int64_t x, std::int64_t y, bool& inside) {
+posix::Cell cell_in_window(const posix::ScreenBuffer& model, std::int64_t x, std::int64_t y, bool& inside) {
     const std::int64_t column = text_info.window_left + x - 1;
     const std::int64_t row = text_info.window_top + y - 1;
     inside = column >= 0 && column < model.width && row >= 0 && row < model.height;
@@ -267,8 +267,8 @@ enum class Operation {
 
 struct Run {
     FuzzedDataProvider& in;
-    host::MemoryDevice& device;
-    host::Host& console;
+    posix::MemoryDevice& device;
+    posix::StandIn& console;
     Emulator& emulator;
     Keys keys;
     Expected expected;
@@ -382,12 +382,12 @@ struct Run {
             return;
         }
         if (!area.within_16_bits()) return;
-        const host::ScreenBuffer& model = console.screen();
+        const posix::ScreenBuffer& model = console.screen();
         std::size_t k = 0;
         for (std::int64_t y = area.top; y <= area.bottom; ++y) {
             for (std::int64_t x = area.left; x <= area.right; ++x, ++k) {
                 bool inside = false;
-                const host::Cell cell = cell_in_window(model, x, y, inside);
+                const posix::Cell cell = cell_in_window(model, x, y, inside);
                 FUZZ_CHECK(buffer[2 * k] == cell.character && buffer[2 * k + 1] == (cell.attribute & 0xFF),
                            "step %d: copied cell (%lld, %lld) is %02x/%02x, the model holds %02x/%04x", step,
                            static_cast<long long>(x), static_cast<long long>(y), buffer[2 * k], buffer[2 * k + 1],
@@ -413,13 +413,13 @@ struct Run {
             return;
         }
         if (!area.within_16_bits()) return;
-        const host::ScreenBuffer& model = console.screen();
+        const posix::ScreenBuffer& model = console.screen();
         std::size_t k = 0;
         bool any_inside = false;
         for (std::int64_t y = area.top; y <= area.bottom; ++y) {
             for (std::int64_t x = area.left; x <= area.right; ++x, ++k) {
                 bool inside = false;
-                const host::Cell cell = cell_in_window(model, x, y, inside);
+                const posix::Cell cell = cell_in_window(model, x, y, inside);
                 inside = inside && text_info.window_left + x - 1 < width_before &&
                          text_info.window_top + y - 1 < height_before;
                 any_inside = any_inside || inside;
@@ -481,7 +481,7 @@ struct Run {
             if (in.ConsumeBool()) {
                 // Whole rows of the screen buffer, which the terminal scrolls
                 // itself rather than having them redrawn.
-                const host::ScreenBuffer& model = host::host().screen();
+                const posix::ScreenBuffer& model = posix::stand_in().screen();
                 a[0] = a[4] = 1 - text_info.window_left;
                 a[2] = model.width - text_info.window_left;
                 for (int i : {1, 3, 5})
@@ -585,7 +585,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool model_at_once = (choices & 16) == 0;
     FuzzedDataProvider in(data + 1, size - 1);
 
-    host::MemoryDevice device(input_terminal, output_terminal);
+    posix::MemoryDevice device(input_terminal, output_terminal);
     device.columns = size_at_start.columns;
     device.rows = size_at_start.rows;
     fuzz_support::ConsoleInPlace console(device);
@@ -594,22 +594,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The model starts with the first screen call.
     if (model_at_once) console::move_cursor(1, 1);
 
-    const host::ScreenBuffer& model = console.host.screen();
+    const posix::ScreenBuffer& model = console.stand_in.screen();
     const bool sized = output_terminal;  // a file has no size: the model is the classic console
     Run run{in,
             device,
-            console.host,
+            console.stand_in,
             emulator,
             {},
             {sized ? std::max(80, size_at_start.columns) : 80, sized ? std::max(25, size_at_start.rows) : 25,
              model.width, model.height}};
-    check_state(console.host, run.expected, 0);
+    check_state(console.stand_in, run.expected, 0);
     while (in.remaining_bytes() > 0 && run.step < most_steps) {
         ++run.step;
         const auto operation =
             static_cast<Operation>(in.ConsumeIntegralInRange<int>(0, static_cast<int>(Operation::count) - 1));
         run.one(operation);
-        check_state(console.host, run.expected, run.step);
+        check_state(console.stand_in, run.expected, run.step);
     }
     run.compare_output();
     return 0;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "console/console.hpp"
-#include "console/host/host.hpp"
+#include "console/posix/stand_in.hpp"
 #include "tests/support/console_in_place.hpp"
 
 #include <cstdarg>

@@ -1,8 +1,8 @@
 // Creating an account: the three fields, then the checks for clashes.
 #include "console/console.hpp"
-#include "registry/registry.hpp"
-#include "registry/rules.hpp"
-#include "registry/secrets.hpp"
+#include "registry.hpp"
+#include "rules.hpp"
+#include "secrets.hpp"
 
 namespace registry {
 namespace {

@@ -1,8 +1,8 @@
 // The editing menu of a found account: one field at a time, no checks,
 // until the user cancels.
 #include "console/console.hpp"
-#include "registry/registry.hpp"
-#include "registry/rules.hpp"
+#include "registry.hpp"
+#include "rules.hpp"
 
 namespace registry {
 namespace {

@@ -1,7 +1,7 @@
 // Reading the lines of every dialogue from the standard input.
 #include "console/console.hpp"
-#include "registry/registry.hpp"
-#include "registry/secrets.hpp"
+#include "registry.hpp"
+#include "secrets.hpp"
 
 #include <iostream>
 

@@ -1,9 +1,9 @@
 // Finding an account by its security code, and showing it with its secrets
 // masked.
 #include "console/console.hpp"
-#include "registry/registry.hpp"
-#include "registry/rules.hpp"
-#include "registry/secrets.hpp"
+#include "registry.hpp"
+#include "rules.hpp"
+#include "secrets.hpp"
 
 #include <iostream>
 

@@ -1,16 +1,22 @@
 // The account registry: an interactive dialogue that creates, finds, shows
 // and edits accounts kept in memory for one run.
 #include "console/console.hpp"
-#include "registry/registry.hpp"
-#include "registry/secrets.hpp"
+#include "registry.hpp"
+#include "secrets.hpp"
 
 #include <clocale>
+#include <csignal>
 #include <iostream>
 
 int main() {
     // Before the first secret is typed: no core file, no other process
     // reading the table.
     registry::keep_memory_private();
+#ifdef SIGPIPE
+    // An output whose reader has gone is a failed write like any other:
+    // reported in one line and status 1, not an end by a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     // The user's own locale: it tells the terminal's codeset.
     std::setlocale(LC_ALL, "");
     console::attach_standard_streams();

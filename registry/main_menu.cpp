@@ -1,7 +1,7 @@
 // The main menu: the first screen, and the loop that hands each choice on.
 #include "console/console.hpp"
-#include "registry/registry.hpp"
-#include "registry/rules.hpp"
+#include "registry.hpp"
+#include "rules.hpp"
 
 #include <iostream>
 

@@ -1,6 +1,6 @@
 // The registry's output: a write that could not be made ends the run.
 #include "console/console.hpp"
-#include "registry/registry.hpp"
+#include "registry.hpp"
 
 #include <cerrno>
 #include <cstdio>

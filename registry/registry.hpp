@@ -6,7 +6,7 @@
 // program ends, rather than reading empty lines for ever.
 #pragma once
 
-#include "registry/account.hpp"
+#include "account.hpp"
 
 #include <cstdint>
 

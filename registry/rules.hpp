@@ -1,7 +1,7 @@
 // The rule lines that frame every screen of the dialogue.
 #pragma once
 
-#include "registry/registry.hpp"
+#include "registry.hpp"
 
 namespace registry {
 

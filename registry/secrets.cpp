@@ -1,4 +1,4 @@
-#include "registry/secrets.hpp"
+#include "secrets.hpp"
 
 #include <cstring>
 #include <string.h>

@@ -72,7 +72,11 @@ protected:
         } else {
             script_.ending = Script::Ending::signal;
             points_left_ = rng_.between(0, 40);
-            signal_ = fatal_signals[rng_.below(static_cast<int>(std::size(fatal_signals)))];
+            // The registry ignores SIGPIPE: a reader gone is a failed write
+            // to it, reported as such.
+            do {
+                signal_ = fatal_signals[rng_.below(static_cast<int>(std::size(fatal_signals)))];
+            } while (signal_ == SIGPIPE && script_.target == Target::registry);
             typed_signal_ = (signal_ == SIGINT || signal_ == SIGQUIT) && rng_.chance(50);
         }
     }

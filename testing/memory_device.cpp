@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace console::host {
+namespace console::posix {
 
 MemoryDevice::MemoryDevice(bool terminal) : MemoryDevice(terminal, terminal) {}
 
@@ -73,4 +73,4 @@ bool MemoryDevice::window_size(int& width, int& height) {
     return true;
 }
 
-}  // namespace console::host
+}  // namespace console::posix

@@ -3,13 +3,13 @@
 // terminal's line discipline does (whole lines or single bytes, echo or not).
 #pragma once
 
-#include "console/host/device.hpp"
+#include "console/posix/device.hpp"
 
 #include <deque>
 #include <string>
 #include <utility>
 
-namespace console::host {
+namespace console::posix {
 
 class MemoryDevice final : public Device {
 public:
@@ -50,4 +50,4 @@ public:
     bool take_lost_screen() override { return std::exchange(lost_screen, false); }
 };
 
-}  // namespace console::host
+}  // namespace console::posix

@@ -45,12 +45,12 @@ TEST(Attributes, EachOperationFollowsTheRules) {
         {"normal video", [] { set_text_attribute(0x4E); normal_video(); }, 15, 15},
         {"high video drops the upper bits", [] { set_text_attribute(0x107); high_video(); }, 15, 15},
         {"high video starts from text_info",
-         [] { set_text_attribute(7); host::host().set_attribute(0x1F); high_video(); }, 15, 15},
+         [] { set_text_attribute(7); posix::stand_in().set_attribute(0x1F); high_video(); }, 15, 15},
     };
     for (const AttributeCase& c : cases) {
         test_support::MemoryConsole console;
         c.run();
-        EXPECT_EQ(console.host.attribute(), c.console_attribute) << c.steps;
+        EXPECT_EQ(console.stand_in.attribute(), c.console_attribute) << c.steps;
         EXPECT_EQ(text_info.attribute, c.text_info_attribute) << c.steps;
     }
 }
@@ -81,12 +81,12 @@ TEST(CursorShape, ReachesTheTerminalAndOtherKindsDoNothing) {
 }
 
 TEST(CursorShape, IsPutBackWhenTheConsoleLetsGo) {
-    console::host::MemoryDevice device;
+    console::posix::MemoryDevice device;
     {
-        console::host::Host host(device, "UTF-8");
-        console::host::use_host(&host);
+        console::posix::StandIn stand_in(device, "UTF-8");
+        console::posix::use_stand_in(&stand_in);
         console::set_cursor_shape(0);
-        console::host::use_host(nullptr);
+        console::posix::use_stand_in(nullptr);
     }
     EXPECT_EQ(device.output, "\x1b[?25l\x1b[?25h\x1b[0 q");
 }

@@ -12,14 +12,14 @@
 
 namespace {
 
-using console::host::Cell;
-using console::host::KeyRecord;
-using console::host::Rect;
-using console::host::default_input_mode;
+using console::posix::Cell;
+using console::posix::KeyRecord;
+using console::posix::Rect;
+using console::posix::default_input_mode;
 
 constexpr int end_of_input = -1;
 
-std::vector<Cell> cells_of(const console::host::ScreenBuffer& screen) { return screen.cells; }
+std::vector<Cell> cells_of(const console::posix::ScreenBuffer& screen) { return screen.cells; }
 
 // ---- Keys -------------------------------------------------------------------------
 
@@ -29,7 +29,7 @@ TEST(ReadKey, TakesOneKeyAtATimeAndPutsTheInputModeBack) {
     const int expected[] = {'a', 3, 0xE9, 13, end_of_input};
     for (int key : expected) {
         EXPECT_EQ(console::read_key(), key);
-        EXPECT_EQ(console.host.input_mode(), default_input_mode);
+        EXPECT_EQ(console.stand_in.input_mode(), default_input_mode);
     }
     EXPECT_EQ(console::cursor_column(), 1) << "nothing is echoed";
 }
@@ -48,8 +48,8 @@ TEST(ReadKeyEcho, EchoesEveryKeyEnterIncludedAsOneColumn) {
         EXPECT_EQ(console::read_key_echo(), c.key) << c.key;
         EXPECT_EQ(console::cursor_column(), 6) << c.key;
         EXPECT_EQ(console::cursor_row(), 2) << c.key;
-        EXPECT_EQ(cell_at(console.host.screen(), {4, 1}).character, static_cast<std::uint8_t>(c.shown[0])) << c.key;
-        EXPECT_EQ(console.host.input_mode(), default_input_mode) << c.key;
+        EXPECT_EQ(cell_at(console.stand_in.screen(), {4, 1}).character, static_cast<std::uint8_t>(c.shown[0])) << c.key;
+        EXPECT_EQ(console.stand_in.input_mode(), default_input_mode) << c.key;
     }
 }
 
@@ -59,7 +59,7 @@ TEST(WaitForAnyKey, TakesOnePressOfAnyKey) {
     test_support::MemoryConsole console;
     console.type("\x1b[Ax\x1bOP");
     EXPECT_TRUE(console::wait_for_any_key());
-    EXPECT_EQ(console.host.input_mode(), default_input_mode);
+    EXPECT_EQ(console.stand_in.input_mode(), default_input_mode);
     EXPECT_EQ(console::read_key(), 'x');
     EXPECT_TRUE(console::wait_for_any_key());
     EXPECT_FALSE(console::wait_for_any_key()) << "at the end of the input";
@@ -90,10 +90,10 @@ TEST(KeyWaiting, CountsOnlyKeyPressesAndTakesNothing) {
     };
     for (const Case& c : cases) {
         test_support::MemoryConsole console;
-        ASSERT_TRUE(console.host.write_records(c.records.data(), c.records.size()) || c.records.empty());
+        ASSERT_TRUE(console.stand_in.write_records(c.records.data(), c.records.size()) || c.records.empty());
         EXPECT_EQ(console::key_waiting(), c.waiting) << c.name;
         EXPECT_EQ(console::key_waiting(), c.waiting) << c.name << ", asked again";
-        EXPECT_EQ(console.host.waiting_records(), c.records.size()) << c.name;
+        EXPECT_EQ(console.stand_in.waiting_records(), c.records.size()) << c.name;
     }
 }
 
@@ -116,7 +116,7 @@ TEST(PushKey, QueuesThePressBehindTypedKeys) {
         EXPECT_EQ(console::key_waiting(), 1) << c.key;
         for (int key : c.reads) EXPECT_EQ(console::read_key(), key) << c.key;
         EXPECT_EQ(console::key_waiting(), 0) << c.key << ": only the release is left";
-        EXPECT_EQ(console.host.waiting_records(), 1u) << c.key;
+        EXPECT_EQ(console.stand_in.waiting_records(), 1u) << c.key;
     }
 }
 
@@ -163,7 +163,7 @@ TEST(ReadLineEcho, FillsTheCountedBufferAndEndsOnEnterOrTheMaximum) {
         const auto columns = static_cast<std::int32_t>(count);
         EXPECT_EQ(console::cursor_column(), columns % 80 + 1) << c.name << ": one echoed column a character";
         EXPECT_EQ(console::cursor_row(), columns / 80 + 1) << c.name;
-        EXPECT_EQ(console.host.input_mode(), default_input_mode) << c.name;
+        EXPECT_EQ(console.stand_in.input_mode(), default_input_mode) << c.name;
         EXPECT_EQ(console::read_key(), c.next_key) << c.name << ": what is left waiting";
     }
 }
@@ -174,9 +174,9 @@ TEST(ReadLineEcho, EchoesTheEntryAtTheCursor) {
     console::move_cursor(10, 4);
     std::array<char, 8> buffer{5};
     console::read_line_echo(buffer.data());
-    EXPECT_EQ(cell_at(console.host.screen(), {9, 3}).character, 'a');
-    EXPECT_EQ(cell_at(console.host.screen(), {10, 3}).character, 'b');
-    EXPECT_EQ(cell_at(console.host.screen(), {11, 3}).character, ' ') << "Enter is not echoed";
+    EXPECT_EQ(cell_at(console.stand_in.screen(), {9, 3}).character, 'a');
+    EXPECT_EQ(cell_at(console.stand_in.screen(), {10, 3}).character, 'b');
+    EXPECT_EQ(cell_at(console.stand_in.screen(), {11, 3}).character, ' ') << "Enter is not echoed";
     EXPECT_EQ(console::cursor_column(), 12);
 }
 
@@ -208,9 +208,9 @@ TEST(ReadHidden, ShowsThePromptReadsUpToEightUnseenAndKeepsOneBuffer) {
         EXPECT_EQ(console::cursor_column(), 6) << c.typed << ": only the prompt moves the cursor";
         std::string row;
         for (std::int32_t column = 0; column < 16; ++column)
-            row += static_cast<char>(cell_at(console.host.screen(), {column, 0}).character);
+            row += static_cast<char>(cell_at(console.stand_in.screen(), {column, 0}).character);
         EXPECT_EQ(row, "PIN:            ") << c.typed << ": nothing of the entry shows";
-        EXPECT_EQ(console.host.input_mode(), default_input_mode) << c.typed;
+        EXPECT_EQ(console.stand_in.input_mode(), default_input_mode) << c.typed;
         if (c.next_key != end_of_input) {
             EXPECT_EQ(console::key_waiting(), 1) << c.typed;
         }
@@ -221,7 +221,7 @@ TEST(ReadHidden, ShowsThePromptReadsUpToEightUnseenAndKeepsOneBuffer) {
 // A console whose input is no terminal and has run out.
 TEST(EndOfInput, KeysReadAsMinusOneAndEntriesEndAsOnEnter) {
     test_support::MemoryConsole console(false);
-    const std::vector<Cell> before = cells_of(console.host.screen());
+    const std::vector<Cell> before = cells_of(console.stand_in.screen());
 
     EXPECT_EQ(console::read_key(), end_of_input);
     EXPECT_EQ(console::read_key_echo(), end_of_input);
@@ -232,8 +232,8 @@ TEST(EndOfInput, KeysReadAsMinusOneAndEntriesEndAsOnEnter) {
     EXPECT_STREQ(console::read_hidden(""), "");
 
     EXPECT_EQ(console::cursor_column(), 1) << "nothing was echoed";
-    EXPECT_EQ(cells_of(console.host.screen()), before);
-    EXPECT_EQ(console.host.input_mode(), default_input_mode);
+    EXPECT_EQ(cells_of(console.stand_in.screen()), before);
+    EXPECT_EQ(console.stand_in.input_mode(), default_input_mode);
 }
 
 // ---- Screen areas ------------------------------------------------------------------------
@@ -243,7 +243,7 @@ TEST(ScreenArea, CopiesOutAndPastesBackExactlyInWindowCoordinates) {
     console::set_window(11, 6, 30, 15);
     const Cell bright[] = {{'p', 0x80}, {'q', 0x9F}, {'r', 0xFF}, {'s', 0xC4}, {'t', 0x07}, {'u', 0xF0}};
     const Rect area{11, 7, 13, 8};  // window columns 2..4, rows 3..4
-    ASSERT_TRUE(console.host.write_cells(area, bright));
+    ASSERT_TRUE(console.stand_in.write_cells(area, bright));
     console::move_cursor(5, 5);
 
     std::array<unsigned char, 14> copied;
@@ -254,19 +254,19 @@ TEST(ScreenArea, CopiesOutAndPastesBackExactlyInWindowCoordinates) {
     EXPECT_EQ(copied, expected);
 
     console::clear_window();
-    const std::vector<Cell> cleared = cells_of(console.host.screen());
+    const std::vector<Cell> cleared = cells_of(console.stand_in.screen());
     EXPECT_NE(console::paste_screen_area(2, 3, 4, 4, copied.data()), 0);
     Cell back[6];
-    console.host.read_cells(area, back);
+    console.stand_in.read_cells(area, back);
     EXPECT_TRUE(std::equal(std::begin(back), std::end(back), std::begin(bright)));
 
-    std::vector<Cell> only_area = cells_of(console.host.screen());
+    std::vector<Cell> only_area = cells_of(console.stand_in.screen());
     for (std::int32_t row = area.top; row <= area.bottom; ++row)
         for (std::int32_t column = area.left; column <= area.right; ++column)
             only_area[static_cast<std::size_t>(row * 80 + column)] = cleared[static_cast<std::size_t>(row * 80 + column)];
     EXPECT_EQ(only_area, cleared) << "nothing outside the rectangle changed";
     EXPECT_EQ(console::cursor_column(), 5);
-    EXPECT_EQ(console.host.screen().cursor.column, 14) << "the console cursor stays too";
+    EXPECT_EQ(console.stand_in.screen().cursor.column, 14) << "the console cursor stays too";
 }
 
 TEST(ScreenArea, CellsOutsideTheBufferCopyAsBlanksAndInvertedAreasTouchNothing) {
@@ -290,9 +290,9 @@ TEST(ScreenArea, CellsOutsideTheBufferCopyAsBlanksAndInvertedAreasTouchNothing) 
         test_support::MemoryConsole console;
         const Cell first_row[] = {{'a', 0x12}, {'b', 0x34}};
         const Cell corner[] = {{'z', 0x4E}};
-        console.host.write_cells({0, 0, 1, 0}, first_row);
-        console.host.write_cells({79, 24, 79, 24}, corner);
-        const std::vector<Cell> before = cells_of(console.host.screen());
+        console.stand_in.write_cells({0, 0, 1, 0}, first_row);
+        console.stand_in.write_cells({79, 24, 79, 24}, corner);
+        const std::vector<Cell> before = cells_of(console.stand_in.screen());
 
         std::array<unsigned char, 10> buffer;
         buffer.fill(0xEE);
@@ -304,19 +304,19 @@ TEST(ScreenArea, CellsOutsideTheBufferCopyAsBlanksAndInvertedAreasTouchNothing) 
 
         EXPECT_EQ(console::paste_screen_area(c.left, c.top, c.right, c.bottom, buffer.data()) != 0, c.succeeds)
             << c.name;
-        EXPECT_EQ(cells_of(console.host.screen()), before) << c.name << ": pasting a copy back changes nothing";
+        EXPECT_EQ(cells_of(console.stand_in.screen()), before) << c.name << ": pasting a copy back changes nothing";
     }
 }
 
 TEST(ScreenArea, PastingAnInvertedRectangleWritesNothing) {
     test_support::MemoryConsole console;
     console::clear_window();
-    const std::vector<Cell> before = cells_of(console.host.screen());
+    const std::vector<Cell> before = cells_of(console.stand_in.screen());
     const std::array<unsigned char, 8> letters = {'w', 0x4F, 'x', 0x4F, 'y', 0x4F, 'z', 0x4F};
     EXPECT_EQ(console::paste_screen_area(3, 1, 1, 1, letters.data()), 0);
     EXPECT_EQ(console::paste_screen_area(1, 2, 1, 1, letters.data()), 0);
     EXPECT_EQ(console::paste_screen_area(5, 5, 4, 4, letters.data()), 0);
-    EXPECT_EQ(cells_of(console.host.screen()), before);
+    EXPECT_EQ(cells_of(console.stand_in.screen()), before);
 }
 
 // ---- The sample text ------------------------------------------------------------------------

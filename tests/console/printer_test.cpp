@@ -33,7 +33,7 @@ TEST(PrintColored, WritesTextRepeatsAndLineBreaksInTheColourThenBackTo15) {
         console::print_colored(c.text, c.repeat, c.colour, c.line_breaks);
         EXPECT_EQ(console.screen(), c.shown) << (c.text ? c.text : "(null)");
         EXPECT_TRUE(std::cout.good());
-        EXPECT_EQ(console.host.attribute() & 0x0F, 15);
+        EXPECT_EQ(console.stand_in.attribute() & 0x0F, 15);
     }
 }
 
@@ -63,7 +63,7 @@ TEST(PrintColored, TheBackgroundSurvivesAndAllEightFormsAgree) {
     console::print_colored("a", &repeat, &colour, &breaks);
     std::string line = "aa\n";
     EXPECT_EQ(console.screen(), "{12/1}" + line + line + line + line + line + line + line + line);
-    EXPECT_EQ(console.host.attribute(), 0x1F);
+    EXPECT_EQ(console.stand_in.attribute(), 0x1F);
     EXPECT_EQ(repeat + colour + breaks, 15) << "the printer never writes to its arguments";
 }
 
@@ -71,7 +71,7 @@ TEST(PrintColored, PipedOutputIsThePlainText) {
     test_support::MemoryConsole console(false);
     console::print_colored("=", 3, 9, 1);
     console::print_colored("J\xC1", 1, 10, 0);
-    console.host.flush_output();
+    console.stand_in.flush_output();
     EXPECT_EQ(console.device.output, "===\nJÁ");
 }
 
@@ -83,7 +83,7 @@ namespace {
 
 // An output that keeps nothing: it checks each byte against "ab" repeated,
 // counts, and remembers its largest write. Past `capacity` bytes it is full.
-class CountingOutput final : public console::host::Device {
+class CountingOutput final : public console::posix::Device {
 public:
     std::size_t bytes = 0;
     std::size_t largest_write = 0;

@@ -12,9 +12,9 @@
 namespace {
 
 using console::text_info;
-using console::host::Cell;
-using console::host::Coord;
-using console::host::Rect;
+using console::posix::Cell;
+using console::posix::Coord;
+using console::posix::Rect;
 
 // The attribute of text written in these tests, and so of the blanks that
 // clearing and scrolling leave.
@@ -70,14 +70,14 @@ struct PaintedConsole {
         paint();
     }
 
-    const console::host::ScreenBuffer& screen() const { return console.host.screen(); }
+    const console::posix::ScreenBuffer& screen() const { return console.stand_in.screen(); }
 
     void paint() {
         std::vector<Cell> cells;
         for (std::int32_t row = 0; row < screen().height; ++row) {
             for (std::int32_t column = 0; column < screen().width; ++column) cells.push_back(painted(column, row));
         }
-        console.host.write_cells({0, 0, screen().width - 1, screen().height - 1}, cells.data());
+        console.stand_in.write_cells({0, 0, screen().width - 1, screen().height - 1}, cells.data());
     }
 
     Cell cell(std::int32_t column, std::int32_t row) const { return cell_at(screen(), {column, row}); }
@@ -173,7 +173,7 @@ TEST(ClearWindow, BlanksOnlyTheWindowAndKeepsTheCursor) {
     PaintedConsole screen;
     use_small_window(screen);
     console::move_cursor(7, 3);
-    screen.console.host.set_cursor_position({0, 0});
+    screen.console.stand_in.set_cursor_position({0, 0});
     console::clear_window();
     screen.expect_screen({blank(small_window)}, "clear_window");
     screen.expect_cursor(7, 3, "cursor");
@@ -333,7 +333,7 @@ TEST(PutString, WritesRowPiecesThatWrapAndScroll) {
 TEST(PutString, AnEmptyStringWritesNothingButPlacesTheConsoleCursor) {
     PaintedConsole screen;
     console::move_cursor(7, 3);
-    screen.console.host.set_cursor_position({0, 0});
+    screen.console.stand_in.set_cursor_position({0, 0});
     EXPECT_EQ(console::put_string(""), 0);
     screen.expect_screen({}, "empty string");
     screen.expect_cursor(7, 3, "cursor");
@@ -358,7 +358,7 @@ TEST(PrintFormatted, WritesWhatPutStringWouldAndReturnsTheCount) {
     console::move_cursor(75, 25);
     EXPECT_EQ(console::print_formatted("%s-%d|%c", "ab", 4217, 'z'), 9);
     const console::TextInfo after_formatting = text_info;
-    const console::host::ScreenBuffer model = formatted.screen();
+    const console::posix::ScreenBuffer model = formatted.screen();
 
     PaintedConsole plain;
     console::move_cursor(75, 25);

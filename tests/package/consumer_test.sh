@@ -39,7 +39,7 @@ quietly() {
 
 install_into_prefix() {
     quietly "$work/install.log" cmake --install "$tree" --prefix "$prefix"
-    # Only the public header is installed; the host stand-in and the
+    # Only the public header is installed; the POSIX stand-in and the
     # testing terminal stay private.
     local headers
     headers=$(cd "$prefix/include" && find . -type f | sort)

@@ -40,6 +40,14 @@ TEST(OutputFailure, AFullOrClosedOutputEndsTheRunWithOneLineAndStatusOne) {
     }
 }
 
+// The reader of the output's pipe is gone before the first write.
+TEST(OutputFailure, AnOutputPipeWithoutReaderIsAFailedWriteNotASignal) {
+    auto run = test_support::run_piped(
+        "/bin/sh", "", {"LANG=C.UTF-8"},
+        {"-c", "{ sleep 0.3; echo 3; } | { \"$0\"; echo \"status $?\" >&2; } | { exec 0<&-; sleep 1; }", program});
+    EXPECT_EQ(run.error_output, failure_line(EPIPE) + "status 1\n");
+}
+
 // The standard input at the terminal, the output on a full device: the
 // terminal shows the one line and gets its mode back as found.
 TEST(OutputFailure, AtATerminalTheModeIsPutBackAndTheReasonShown) {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "console/console.hpp"
-#include "console/host/host.hpp"
+#include "console/posix/stand_in.hpp"
 
 #include <iostream>
 
@@ -17,13 +17,13 @@ inline constexpr console::TextInfo starting_text_info = {0, 0, 79, 24, 15, 15, 3
 class ConsoleInPlace {
 public:
     // On `device`, which must outlive the object, as a UTF-8 terminal.
-    explicit ConsoleInPlace(console::host::Device& device)
-        : host(device, "UTF-8"),
+    explicit ConsoleInPlace(console::posix::Device& device)
+        : stand_in(device, "UTF-8"),
           saved_output_(std::cout.rdbuf()),
           saved_input_(std::cin.rdbuf()),
           saved_text_info_(console::text_info) {
         console::text_info = starting_text_info;
-        console::host::use_host(&host);
+        console::posix::use_stand_in(&stand_in);
         console::attach_standard_streams();
     }
     ~ConsoleInPlace() {
@@ -32,13 +32,13 @@ public:
         std::cin.rdbuf(saved_input_);
         // Left in place until the streams are detached, so that nothing
         // written meanwhile reaches the process's own terminal.
-        console::host::use_host(nullptr);
+        console::posix::use_stand_in(nullptr);
         console::text_info = saved_text_info_;
     }
     ConsoleInPlace(const ConsoleInPlace&) = delete;
     ConsoleInPlace& operator=(const ConsoleInPlace&) = delete;
 
-    console::host::Host host;
+    console::posix::StandIn stand_in;
 
 private:
     std::streambuf* saved_output_;

@@ -2,7 +2,7 @@
 // typed text, or an editing key by its virtual-key code.
 #pragma once
 
-#include "console/host/key_queue.hpp"
+#include "console/posix/key_queue.hpp"
 
 #include <cstdint>
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace test_support {
 
-using console::host::KeyRecord;
+using console::posix::KeyRecord;
 
 inline KeyRecord key_press(std::uint8_t character, std::uint16_t virtual_key = 0) {
     KeyRecord press;
@@ -19,11 +19,11 @@ inline KeyRecord key_press(std::uint8_t character, std::uint16_t virtual_key = 0
     return press;
 }
 
-inline const KeyRecord left_key = key_press(0, console::host::virtual_key_left);
-inline const KeyRecord right_key = key_press(0, console::host::virtual_key_right);
-inline const KeyRecord home_key = key_press(0, console::host::virtual_key_home);
-inline const KeyRecord end_key = key_press(0, console::host::virtual_key_end);
-inline const KeyRecord delete_key = key_press(0, console::host::virtual_key_delete);
+inline const KeyRecord left_key = key_press(0, console::posix::virtual_key_left);
+inline const KeyRecord right_key = key_press(0, console::posix::virtual_key_right);
+inline const KeyRecord home_key = key_press(0, console::posix::virtual_key_home);
+inline const KeyRecord end_key = key_press(0, console::posix::virtual_key_end);
+inline const KeyRecord delete_key = key_press(0, console::posix::virtual_key_delete);
 
 // One press for each byte of `text`.
 inline std::vector<KeyRecord> typed(const std::string& text) {

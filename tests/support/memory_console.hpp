@@ -11,9 +11,9 @@
 namespace test_support {
 
 struct MemoryConsole {
-    console::host::MemoryDevice device;
+    console::posix::MemoryDevice device;
     ConsoleInPlace in_place{device};
-    console::host::Host& host = in_place.host;
+    console::posix::StandIn& stand_in = in_place.stand_in;
 
     explicit MemoryConsole(bool is_terminal = true) : device(is_terminal) {}
 
@@ -21,7 +21,7 @@ struct MemoryConsole {
     void type(std::string_view keys) { device.input += keys; }
     // Everything shown so far, as a transcript.
     std::string screen() {
-        host.flush_output();
+        stand_in.flush_output();
         return transcript(device.output);
     }
 };

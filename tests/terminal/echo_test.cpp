@@ -1,8 +1,8 @@
 // The echo of a line on a real terminal's rules (an emulated one, a few
 // columns wide): after every key the screen shows exactly what is stored.
-#include "console/host/echo_screens.hpp"
-#include "console/host/encoding.hpp"
-#include "console/host/line_editor.hpp"
+#include "console/posix/echo_screens.hpp"
+#include "console/posix/encoding.hpp"
+#include "console/posix/line_editor.hpp"
 #include "tests/support/emulated_terminal.hpp"
 #include "tests/support/key_presses.hpp"
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace console::host {
+namespace console::posix {
 namespace {
 
 using namespace test_support;
@@ -69,4 +69,4 @@ TEST_F(EchoOnATerminal, ShowsWhatIsStoredAfterEveryKey) {
 }
 
 }  // namespace
-}  // namespace console::host
+}  // namespace console::posix

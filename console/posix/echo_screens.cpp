@@ -1,0 +1,52 @@
+#include "console/posix/echo_screens.hpp"
+
+#include "console/posix/terminal_sequences.hpp"
+
+#include <algorithm>
+
+namespace console::posix {
+
+// ---- The terminal -------------------------------------------------------------
+
+void TerminalEcho::put_cells(std::string_view cells) {
+    for (char c : cells) out_ += encoding_.cell_glyph(static_cast<unsigned char>(c));
+}
+
+void TerminalEcho::next_row() { out_ += newline_; }
+
+void TerminalEcho::rows_up(int count) { append_cursor_up(out_, count); }
+
+void TerminalEcho::rows_down(int count) { append_cursor_down(out_, count); }
+
+// A carriage return or a few backspaces are shorter than a sequence.
+void TerminalEcho::to_column(int from, int to) {
+    if (to == 0) {
+        out_ += '\r';
+    } else if (to < from && from - to <= 3) {
+        out_.append(static_cast<std::size_t>(from - to), '\b');
+    } else if (to < from) {
+        append_cursor_left(out_, from - to);
+    } else {
+        append_cursor_right(out_, to - from);
+    }
+}
+
+// ---- The model ----------------------------------------------------------------
+
+void ModelEcho::put_cells(std::string_view cells) { write_characters(screen_, cells.data(), cells.size()); }
+
+void ModelEcho::next_row() { write_text(screen_, "\n", 1); }
+
+void ModelEcho::rows_up(int count) {
+    set_cursor(screen_, {screen_.cursor.column, std::max(screen_.cursor.row - count, 0)});
+}
+
+void ModelEcho::rows_down(int count) {
+    set_cursor(screen_, {screen_.cursor.column, std::min(screen_.cursor.row + count, screen_.height - 1)});
+}
+
+void ModelEcho::to_column(int, int to) {
+    set_cursor(screen_, {std::clamp(to, 0, screen_.width - 1), screen_.cursor.row});
+}
+
+}  // namespace console::posix

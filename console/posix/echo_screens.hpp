@@ -1,0 +1,50 @@
+// The two screens a line's echo is drawn on: the terminal itself, in
+// bytes, or the console's screen model, which the drawing then shows.
+#pragma once
+
+#include "console/posix/encoding.hpp"
+#include "console/posix/line_editor.hpp"
+#include "console/posix/screen_buffer.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace console::posix {
+
+// Appends to `out` the bytes that do each step on a terminal: the cells'
+// glyphs (a control character as its picture) and relative cursor moves.
+// `newline` is what starts the next row: "\n" where the terminal adds the
+// carriage return itself, else "\r\n".
+class TerminalEcho final : public EchoScreen {
+public:
+    TerminalEcho(std::string& out, const OutputEncoding& encoding, std::string_view newline)
+        : out_(out), encoding_(encoding), newline_(newline) {}
+
+    void put_cells(std::string_view cells) override;
+    void next_row() override;
+    void rows_up(int count) override;
+    void rows_down(int count) override;
+    void to_column(int from, int to) override;
+
+private:
+    std::string& out_;
+    const OutputEncoding& encoding_;
+    std::string_view newline_;
+};
+
+// Does each step on the model, at its cursor, in its current attribute.
+class ModelEcho final : public EchoScreen {
+public:
+    explicit ModelEcho(ScreenBuffer& screen) : screen_(screen) {}
+
+    void put_cells(std::string_view cells) override;
+    void next_row() override;
+    void rows_up(int count) override;
+    void rows_down(int count) override;
+    void to_column(int from, int to) override;
+
+private:
+    ScreenBuffer& screen_;
+};
+
+}  // namespace console::posix

@@ -1,0 +1,304 @@
+#include "console/posix/encoding.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <langinfo.h>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+namespace console::posix {
+namespace {
+
+constexpr std::size_t iconv_failed = static_cast<std::size_t>(-1);
+constexpr std::size_t decode_window = 256;  // input bytes iconv is given at a time
+
+// The names under which the C library and iconv report plain ASCII.
+constexpr std::string_view ascii_names[] = {
+    "ANSI_X3.4-1968", "ANSI_X3.4-1986", "ASCII", "US-ASCII", "646", "ISO646-US", "ISO_646.IRV:1991"};
+
+bool same_name(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool is_plain_ascii(std::string_view codeset) {
+    return codeset.empty() ||
+           std::ranges::any_of(ascii_names, [codeset](std::string_view name) { return same_name(codeset, name); });
+}
+
+// The five bytes code page 1252 gives no character.
+bool is_undefined_in_cp1252(unsigned char c) {
+    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
+IconvHandle open_iconv(const std::string& to, const std::string& from) {
+    iconv_t handle = iconv_open(to.c_str(), from.c_str());
+    if (handle == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)))
+        throw std::invalid_argument("iconv cannot convert from " + from + " to " + to);
+    return IconvHandle(handle, iconv_close);
+}
+
+void reset(iconv_t handle) { iconv(handle, nullptr, nullptr, nullptr, nullptr); }
+
+// What one byte becomes when converted on its own from the initial state.
+struct Alone {
+    bool taken = false;  // converted whole, without an error
+    std::string bytes;
+};
+
+// With `flushed`, the result includes what the converter keeps back to see
+// what follows and the way back to the initial shift state.
+Alone convert_alone(iconv_t handle, unsigned char c, bool flushed) {
+    reset(handle);
+    char in = static_cast<char>(c);
+    char* in_at = &in;
+    std::size_t in_left = 1;
+    char buffer[32];
+    char* out_at = buffer;
+    std::size_t out_left = sizeof buffer;
+    bool taken = iconv(handle, &in_at, &in_left, &out_at, &out_left) != iconv_failed && in_left == 0;
+    if (taken && flushed) taken = iconv(handle, nullptr, nullptr, &out_at, &out_left) != iconv_failed;
+    Alone result{taken, std::string(buffer, out_at)};
+    reset(handle);
+    return result;
+}
+
+// One code page 1252 byte as a glyph of its own; empty when the codeset
+// lacks the character.
+std::string encode_alone(iconv_t encoder, unsigned char c) {
+    Alone glyph = convert_alone(encoder, c, true);
+    return glyph.taken ? glyph.bytes : std::string();
+}
+
+char32_t code_point_at(const char* utf32le) {
+    auto byte = [utf32le](int i) { return static_cast<char32_t>(static_cast<unsigned char>(utf32le[i])); };
+    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+}
+
+// The code point one byte decodes to on its own, without a flush: nothing
+// when the byte is invalid, begins a longer sequence, shifts, or is kept back
+// to see what follows.
+std::optional<char32_t> decode_alone(iconv_t decoder, unsigned char c) {
+    Alone decoded = convert_alone(decoder, c, false);
+    if (!decoded.taken || decoded.bytes.size() != 4) return std::nullopt;
+    return code_point_at(decoded.bytes.data());
+}
+
+// Whether the decoder keeps a character back, until it is flushed, to see
+// whether the next one combines with it.
+bool combines_characters(iconv_t decoder) {
+    for (int c = 0; c < 256; ++c) {
+        auto byte = static_cast<unsigned char>(c);
+        Alone bare = convert_alone(decoder, byte, false);
+        if (bare.taken && bare.bytes.empty() && !convert_alone(decoder, byte, true).bytes.empty()) return true;
+    }
+    return false;
+}
+
+// Every character of code page 1252 by its code point.
+std::unordered_map<char32_t, char> cp1252_by_code_point() {
+    IconvHandle decoder = open_iconv("UTF-32LE", "CP1252");
+    std::unordered_map<char32_t, char> bytes;
+    for (int c = 0; c < 256; ++c) {
+        auto byte = static_cast<unsigned char>(c);
+        if (is_undefined_in_cp1252(byte)) continue;
+        if (auto code_point = decode_alone(decoder.get(), byte)) bytes.emplace(*code_point, static_cast<char>(byte));
+    }
+    return bytes;
+}
+
+// The bytes of the code points U+0000-U+00FF as a table, '?' where code page
+// 1252 has none.
+std::array<char, 0x100> low_code_points(const std::unordered_map<char32_t, char>& bytes) {
+    std::array<char, 0x100> low;
+    low.fill('?');
+    for (auto [code_point, byte] : bytes)
+        if (code_point < 0x100) low[code_point] = byte;
+    return low;
+}
+
+// The bytes copied past the decoder because each decodes to itself. A byte is
+// copied without iconv only when all of ASCII decodes to itself one byte at a
+// time: a codeset where some ASCII byte does not may use it to shift (ESC in
+// ISO-2022, '+' in UTF-7), after which the other bytes mean something else,
+// so such a codeset goes wholly through iconv.
+std::array<bool, 256> bytes_decoding_to_themselves(iconv_t decoder,
+                                                   const std::unordered_map<char32_t, char>& bytes) {
+    std::array<bool, 256> unchanged{};
+    for (int c = 0; c < 256; ++c) {
+        auto byte = static_cast<unsigned char>(c);
+        auto code_point = decode_alone(decoder, byte);
+        auto found = code_point ? bytes.find(*code_point) : bytes.end();
+        unchanged[byte] = found != bytes.end() && found->second == static_cast<char>(byte);
+    }
+    if (!std::all_of(unchanged.begin(), unchanged.begin() + 0x80, std::identity{})) unchanged.fill(false);
+    return unchanged;
+}
+
+// The length of the run of bytes at the start of `text` that stay what they
+// are.
+std::size_t unchanged_run(const std::array<bool, 256>& unchanged, std::string_view text) {
+    auto stays = [&unchanged](char c) { return unchanged[static_cast<unsigned char>(c)]; };
+    return static_cast<std::size_t>(std::ranges::find_if_not(text, stays) - text.begin());
+}
+
+}  // namespace
+
+std::string locale_codeset() {
+    std::string codeset = nl_langinfo(CODESET);
+    return is_plain_ascii(codeset) ? "UTF-8" : codeset;
+}
+
+// ---- Output -----------------------------------------------------------------
+
+namespace {
+
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// The controls a console's processed output acts on, moving its cursor or
+// ringing: they pass to the terminal, which acts on them the same way.
+bool acts_on_cursor(unsigned char c) { return c == '\n' || c == '\r' || c == '\t' || c == '\b' || c == '\a'; }
+
+// U+2401..U+241F stand for the bytes 0x01..0x1F and U+2421 for 0x7F; in UTF-8
+// they are E2 90 followed by one byte. A control byte sent as it is would
+// move the terminal's cursor or start a sequence; where the codeset has no
+// pictures it shows as '?'. 0 is a blank: a cell never written.
+std::string control_picture(unsigned char c, bool utf8) {
+    if (c == 0) return " ";
+    if (!utf8) return "?";
+    if (c == 0x7F) return "\xE2\x90\xA1";
+    return std::string{'\xE2', '\x90', static_cast<char>(0x80 + c)};
+}
+
+}  // namespace
+
+OutputEncoding::OutputEncoding(const std::string& codeset) {
+    IconvHandle encoder = open_iconv(codeset, "CP1252");
+    for (int c = 0; c < 256; ++c) {
+        auto byte = static_cast<unsigned char>(c);
+        std::string glyph = is_undefined_in_cp1252(byte) ? "" : encode_alone(encoder.get(), byte);
+        glyphs_[byte] = glyph.empty() ? "?" : std::move(glyph);
+        unchanged_[byte] = glyphs_[byte] == std::string(1, static_cast<char>(byte));
+    }
+    const bool utf8 = glyphs_[0xE9] == "\xC3\xA9";  // the terminal reads UTF-8
+    for (int c = 0; c < 256; ++c) {
+        auto byte = static_cast<unsigned char>(c);
+        cell_glyphs_[byte] = is_control(byte) ? std::string(control_picture(byte, utf8)) : glyphs_[byte];
+        unchanged_for_terminal_[byte] = unchanged_[byte] && !is_control(byte);
+    }
+}
+
+namespace {
+
+template <typename GlyphOf>
+void convert_runs(const std::array<bool, 256>& unchanged, std::string_view text, std::string& out, GlyphOf glyph_of) {
+    while (!text.empty()) {
+        std::size_t run = unchanged_run(unchanged, text);
+        out.append(text.substr(0, run));
+        text.remove_prefix(run);
+        if (text.empty()) break;
+        out.append(glyph_of(static_cast<unsigned char>(text.front())));
+        text.remove_prefix(1);
+    }
+}
+
+}  // namespace
+
+void OutputEncoding::convert(std::string_view text, std::string& out) const {
+    convert_runs(unchanged_, text, out, [this](unsigned char c) { return glyph(c); });
+}
+
+void OutputEncoding::convert_for_terminal(std::string_view text, std::string& out) const {
+    convert_runs(unchanged_for_terminal_, text, out, [this](unsigned char c) {
+        return acts_on_cursor(c) ? glyph(c) : cell_glyph(c);
+    });
+}
+
+// ---- Input ------------------------------------------------------------------
+
+InputDecoding::InputDecoding(const std::string& codeset)
+    : decoder_(open_iconv("UTF-32LE", codeset)),
+      cp1252_of_(cp1252_by_code_point()),
+      cp1252_of_low_(low_code_points(cp1252_of_)),
+      unchanged_(bytes_decoding_to_themselves(decoder_.get(), cp1252_of_)),
+      keeps_back_(combines_characters(decoder_.get())) {}
+
+// Most text is Latin, so most code points are found without hashing.
+char InputDecoding::byte_for(char32_t code_point) const {
+    if (code_point < 0x100) return cp1252_of_low_[code_point];
+    auto found = cp1252_of_.find(code_point);
+    return found == cp1252_of_.end() ? '?' : found->second;
+}
+
+void InputDecoding::append_code_points(const char* utf32le, std::size_t size, std::string& out) const {
+    std::size_t start = out.size();
+    out.resize(start + size / 4);
+    for (std::size_t at = 0; at + 4 <= size; at += 4) out[start + at / 4] = byte_for(code_point_at(utf32le + at));
+}
+
+// Decodes from the start of `bytes` until iconv stops, and returns what is
+// left to do. An invalid byte is taken as it is; an incomplete sequence at the
+// end is held back. iconv is given a window of the bytes at a time: it may
+// take time in proportion to all it is given each time it stops for a full
+// output buffer.
+std::string_view InputDecoding::decode_some(std::string_view bytes, std::string& out) {
+    std::string_view window = bytes.substr(0, decode_window);
+    char* in_at = const_cast<char*>(window.data());
+    std::size_t in_left = window.size();
+    char buffer[4 * decode_window + 16];
+    char* out_at = buffer;
+    std::size_t out_left = sizeof buffer;
+    bool failed = iconv(decoder_.get(), &in_at, &in_left, &out_at, &out_left) == iconv_failed;
+    int error = errno;
+    append_code_points(buffer, static_cast<std::size_t>(out_at - buffer), out);
+    std::string_view rest = bytes.substr(window.size() - in_left);
+    if (!failed || error == E2BIG || rest.empty()) return rest;
+    bool cut_by_window = window.size() < bytes.size();
+    if (error == EINVAL && !cut_by_window) {
+        held_ = rest;
+        return {};
+    }
+    if (error == EINVAL && rest.size() < bytes.size()) return rest;
+    out += rest.front();
+    return rest.substr(1);
+}
+
+// Takes out what the decoder keeps back to see whether the next character
+// combines with it. That also returns it to its initial state, so a decoder
+// with shift states, which keeps nothing back, is left alone.
+void InputDecoding::drain(std::string& out) {
+    if (!keeps_back_) return;
+    char buffer[64];
+    char* out_at = buffer;
+    std::size_t out_left = sizeof buffer;
+    iconv(decoder_.get(), nullptr, nullptr, &out_at, &out_left);
+    append_code_points(buffer, static_cast<std::size_t>(out_at - buffer), out);
+}
+
+void InputDecoding::convert(std::string_view bytes, std::string& out) {
+    std::string joined;
+    if (!held_.empty()) {
+        joined = std::exchange(held_, {});
+        joined += bytes;
+        bytes = joined;
+    }
+    while (!bytes.empty()) {
+        std::size_t run = unchanged_run(unchanged_, bytes);
+        out.append(bytes.substr(0, run));
+        bytes.remove_prefix(run);
+        if (!bytes.empty()) bytes = decode_some(bytes, out);
+    }
+    drain(out);
+}
+
+void InputDecoding::finish(std::string& out) {
+    out += held_;
+    held_.clear();
+    reset(decoder_.get());
+}
+
+}  // namespace console::posix

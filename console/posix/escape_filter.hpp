@@ -1,0 +1,90 @@
+// Keeps the keys that give no character out of typed text.
+//
+// A terminal sends the arrows, Home, End, Insert, Delete, the function keys
+// and the like as escape sequences. A console hands such keys to nobody who
+// reads text, so the program must never see them; they are dropped here,
+// on the raw bytes, before they are decoded (the sequences are ASCII).
+//
+// What is dropped:
+//   ESC [ <parameters 0x30-0x3F> <intermediates 0x20-0x2F> <final 0x40-0x7E>
+//                  CSI: the arrows ESC [ A and ESC [ 1 ; 5 C, Home ESC [ H,
+//                  Insert ESC [ 2 ~, F5 ESC [ 1 5 ~, pasted text's brackets.
+//   ESC [ [ <one byte>
+//                  the Linux console's F1 to F5 (ESC [ [ A to ESC [ [ E).
+//   ESC O <one byte>
+//                  SS3: F1 to F4 (ESC O P), and the arrows in the keypad's
+//                  application mode (ESC O A).
+//
+// The keys among them are told to the caller by their virtual-key code,
+// where it asks for them (the arrows, Home, End, Insert, Delete, Page Up,
+// Page Down, F1 to F20, with or without modifiers); other sequences, such
+// as pasted text's brackets, stand for no key. No typed sequence can ever
+// be recalled or shown.
+//
+// ESC followed by anything else is that key with Alt held (Alt+x sends
+// ESC x), taken as the key alone: the ESC goes. An ESC that nothing follows
+// in time is the Escape key. A control byte, DEL or a byte above 0x7F where
+// a sequence cannot have one ends the sequence: what was gathered is dropped
+// and the byte is taken afresh, so a stray ESC [ cannot swallow an Enter.
+//
+// A key's bytes may arrive over several reads. What may still become a
+// sequence is held back until the next bytes come, or until the caller
+// decides nothing more will come in time and calls expire().
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console::posix {
+
+// A sequence longer than this is not a key: it is dropped, and what follows
+// is text again, so a stray ESC [ cannot hold back the input for ever.
+inline constexpr std::size_t longest_key_sequence = 32;
+
+// A key without a character, and where it came among the text: before
+// out[offset].
+struct KeyAt {
+    std::size_t offset;
+    std::uint16_t virtual_key;
+};
+
+class EscapeFilter {
+public:
+    // Appends the bytes of `bytes` that are text to out; escape sequences are
+    // dropped, and the keys among them appended to `keys` when the
+    // caller wants them. An ESC, or a sequence not yet complete, at the end
+    // of `bytes` is held back until more bytes come.
+    void feed(std::string_view bytes, std::string& out, std::vector<KeyAt>* keys = nullptr);
+
+    // Something is held back.
+    bool holding() const { return state_ != State::text; }
+
+    // Nothing more came in time: a lone held ESC is the Escape key, 27,
+    // appended to out; an incomplete sequence is dropped.
+    void expire(std::string& out);
+
+private:
+    enum class State {
+        text,           // between keys
+        escape,         // after ESC
+        parameters,     // in a CSI, before any intermediate byte
+        intermediates,  // in a CSI, after an intermediate byte
+        last_byte,      // after ESC O or ESC [ [: one more byte ends it
+    };
+
+    void take(char c, std::string& out);
+    void take_in_sequence(unsigned char c, std::string& out);
+    void end_sequence_before(char c, std::string& out);
+    void complete_sequence(const std::string& out);
+
+    State state_ = State::text;
+    std::size_t length_ = 0;  // bytes of the sequence so far
+    std::array<char, longest_key_sequence + 1> sequence_{};  // its first bytes
+    std::vector<KeyAt>* keys_ = nullptr;
+};
+
+}  // namespace console::posix

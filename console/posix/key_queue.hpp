@@ -1,0 +1,62 @@
+// The console's input queue: key records, oldest first, as typed keys and
+// pushed keys arrive. Each key is a press followed by a release, as a
+// console records it.
+//
+// Keys that give no character (arrows, Home, function keys and the like)
+// carry a virtual-key code and character 0. Reading a character skips
+// them, and they are never counted as a waiting key press, so a program
+// that waits for a key is never told of one it cannot read; a line read
+// edits with some of them, and the pause ends on any of them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+#include "console/posix/virtual_keys.hpp"
+
+namespace console::posix {
+
+inline constexpr std::uint16_t key_event = 1;
+
+// A queue never grows past this many records, whatever is typed or pushed.
+inline constexpr std::size_t key_queue_capacity = 65536;
+
+struct KeyRecord {
+    std::uint16_t event_type = key_event;
+    bool key_down = true;
+    std::uint16_t repeat_count = 1;
+    std::uint16_t virtual_key = 0;
+    std::uint16_t scan_code = 0;
+    std::uint8_t character = 0;
+    std::uint32_t control_state = 0;
+};
+
+// A press that gives a character (pushed keys carry no virtual-key code).
+bool is_character_press(const KeyRecord& record);
+
+struct KeyQueue {
+    std::deque<KeyRecord> records;
+    std::size_t character_presses = 0;  // records that are character presses
+};
+
+// True when `count` more records fit.
+bool has_room(const KeyQueue& queue, std::size_t count);
+// Appends the records when they all fit; false, and nothing added, when not.
+bool add_records(KeyQueue& queue, const KeyRecord* records, std::size_t count);
+// A press and a release of the key that gives `character`.
+bool add_key(KeyQueue& queue, std::uint8_t character);
+// A press and a release of a key without a character.
+bool add_virtual_key(KeyQueue& queue, std::uint16_t virtual_key);
+// Takes records up to and including the first character press and returns
+// its character; -1 (and an emptied queue) when no such press is waiting.
+int take_key(KeyQueue& queue);
+// Takes records up to and including the first press of any key and gives
+// it; false (and an emptied queue) when no press is waiting.
+bool take_press(KeyQueue& queue, KeyRecord& press);
+// True when a character press is waiting.
+bool has_key_press(const KeyQueue& queue);
+// True when a press of any key is waiting.
+bool has_any_press(const KeyQueue& queue);
+
+}  // namespace console::posix

@@ -1,0 +1,127 @@
+// The line input a console gives a program that reads whole lines with
+// echo: the stand-in reads the keys itself and edits and echoes the line,
+// so nothing typed shows before a read takes it and nothing of a hidden
+// entry ever shows.
+//
+// Two pure pieces, with no terminal in them:
+//   LineEditor  the line and its cursor, changed key by key;
+//   EchoLine    what the line shows on a screen of rows `width` cells wide,
+//               and the fewest steps that bring the screen from what it
+//               showed to what the line is now, told to an EchoScreen.
+//
+// What is shown is what is stored: every character takes one cell (a
+// control character shows as a picture of itself, a character the terminal
+// lacks as '?'), except the tab, which takes the blanks up to the next
+// multiple of 8 and is erased as the blanks it took.
+#pragma once
+
+#include "console/posix/key_queue.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace console::posix {
+
+// The keys the terminal's user edits with, taken from the mode found;
+// 0 when the terminal has none. Backspace (8, and DEL, which arrives as 8)
+// always erases.
+struct EditingKeys {
+    std::uint8_t erase = 8;
+    std::uint8_t kill = 0x15;        // Ctrl+U: the line up to the cursor
+    std::uint8_t word_erase = 0x17;  // Ctrl+W: the word before the cursor
+    std::uint8_t end_of_file = 0x04; // Ctrl+D: on an empty line, the end of the input
+};
+
+enum class LineOutcome {
+    editing,  // the line goes on
+    entered,  // Enter: the line is done
+    ended,    // the end of the input, on an empty line
+};
+
+class LineEditor {
+public:
+    // The longest line a console line read holds; keys past it are refused.
+    static constexpr std::size_t longest_line = 255;
+
+    LineEditor() = default;
+    ~LineEditor();
+    LineEditor(const LineEditor&) = delete;
+    LineEditor& operator=(const LineEditor&) = delete;
+
+    // Applies one key press.
+    LineOutcome take(const KeyRecord& press, const EditingKeys& keys);
+
+    const std::string& text() const { return text_; }
+    std::size_t cursor() const { return cursor_; }
+
+    // Empties the line, wiping what it held.
+    void clear();
+
+private:
+    void insert(char c);
+    void erase_before(std::size_t count);
+    void erase_after(std::size_t count);
+
+    std::string text_;
+    std::size_t cursor_ = 0;  // where the next character goes, 0..size
+};
+
+// Where a line stands on the screen: `cells` one byte a cell (tabs as their
+// blanks), `cursor` the cell the line's cursor is on.
+struct LineCells {
+    std::string cells;
+    std::size_t cursor = 0;
+};
+
+// The cells of `text` with its cursor at `cursor`, the line starting
+// `origin` cells into the screen's line (tab stops count from there).
+LineCells layout_line(std::string_view text, std::size_t cursor, std::size_t origin);
+
+// What an echo is drawn on: a terminal, or the console's screen model.
+// Positions count cells from the start of the screen's line; every step is
+// relative, so the screen may have scrolled under the line.
+class EchoScreen {
+public:
+    virtual ~EchoScreen() = default;
+    // Writes cells at the cursor, which moves on; never past the row's end.
+    virtual void put_cells(std::string_view cells) = 0;
+    // To column 0 of the next row, scrolling at the bottom.
+    virtual void next_row() = 0;
+    virtual void rows_up(int count) = 0;
+    virtual void rows_down(int count) = 0;
+    // Within the row, from column `from` to column `to`.
+    virtual void to_column(int from, int to) = 0;
+};
+
+class EchoLine {
+public:
+    // The line starts `origin` cells into the screen's line, whose rows are
+    // `width` cells wide; the screen's cursor is there now.
+    EchoLine(std::size_t origin, int width);
+    ~EchoLine();
+    EchoLine(const EchoLine&) = delete;
+    EchoLine& operator=(const EchoLine&) = delete;
+
+    // Brings the screen from what it shows to `now`.
+    void show(const LineCells& now, EchoScreen& screen);
+    // The screen forgot the line: it shows nothing of it, and the cursor is
+    // `origin` cells into the screen's line again.
+    void forget(std::size_t origin, int width);
+    // Puts the cursor just past the line's last cell (before Enter's line break).
+    void go_to_end(EchoScreen& screen);
+
+    std::size_t origin() const { return origin_; }
+
+private:
+    void move_to(std::size_t position, EchoScreen& screen);
+    void put(std::string_view cells, EchoScreen& screen);
+
+    std::size_t origin_;
+    std::size_t width_;
+    std::string shown_;       // the cells shown, from the origin on
+    std::size_t position_;    // the screen's cursor, in cells from the line's start
+};
+
+}  // namespace console::posix

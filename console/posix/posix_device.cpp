@@ -1,0 +1,454 @@
+// The process's own terminal, through POSIX calls, and the promise that goes
+// with changing it: whatever way the process leaves or stops, the terminal
+// gets back the mode it had and its own colours and cursor.
+//
+// While the terminal is changed (another input mode, or colours or a cursor
+// shape that only we can undo), handlers for the signals that end, stop or
+// continue the process are installed. They put the terminal back, then let
+// the signal take its usual effect, or call the handler the program had put
+// there before us. They are removed as soon as the terminal is as we found
+// it again. Everything a handler touches is a plain static, and it makes
+// async-signal-safe calls only; it never waits for the terminal.
+//
+// The mode is changed only while our process group is the terminal's
+// foreground group: a stopped or background program leaves the shell's mode
+// alone, and takes its own again when it is continued in the foreground.
+#include "console/posix/device.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace console::posix {
+namespace {
+
+// ---- Descriptors -------------------------------------------------------------
+
+// Nothing the library opens may take the place of a standard stream the
+// program closed: every descriptor goes above them, close-on-exec.
+int above_standard_streams(int fd) {
+    if (fd < 0 || fd > STDERR_FILENO) return fd;
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    return moved;
+}
+
+int open_terminal_of(int standard_fd, int flags) {
+    const char* name = ttyname(standard_fd);
+    if (name == nullptr) return -1;
+    return above_standard_streams(::open(name, flags | O_NOCTTY | O_CLOEXEC));
+}
+
+// ---- Writing ---------------------------------------------------------------
+
+// Every byte, for the program's own writes. The terminal's file description
+// may have been made non-blocking by another program sharing it: then a
+// full terminal is waited for, never taken for a failure.
+bool write_waiting(int fd, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        ssize_t written = ::write(fd, bytes, count);
+        if (written > 0) {
+            bytes += written;
+            count -= static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd writable{fd, POLLOUT, 0};
+            if (::poll(&writable, 1, -1) < 0 && errno != EINTR) return false;
+            continue;  // an error or hang-up shows in the next write
+        }
+        if (written == 0) errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+// ---- What the signal handlers know ----------------------------------------
+
+// Signals whose default action ends the process.
+constexpr int fatal_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGABRT, SIGUSR1,
+                                 SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV,
+                                 SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGSYS};
+// Signals whose default action stops it.
+constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+// Signals after which the screen can no longer be trusted.
+constexpr int screen_signals[] = {SIGCONT, SIGWINCH};
+
+template <typename Visit>
+void for_each_handled_signal(Visit visit) {
+    for (int signal_number : fatal_signals) visit(signal_number);
+    for (int signal_number : stop_signals) visit(signal_number);
+    for (int signal_number : screen_signals) visit(signal_number);
+}
+
+sigset_t handled_signal_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for_each_handled_signal([&set](int signal_number) { sigaddset(&set, signal_number); });
+    return set;
+}
+
+termios original_mode;        // the mode we found, read once
+bool have_original_mode = false;
+termios current_mode;         // the mode we want while we run
+bool mode_changed = false;
+char restore_bytes[128];      // undoes our colours and cursor
+std::size_t restore_length = 0;
+bool handlers_installed = false;
+struct sigaction previous_actions[NSIG];
+volatile sig_atomic_t lost_screen = 0;
+// Whether the output's terminal has another process group in its
+// foreground: -1 until asked, and again after each SIGCONT, since a job
+// only moves between foreground and background while it is stopped.
+volatile sig_atomic_t output_in_background = -1;
+// The handlers' own way to the output terminal: a file description of its
+// own, non-blocking, so that a stopped output (Ctrl+S) never holds them.
+// -1 where none could be opened: then they ask poll whether a write would
+// wait.
+int signal_output_fd = -1;
+// Written by the handlers, read by the wait for input: a stop or a resize
+// that lands just before the wait still cuts it short.
+int wake_read_fd = -1;
+int wake_write_fd = -1;
+
+// Async-signal-safe. A terminal that is not our controlling terminal has no
+// foreground to respect.
+bool in_foreground() {
+    pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
+}
+
+// Async-signal-safe; gives up rather than wait.
+void write_without_waiting(const char* bytes, std::size_t count) {
+    int fd = signal_output_fd >= 0 ? signal_output_fd : STDOUT_FILENO;
+    while (count > 0) {
+        if (signal_output_fd < 0) {
+            pollfd writable{fd, POLLOUT, 0};
+            if (::poll(&writable, 1, 0) != 1 || !(writable.revents & POLLOUT)) return;
+        }
+        ssize_t written = ::write(fd, bytes, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+}
+
+void wake_reader() {
+    lost_screen = 1;
+    if (wake_write_fd >= 0) {
+        char byte = 0;
+        [[maybe_unused]] ssize_t ignored = ::write(wake_write_fd, &byte, 1);
+    }
+}
+
+// The mode first and at once (TCSANOW); the bytes only if they go out now.
+// When the process is about to end, what was typed for it and not yet read
+// goes with it: with echo back on, the terminal would show keys still on
+// their way (a secret typed ahead), and the shell would take them as a
+// command.
+void put_terminal_back(bool ending) {
+    if (mode_changed && in_foreground()) {
+        if (ending) tcflush(STDIN_FILENO, TCIFLUSH);
+        tcsetattr(STDIN_FILENO, TCSANOW, &original_mode);
+    }
+    if (restore_length > 0) write_without_waiting(restore_bytes, restore_length);
+}
+
+// The program goes on: our mode again, and the screen drawn afresh.
+void take_terminal_again() {
+    if (mode_changed && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &current_mode);
+    wake_reader();
+}
+
+bool is_handler_function(const struct sigaction& action) {
+    if (action.sa_flags & SA_SIGINFO) return action.sa_sigaction != nullptr;
+    return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
+}
+
+void call_previous(int signal_number, siginfo_t* info, void* context) {
+    const struct sigaction& previous = previous_actions[signal_number];
+    if (previous.sa_flags & SA_SIGINFO)
+        previous.sa_sigaction(signal_number, info, context);
+    else
+        previous.sa_handler(signal_number);
+}
+
+void install_own_handler(int signal_number);
+
+// The signal's usual effect: its default action, unblocked and raised
+// again. Returns only where that effect let the process go on (continued
+// after a stop, or a stop the system drops for an orphaned process group).
+void take_default_action(int signal_number) {
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    sigaction(signal_number, &default_action, nullptr);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    raise(signal_number);
+    install_own_handler(signal_number);
+}
+
+// A signal that ends or stops the process: terminal back, then the handler
+// the program had before ours, or the signal's own effect, so that the exit
+// status is the signal's.
+void on_leaving_signal(int signal_number, siginfo_t* info, void* context) {
+    int saved_errno = errno;
+    const bool program_handles = is_handler_function(previous_actions[signal_number]);
+    const bool stops = signal_number == SIGTSTP || signal_number == SIGTTIN || signal_number == SIGTTOU;
+    put_terminal_back(!program_handles && !stops);
+    if (program_handles)
+        call_previous(signal_number, info, context);
+    else
+        take_default_action(signal_number);
+    take_terminal_again();  // still here: the program goes on
+    errno = saved_errno;
+}
+
+// After `fg` our mode comes back first thing; after either signal the
+// screen is drawn afresh.
+void on_screen_signal(int signal_number, siginfo_t* info, void* context) {
+    int saved_errno = errno;
+    if (signal_number == SIGCONT) {
+        output_in_background = -1;
+        if (mode_changed && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &current_mode);
+    }
+    wake_reader();
+    if (is_handler_function(previous_actions[signal_number])) call_previous(signal_number, info, context);
+    errno = saved_errno;
+}
+
+bool is_screen_signal(int signal_number) {
+    return std::find(std::begin(screen_signals), std::end(screen_signals), signal_number) !=
+           std::end(screen_signals);
+}
+
+void install_own_handler(int signal_number) {
+    struct sigaction action {};
+    // Restarted calls for the program; the alternate stack, if the program
+    // has one, so that a stack overflow's SIGSEGV still restores; no other
+    // handled signal in the middle of one.
+    action.sa_flags = SA_SIGINFO | SA_RESTART | SA_ONSTACK;
+    action.sa_mask = handled_signal_set();
+    action.sa_sigaction = is_screen_signal(signal_number) ? on_screen_signal : on_leaving_signal;
+    sigaction(signal_number, &action, nullptr);
+}
+
+// Ours by the function's address: a handler of the program's may take
+// SA_SIGINFO just as well.
+bool is_own_handler(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) &&
+           (action.sa_sigaction == on_leaving_signal || action.sa_sigaction == on_screen_signal);
+}
+
+// ---- Installing and removing the handlers ---------------------------------
+
+void open_wake_pipe() {
+    if (wake_read_fd >= 0) return;
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    int read_end = above_standard_streams(ends[0]);
+    int write_end = above_standard_streams(ends[1]);
+    // F_DUPFD_CLOEXEC makes a fresh descriptor; the non-blocking flag
+    // belongs to the shared file description and stays.
+    if (read_end < 0 || write_end < 0) {
+        if (read_end >= 0) ::close(read_end);
+        if (write_end >= 0) ::close(write_end);
+        return;
+    }
+    wake_read_fd = read_end;
+    wake_write_fd = write_end;
+}
+
+void open_signal_output() {
+    if (signal_output_fd >= 0 || ::isatty(STDOUT_FILENO) != 1) return;
+    // O_NONBLOCK belongs to this new file description alone, and stays
+    // with it when it is moved above the standard streams.
+    signal_output_fd = open_terminal_of(STDOUT_FILENO, O_WRONLY | O_NONBLOCK);
+}
+
+void install_handlers() {
+    open_wake_pipe();
+    open_signal_output();
+    for_each_handled_signal([](int signal_number) {
+        sigaction(signal_number, nullptr, &previous_actions[signal_number]);
+        // A signal the process was told to ignore stays ignored.
+        const struct sigaction& previous = previous_actions[signal_number];
+        if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) return;
+        install_own_handler(signal_number);
+    });
+    handlers_installed = true;
+}
+
+// A handler the program installed after ours stays where it is.
+void remove_handlers() {
+    for_each_handled_signal([](int signal_number) {
+        struct sigaction current {};
+        sigaction(signal_number, nullptr, &current);
+        if (is_own_handler(current)) sigaction(signal_number, &previous_actions[signal_number], nullptr);
+    });
+    handlers_installed = false;
+}
+
+// Blocks the handled signals while the statics they read change. Never held
+// around a terminal call: a stop signal there must stop the process.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t set = handled_signal_set();
+        sigprocmask(SIG_BLOCK, &set, &saved_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t saved_;
+};
+
+bool terminal_is_changed() { return mode_changed || restore_length > 0; }
+
+void update_handlers() {
+    if (terminal_is_changed() && !handlers_installed) install_handlers();
+    if (!terminal_is_changed() && handlers_installed) remove_handlers();
+}
+
+// The input's own descriptor when it is open for writing (a terminal
+// usually is); otherwise that terminal opened by name, kept for the run.
+// -1 when there is none.
+int echo_descriptor() {
+    static int descriptor = [] {
+        int flags = fcntl(STDIN_FILENO, F_GETFL);
+        if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) return int{STDIN_FILENO};
+        return open_terminal_of(STDIN_FILENO, O_WRONLY);
+    }();
+    return descriptor;
+}
+
+// Empties the wake pipe; true when a handler had written to it.
+bool drain_wake_pipe() {
+    bool woken = false;
+    char bytes[64];
+    while (::read(wake_read_fd, bytes, sizeof bytes) > 0) woken = true;
+    return woken;
+}
+
+// ---- The device -------------------------------------------------------------
+
+class PosixDevice final : public Device {
+public:
+    bool output_is_terminal() override { return ::isatty(STDOUT_FILENO) == 1; }
+    bool input_is_terminal() override { return ::isatty(STDIN_FILENO) == 1; }
+
+    bool write_output(const char* bytes, std::size_t count) override {
+        return write_waiting(STDOUT_FILENO, bytes, count);
+    }
+
+    bool output_is_input_terminal() override {
+        struct stat input {}, output {};
+        return input_is_terminal() && output_is_terminal() && fstat(STDIN_FILENO, &input) == 0 &&
+               fstat(STDOUT_FILENO, &output) == 0 && input.st_rdev == output.st_rdev;
+    }
+
+    bool write_echo(const char* bytes, std::size_t count) override {
+        int fd = echo_descriptor();
+        if (fd < 0) {
+            errno = ENOTTY;
+            return false;
+        }
+        return write_waiting(fd, bytes, count);
+    }
+
+    // A wait cut short by a stop or a resize returns as if it had run out,
+    // so that the screen is redrawn at once rather than at the next key.
+    long read_input(char* buffer, std::size_t capacity, int timeout_ms) override {
+        for (;;) {
+            pollfd waiting[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_read_fd, POLLIN, 0}};
+            int ready = ::poll(waiting, wake_read_fd >= 0 ? 2 : 1, timeout_ms);
+            if (ready < 0) {
+                if (errno != EINTR) return 0;  // a broken input is an ended one
+                if (wake_read_fd < 0 && lost_screen) return -1;
+                continue;
+            }
+            if (ready == 0) return -1;
+            // Keys already there come first: the caller looks for a lost
+            // screen after each key, and the wake stays for the next wait.
+            if (waiting[0].revents == 0) {
+                if (wake_read_fd >= 0 && (waiting[1].revents & POLLIN) && drain_wake_pipe()) return -1;
+                continue;
+            }
+            ssize_t got = ::read(STDIN_FILENO, buffer, capacity);
+            if (got >= 0) return got;
+            // Non-blocking input (another program's doing), or a signal:
+            // nothing is lost, wait again.
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            return 0;
+        }
+    }
+
+    bool get_mode(termios& mode) override { return tcgetattr(STDIN_FILENO, &mode) == 0; }
+
+    void set_mode(const termios& mode) override {
+        {
+            SignalsHeld held;
+            if (!have_original_mode) {
+                if (tcgetattr(STDIN_FILENO, &original_mode) != 0) return;
+                have_original_mode = true;
+            }
+            current_mode = mode;
+            mode_changed = !same_mode(mode, original_mode);
+            update_handlers();
+        }
+        // In the background the shell's mode stays; ours is taken at SIGCONT.
+        if (in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+    }
+
+    bool window_size(int& columns, int& rows) override {
+        winsize size{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+            return false;
+        columns = size.ws_col;
+        rows = size.ws_row;
+        return true;
+    }
+
+    bool in_background() override {
+        if (output_in_background < 0) {
+            pid_t foreground = tcgetpgrp(STDOUT_FILENO);
+            output_in_background = foreground >= 0 && foreground != getpgrp();
+        }
+        return output_in_background == 1;
+    }
+
+    void set_restore_bytes(std::string_view bytes) override {
+        SignalsHeld held;
+        restore_length = std::min(bytes.size(), sizeof restore_bytes);
+        if (restore_length > 0) std::memcpy(restore_bytes, bytes.data(), restore_length);
+        update_handlers();
+    }
+
+    bool take_lost_screen() override {
+        if (!lost_screen) return false;
+        lost_screen = 0;
+        return true;
+    }
+};
+
+}  // namespace
+
+Device& posix_device() {
+    static PosixDevice device;
+    return device;
+}
+
+}  // namespace console::posix

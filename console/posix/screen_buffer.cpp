@@ -1,0 +1,494 @@
+#include "console/posix/screen_buffer.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+
+namespace console::posix {
+namespace {
+
+// ---- Areas ----------------------------------------------------------------
+//
+// Positions are worked out in 64 bits: callers may pass any 32-bit value, and
+// a sum or difference of two of them does not fit in 32 bits.
+
+struct Area {
+    std::int64_t left;
+    std::int64_t top;
+    std::int64_t right;
+    std::int64_t bottom;
+};
+
+Area area_of(Rect rect) {
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+Area area_of(const ScreenBuffer& buffer) {
+    return {0, 0, std::int64_t{buffer.width} - 1, std::int64_t{buffer.height} - 1};
+}
+
+std::int64_t width_of(const Area& area) {
+    return area.right - area.left + 1;
+}
+
+std::int64_t height_of(const Area& area) {
+    return area.bottom - area.top + 1;
+}
+
+bool is_empty(const Area& area) {
+    return area.left > area.right || area.top > area.bottom;
+}
+
+bool contains(const Area& area, std::int64_t column, std::int64_t row) {
+    return column >= area.left && column <= area.right && row >= area.top && row <= area.bottom;
+}
+
+Area intersection(const Area& a, const Area& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+// ---- Changed rows -----------------------------------------------------------
+
+// Rows of a buffer are never negative, nor beyond 32 bits.
+RowRange row_range(std::int64_t top, std::int64_t bottom) {
+    top = std::max<std::int64_t>(top, 0);
+    bottom = std::min<std::int64_t>(bottom, std::numeric_limits<std::int32_t>::max());
+    if (top > bottom) {
+        return no_rows;
+    }
+    return {static_cast<std::int32_t>(top), static_cast<std::int32_t>(bottom)};
+}
+
+void mark_rows(ScreenBuffer& buffer, std::int64_t top, std::int64_t bottom) {
+    buffer.changed_rows = joined(buffer.changed_rows, row_range(top, bottom));
+}
+
+// The rows of `count` cells from index `first` on, in reading order.
+void mark_run(ScreenBuffer& buffer, std::size_t first, std::size_t count) {
+    if (count > 0) {
+        const auto width = static_cast<std::size_t>(buffer.width);
+        const auto first_row = static_cast<std::int64_t>(first / width);
+        const auto last_row = static_cast<std::int64_t>((first + count - 1) / width);
+        mark_rows(buffer, first_row, last_row);
+    }
+}
+
+void note_shift(ScreenBuffer& buffer, LineShift shift) {
+    buffer.shifts.push_back(shift);
+    buffer.changed_rows = follow_shift(buffer.changed_rows, shift);
+}
+
+// ---- Cells ----------------------------------------------------------------
+
+std::size_t index_of(const ScreenBuffer& buffer, std::int64_t column, std::int64_t row) {
+    return static_cast<std::size_t>(row * buffer.width + column);
+}
+
+Cell* cell_pointer(ScreenBuffer& buffer, std::int64_t column, std::int64_t row) {
+    return buffer.cells.data() + index_of(buffer, column, row);
+}
+
+// The two runs may overlap: copy from the end that is read before it is
+// overwritten.
+void move_cells(const Cell* from, std::size_t count, Cell* to) {
+    if (to < from) {
+        std::copy(from, from + count, to);
+    } else if (to > from) {
+        std::copy_backward(from, from + count, to + count);
+    }
+}
+
+void fill_row_span(ScreenBuffer& buffer, std::int64_t row, std::int64_t left, std::int64_t right, Cell fill) {
+    if (left <= right) {
+        std::fill_n(cell_pointer(buffer, left, row), right - left + 1, fill);
+        mark_rows(buffer, row, row);
+    }
+}
+
+// The cells from `start` onward in reading order, at most `length` of them.
+std::span<Cell> run_from(ScreenBuffer& buffer, std::int32_t length, Coord start) {
+    if (length <= 0 || !contains(area_of(buffer), start.column, start.row)) {
+        return {};
+    }
+    const std::size_t first = index_of(buffer, start.column, start.row);
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(length), buffer.cells.size() - first);
+    return std::span<Cell>(buffer.cells).subspan(first, count);
+}
+
+// ---- Block moves ----------------------------------------------------------
+
+struct Move {
+    Area source;
+    Area destination;
+};
+
+// Cuts the source to the buffer and moves the destination by the same amount,
+// so every source cell that is left keeps its landing place.
+Move cut_to_buffer(const ScreenBuffer& buffer, Rect source, Coord destination) {
+    Area from = area_of(source);
+    std::int64_t column = destination.column;
+    std::int64_t row = destination.row;
+    if (from.left < 0) {
+        column -= from.left;
+        from.left = 0;
+    }
+    if (from.top < 0) {
+        row -= from.top;
+        from.top = 0;
+    }
+    from.right = std::min(from.right, area_of(buffer).right);
+    from.bottom = std::min(from.bottom, area_of(buffer).bottom);
+    return {from, {column, row, column + width_of(from) - 1, row + height_of(from) - 1}};
+}
+
+// Rows moving down are copied bottom row first, rows moving up top row first,
+// so no source row is overwritten before it has been read; inside one row the
+// cells move as one overlapping run.
+void copy_block(ScreenBuffer& buffer, const Move& move, const Area& limit) {
+    const Area target = intersection(move.destination, limit);
+    if (is_empty(target)) {
+        return;
+    }
+    const std::int64_t column_offset = move.destination.left - move.source.left;
+    const std::int64_t row_offset = move.destination.top - move.source.top;
+    const auto count = static_cast<std::size_t>(width_of(target));
+    const auto copy_row = [&](std::int64_t row) {
+        move_cells(cell_pointer(buffer, target.left - column_offset, row - row_offset), count,
+                   cell_pointer(buffer, target.left, row));
+    };
+    if (row_offset > 0) {
+        for (std::int64_t row = target.bottom; row >= target.top; --row) {
+            copy_row(row);
+        }
+    } else {
+        for (std::int64_t row = target.top; row <= target.bottom; ++row) {
+            copy_row(row);
+        }
+    }
+}
+
+void fill_uncovered(ScreenBuffer& buffer, const Move& move, const Area& limit, Cell fill) {
+    const Area vacated = intersection(move.source, limit);
+    const Area& covered = move.destination;
+    for (std::int64_t row = vacated.top; row <= vacated.bottom; ++row) {
+        if (row < covered.top || row > covered.bottom) {
+            fill_row_span(buffer, row, vacated.left, vacated.right, fill);
+        } else {
+            fill_row_span(buffer, row, vacated.left, std::min(vacated.right, covered.left - 1), fill);
+            fill_row_span(buffer, row, std::max(vacated.left, covered.right + 1), vacated.right, fill);
+        }
+    }
+}
+
+bool is_whole_row_move(const ScreenBuffer& buffer, const Move& move, const Area& limit) {
+    const std::int64_t last_column = area_of(buffer).right;
+    return move.source.left == 0 && move.source.right == last_column && move.destination.left == 0 &&
+           limit.left == 0 && limit.right == last_column && move.source.top != move.destination.top;
+}
+
+// True when the move was recorded as a LineShift.
+bool record_whole_row_move(ScreenBuffer& buffer, const Move& move, const Area& limit) {
+    if (!is_whole_row_move(buffer, move, limit)) {
+        return false;
+    }
+    const std::int64_t top = std::max(std::min(move.source.top, move.destination.top), limit.top);
+    const std::int64_t bottom = std::min(std::max(move.source.bottom, move.destination.bottom), limit.bottom);
+    if (top > bottom) {
+        return false;
+    }
+    // Moving the region by more rows than it holds empties it just the same;
+    // capping keeps the count in 32 bits whatever the destination.
+    const std::int64_t rows = bottom - top + 1;
+    const std::int64_t count = std::clamp(move.source.top - move.destination.top, -rows, rows);
+    note_shift(buffer,
+               {static_cast<std::int32_t>(top), static_cast<std::int32_t>(bottom), static_cast<std::int32_t>(count)});
+    return true;
+}
+
+// ---- Processed output -----------------------------------------------------
+
+bool moves_cursor_only(char byte) {
+    return byte == '\r' || byte == '\n' || byte == '\b' || byte == '\t' || byte == '\a';
+}
+
+// The buffer's fields are open to every caller; a cursor set there by hand
+// must not lead a write outside the cells.
+void keep_cursor_inside(ScreenBuffer& buffer) {
+    buffer.cursor.column = std::clamp(buffer.cursor.column, 0, buffer.width - 1);
+    buffer.cursor.row = std::clamp(buffer.cursor.row, 0, buffer.height - 1);
+}
+
+// The row that comes in at the bottom is blank in the current attribute, not
+// in 15, so a coloured background runs on into the new line.
+void scroll_up_one_row(ScreenBuffer& buffer) {
+    const auto width = static_cast<std::ptrdiff_t>(buffer.width);
+    std::copy(buffer.cells.begin() + width, buffer.cells.end(), buffer.cells.begin());
+    std::fill(buffer.cells.end() - width, buffer.cells.end(), Cell{' ', buffer.attribute});
+    note_shift(buffer, {0, buffer.height - 1, 1});
+}
+
+void line_feed(ScreenBuffer& buffer) {
+    buffer.cursor.column = 0;
+    if (buffer.cursor.row + 1 < buffer.height) {
+        ++buffer.cursor.row;
+    } else {
+        scroll_up_one_row(buffer);
+    }
+}
+
+void next_tab_stop(ScreenBuffer& buffer) {
+    const std::int64_t stop = (std::int64_t{buffer.cursor.column} / 8 + 1) * 8;
+    buffer.cursor.column = static_cast<std::int32_t>(std::min<std::int64_t>(stop, buffer.width - 1));
+}
+
+void apply_control(ScreenBuffer& buffer, char byte) {
+    switch (byte) {
+    case '\r':
+        buffer.cursor.column = 0;
+        break;
+    case '\n':
+        line_feed(buffer);
+        break;
+    case '\b':
+        buffer.cursor.column = std::max(buffer.cursor.column - 1, 0);
+        break;
+    case '\t':
+        next_tab_stop(buffer);
+        break;
+    default:  // the bell has nothing to show in the cells
+        break;
+    }
+    buffer.wrap_pending = false;
+}
+
+// Printable bytes go in as whole row pieces: each piece ends at the last
+// column or at the end of the run.
+void write_run(ScreenBuffer& buffer, const char* first, const char* last) {
+    const auto to_cell = [attribute = buffer.attribute](char byte) {
+        return Cell{static_cast<std::uint8_t>(byte), attribute};
+    };
+    while (first != last) {
+        if (buffer.wrap_pending) {
+            line_feed(buffer);
+            buffer.wrap_pending = false;
+        }
+        const std::int64_t room = std::int64_t{buffer.width} - buffer.cursor.column;
+        const std::int64_t count = std::min<std::int64_t>(room, last - first);
+        std::transform(first, first + count, cell_pointer(buffer, buffer.cursor.column, buffer.cursor.row), to_cell);
+        mark_rows(buffer, buffer.cursor.row, buffer.cursor.row);
+        first += count;
+        if (count == room) {
+            buffer.cursor.column = buffer.width - 1;
+            buffer.wrap_pending = true;
+        } else {
+            buffer.cursor.column += static_cast<std::int32_t>(count);
+        }
+    }
+}
+
+// ---- Rectangle copies -----------------------------------------------------
+
+// A caller's array of w * h cells has to fit in memory; a larger rectangle
+// cannot describe one and is refused before its size wraps around.
+bool is_addressable(const Area& area) {
+    if (is_empty(area)) {
+        return false;
+    }
+    constexpr auto most_cells =
+        static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(Cell);
+    return static_cast<std::uint64_t>(height_of(area)) <= most_cells / static_cast<std::uint64_t>(width_of(area));
+}
+
+std::size_t cell_count(const Area& area) {
+    return static_cast<std::size_t>(width_of(area) * height_of(area));
+}
+
+std::size_t offset_in(const Area& area, std::int64_t column, std::int64_t row) {
+    return static_cast<std::size_t>((row - area.top) * width_of(area) + (column - area.left));
+}
+
+// Calls copy_row(index in the buffer, index in the caller's array, count) for
+// each row piece the rectangle shares with the buffer; false when it shares
+// none.
+template <typename CopyRow>
+bool for_each_shared_row(const ScreenBuffer& buffer, const Area& area, CopyRow copy_row) {
+    const Area shared = intersection(area, area_of(buffer));
+    if (is_empty(shared)) {
+        return false;
+    }
+    const auto count = static_cast<std::size_t>(width_of(shared));
+    for (std::int64_t row = shared.top; row <= shared.bottom; ++row) {
+        copy_row(index_of(buffer, shared.left, row), offset_in(area, shared.left, row), count);
+    }
+    return true;
+}
+
+}  // namespace
+
+RowRange joined(RowRange a, RowRange b) {
+    if (a.top > a.bottom) {
+        return b;
+    }
+    if (b.top > b.bottom) {
+        return a;
+    }
+    return {std::min(a.top, b.top), std::max(a.bottom, b.bottom)};
+}
+
+RowRange follow_shift(RowRange rows, LineShift shift) {
+    const std::int64_t top = shift.top;
+    const std::int64_t bottom = shift.bottom;
+    if (top > bottom) {
+        return rows;
+    }
+    const std::int64_t height = bottom - top + 1;
+    const std::int64_t count = std::clamp<std::int64_t>(shift.count, -height, height);
+    const std::int64_t inside_top = std::max<std::int64_t>(rows.top, top);
+    const std::int64_t inside_bottom = std::min<std::int64_t>(rows.bottom, bottom);
+    RowRange result = rows;
+    if (inside_top <= inside_bottom) {
+        result = joined(result, row_range(std::max(inside_top - count, top), std::min(inside_bottom - count, bottom)));
+    }
+    const RowRange brought_in = count > 0 ? row_range(bottom - count + 1, bottom) : row_range(top, top - count - 1);
+    return joined(result, brought_in);
+}
+
+void mark_drawn(ScreenBuffer& buffer) {
+    buffer.shifts.clear();
+    buffer.changed_rows = no_rows;
+}
+
+ScreenBuffer make_screen_buffer(std::int32_t width, std::int32_t height) {
+    ScreenBuffer buffer;
+    resize(buffer, width, height);
+    return buffer;
+}
+
+void resize(ScreenBuffer& buffer, std::int32_t width, std::int32_t height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    std::vector<Cell> cells(static_cast<std::size_t>(std::int64_t{width} * height));
+    const auto kept_columns = static_cast<std::size_t>(std::min(width, buffer.width));
+    for (std::int32_t row = 0; row < std::min(height, buffer.height); ++row) {
+        std::copy_n(buffer.cells.begin() + static_cast<std::ptrdiff_t>(index_of(buffer, 0, row)), kept_columns,
+                    cells.begin() + static_cast<std::ptrdiff_t>(std::int64_t{row} * width));
+    }
+    const Coord cursor{std::clamp(buffer.cursor.column, 0, std::max(width - 1, 0)),
+                       std::clamp(buffer.cursor.row, 0, std::max(height - 1, 0))};
+    // A pending wrap belongs to a cursor in the last column; it survives only
+    // when the cursor neither moved nor stopped being in the last column.
+    buffer.wrap_pending = buffer.wrap_pending && cursor.column == buffer.cursor.column &&
+                          cursor.row == buffer.cursor.row && cursor.column == width - 1;
+    buffer.cursor = cursor;
+    buffer.cells = std::move(cells);
+    buffer.width = width;
+    buffer.height = height;
+    buffer.shifts.clear();
+    buffer.changed_rows = all_rows;
+}
+
+Cell cell_at(const ScreenBuffer& buffer, Coord position) {
+    if (!contains(area_of(buffer), position.column, position.row)) {
+        return Cell{};
+    }
+    return buffer.cells[index_of(buffer, position.column, position.row)];
+}
+
+void set_cursor(ScreenBuffer& buffer, Coord position) {
+    if (contains(area_of(buffer), position.column, position.row)) {
+        buffer.cursor = position;
+        buffer.wrap_pending = false;
+    }
+}
+
+std::int32_t fill_characters(ScreenBuffer& buffer, std::uint8_t character, std::int32_t length, Coord start) {
+    const std::span<Cell> run = run_from(buffer, length, start);
+    for (Cell& cell : run) {
+        cell.character = character;
+    }
+    mark_run(buffer, static_cast<std::size_t>(run.data() - buffer.cells.data()), run.size());
+    return static_cast<std::int32_t>(run.size());
+}
+
+std::int32_t fill_attributes(ScreenBuffer& buffer, std::uint16_t attribute, std::int32_t length, Coord start) {
+    const std::span<Cell> run = run_from(buffer, length, start);
+    for (Cell& cell : run) {
+        cell.attribute = attribute;
+    }
+    mark_run(buffer, static_cast<std::size_t>(run.data() - buffer.cells.data()), run.size());
+    return static_cast<std::int32_t>(run.size());
+}
+
+void scroll(ScreenBuffer& buffer, Rect source, const Rect* clip, Coord destination, Cell fill) {
+    const Move move = cut_to_buffer(buffer, source, destination);
+    const Area limit = clip == nullptr ? area_of(buffer) : intersection(area_of(*clip), area_of(buffer));
+    if (is_empty(move.source) || is_empty(limit)) {
+        return;
+    }
+    copy_block(buffer, move, limit);
+    // A recorded shift is replayed on the terminal, which moves the copied
+    // rows there as well: only the rows it brings in and the filled ones are
+    // new. The filled rows are marked after the shift has moved the range.
+    if (!record_whole_row_move(buffer, move, limit)) {
+        const Area copied = intersection(move.destination, limit);
+        mark_rows(buffer, copied.top, copied.bottom);
+    }
+    fill_uncovered(buffer, move, limit, fill);
+}
+
+void write_text(ScreenBuffer& buffer, const char* bytes, std::size_t count) {
+    if (bytes == nullptr || count == 0 || buffer.width <= 0 || buffer.height <= 0) {
+        return;
+    }
+    keep_cursor_inside(buffer);
+    const char* const end = bytes + count;
+    while (true) {
+        const char* const control = std::find_if(bytes, end, moves_cursor_only);
+        write_run(buffer, bytes, control);
+        if (control == end) {
+            return;
+        }
+        apply_control(buffer, *control);
+        bytes = control + 1;
+    }
+}
+
+void write_characters(ScreenBuffer& buffer, const char* bytes, std::size_t count) {
+    if (bytes == nullptr || count == 0 || buffer.width <= 0 || buffer.height <= 0) {
+        return;
+    }
+    keep_cursor_inside(buffer);
+    write_run(buffer, bytes, bytes + count);
+}
+
+bool read_cells(const ScreenBuffer& buffer, Rect area, Cell* out) {
+    const Area wanted = area_of(area);
+    if (out == nullptr || !is_addressable(wanted)) {
+        return false;
+    }
+    std::fill_n(out, cell_count(wanted), Cell{});
+    return for_each_shared_row(buffer, wanted, [&](std::size_t at, std::size_t offset, std::size_t count) {
+        std::copy_n(buffer.cells.begin() + static_cast<std::ptrdiff_t>(at), count, out + offset);
+    });
+}
+
+bool write_cells(ScreenBuffer& buffer, Rect area, const Cell* in) {
+    const Area wanted = area_of(area);
+    if (in == nullptr || !is_addressable(wanted)) {
+        return false;
+    }
+    const bool written =
+        for_each_shared_row(buffer, wanted, [&](std::size_t at, std::size_t offset, std::size_t count) {
+            std::copy_n(in + offset, count, buffer.cells.begin() + static_cast<std::ptrdiff_t>(at));
+        });
+    if (written) {
+        const Area shared = intersection(wanted, area_of(buffer));
+        mark_rows(buffer, shared.top, shared.bottom);
+    }
+    return written;
+}
+
+}  // namespace console::posix

@@ -1,0 +1,131 @@
+// The console as the library keeps it in memory: a screen buffer of character
+// cells, the console's own cursor and the attribute of text written next.
+//
+// Everything here is pure: no terminal is read or written. The drawing side
+// copies this model onto the terminal; the window operations change it only
+// through these functions. Texts are bytes of code page 1252.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace console::posix {
+
+// One character cell: a code page 1252 byte and its attribute (foreground in
+// bits 0-3, background in bits 4-7, further flags in bits 8-15).
+struct Cell {
+    std::uint8_t character = ' ';
+    std::uint16_t attribute = 15;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// A cell of the buffer, counted from 0.
+struct Coord {
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+};
+
+// A rectangle of cells, edges inclusive, counted from 0.
+struct Rect {
+    std::int32_t left;
+    std::int32_t top;
+    std::int32_t right;
+    std::int32_t bottom;
+};
+
+// Whole rows top..bottom of the buffer moved by `count` rows (positive: up,
+// negative: down); rows moved in from outside the region are new. The drawing
+// side replays these with the terminal's own scrolling instead of redrawing,
+// then draws whatever still differs.
+struct LineShift {
+    std::int32_t top;
+    std::int32_t bottom;
+    std::int32_t count;
+    friend bool operator==(const LineShift&, const LineShift&) = default;
+};
+
+// Rows top..bottom, counted from 0; none when top > bottom.
+struct RowRange {
+    std::int32_t top = 0;
+    std::int32_t bottom = -1;
+    friend bool operator==(const RowRange&, const RowRange&) = default;
+};
+
+inline constexpr RowRange no_rows{};
+inline constexpr RowRange all_rows{0, std::numeric_limits<std::int32_t>::max()};
+
+struct ScreenBuffer {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<Cell> cells;         // row by row, width * height of them
+    Coord cursor;                    // the console's own cursor
+    bool wrap_pending = false;       // a write ended in the last column: the next printable byte wraps first
+    std::uint16_t attribute = 15;    // attribute of text written from now on
+    std::vector<LineShift> shifts;   // appended by every whole-width vertical move; the drawing side clears it
+    // The rows that may differ from what was last drawn, supposing the
+    // terminal replays `shifts`: widened by every change, moved along by
+    // every shift, emptied by the drawing side once it has drawn. A new or
+    // resized buffer counts as changed everywhere.
+    RowRange changed_rows = all_rows;
+};
+
+// The smallest range holding both.
+RowRange joined(RowRange a, RowRange b);
+
+// Where rows that may have changed are after `shift`: those inside its
+// region move with it, and the rows it brings in are changed as well. The
+// range keeps the rows it had besides: one range cannot hold the pieces
+// exactly, and a few rows too many only cost a few compares.
+RowRange follow_shift(RowRange rows, LineShift shift);
+
+// The drawing side has shown every change: no shifts, no changed rows.
+void mark_drawn(ScreenBuffer& buffer);
+
+// A buffer of blanks (32) in attribute 15, cursor at (0,0), attribute 15.
+// A negative size counts as 0.
+ScreenBuffer make_screen_buffer(std::int32_t width, std::int32_t height);
+
+// Keeps the top-left content; new cells are blanks in attribute 15 and the
+// cursor is pulled inside. Recorded shifts are dropped: they name rows of the
+// old size, and every row counts as changed.
+void resize(ScreenBuffer& buffer, std::int32_t width, std::int32_t height);
+
+// The cell at `position`; a blank (32, attribute 15) outside the buffer.
+Cell cell_at(const ScreenBuffer& buffer, Coord position);
+
+// Moves the cursor and clears wrap_pending; a position outside the buffer
+// changes nothing.
+void set_cursor(ScreenBuffer& buffer, Coord position);
+
+// Set the character (or the attribute) of `length` cells from `start` onward
+// in reading order, leaving the other half of each cell. They stop at the end
+// of the buffer and return the number of cells written.
+std::int32_t fill_characters(ScreenBuffer& buffer, std::uint8_t character, std::int32_t length, Coord start);
+std::int32_t fill_attributes(ScreenBuffer& buffer, std::uint16_t attribute, std::int32_t length, Coord start);
+
+// Copies the source rectangle so that its top-left cell lands on
+// `destination`, writing only inside `clip` (the whole buffer when null), then
+// sets the source cells the destination does not cover to `fill`. Overlapping
+// moves work either way. A whole-width vertical move appends a LineShift.
+void scroll(ScreenBuffer& buffer, Rect source, const Rect* clip, Coord destination, Cell fill);
+
+// Writes bytes at the cursor in the current attribute, with the console's
+// processed output: '\r', '\n', '\b', '\t' and '\a' move the cursor (or do
+// nothing); every other byte is stored as a character. A byte written in the
+// last column leaves the cursor there with wrap_pending set.
+void write_text(ScreenBuffer& buffer, const char* bytes, std::size_t count);
+
+// Writes bytes at the cursor as characters, control bytes included, with no
+// processing: each byte takes one cell, wrapping as write_text does.
+void write_characters(ScreenBuffer& buffer, const char* bytes, std::size_t count);
+
+// A rectangle of w * h cells, row by row, to or from the caller's array.
+// Cells outside the buffer read as blanks in attribute 15 and are skipped on
+// writing. Both return true when at least one cell lies inside the buffer; an
+// empty rectangle touches nothing and returns false.
+bool read_cells(const ScreenBuffer& buffer, Rect area, Cell* out);
+bool write_cells(ScreenBuffer& buffer, Rect area, const Cell* in);
+
+}  // namespace console::posix

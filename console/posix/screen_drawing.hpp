@@ -1,0 +1,47 @@
+// Drawing the console's model on a terminal: only what changed, in as few
+// bytes as the terminal allows.
+#pragma once
+
+#include "console/posix/encoding.hpp"
+#include "console/posix/screen_buffer.hpp"
+#include "console/posix/terminal_sequences.hpp"
+
+#include <string>
+#include <vector>
+
+namespace console::posix {
+
+// What the terminal shows: the one record of it, whichever road (the
+// attached standard output or the library's drawing) changed it last.
+struct TerminalScreen {
+    std::int32_t columns = 0;       // the terminal's size
+    std::int32_t rows = 0;
+    std::vector<Cell> cells;        // columns x rows, as shown
+    DrawnColours colours;           // the SGR state
+    Coord cursor{-1, -1};           // the terminal's cursor; -1: not known
+    std::int32_t wrap_row = -1;     // cursor not known, as the last column of this row was just
+                                    // written and the terminal waits to wrap; -1: not so
+    bool compare_all = true;        // the next drawing compares every row, not only the model's changed ones
+};
+
+// Clears the terminal (default colours, every cell blank) and records it so;
+// the next drawing compares every row with the model.
+void start_screen(TerminalScreen& shown, std::int32_t columns, std::int32_t rows, std::string& out);
+
+// Appends the bytes that bring the terminal from `shown` to `model`, and
+// updates `shown`. The model's whole-row shifts are replayed first with the
+// terminal's own scrolling where the model is as wide as the terminal; then
+// only the cells that still differ are written, an SGR sequence only where
+// the colours change, a cursor move only where the next cell is not the
+// adjacent one; last, the cursor goes to the model's cursor. Cells outside
+// the terminal are kept in the model but not drawn.
+//
+// Only the model's changed rows are compared (with the rows of any shift
+// not replayed), unless `shown` asks for every row: the terminal then shows
+// the model as long as `shown` and the model agreed, outside the changed
+// rows, when the model was last drawn. So the caller calls mark_drawn(model)
+// afterwards, and a `shown` changed by other means is cleared or started.
+void draw_screen(const ScreenBuffer& model, TerminalScreen& shown, const OutputEncoding& encoding,
+                 std::string& out);
+
+}  // namespace console::posix

@@ -1,0 +1,103 @@
+// Every escape sequence the stand-in sends to a terminal, and what it does.
+// All are ECMA-48 (CSI = ESC [), understood by any terminal emulator today.
+//
+//   CSI 0 m            SGR: the terminal's default colours
+//   CSI <f> m          SGR: foreground, f = 30..37 or 90..97 (bright)
+//   CSI <b> m          SGR: background, b = 40..47 or 100..107; 49 = default
+//   CSI ? 25 l / h     hide / show the cursor
+//   CSI <n> SP q       cursor style: 0 the terminal's default, 2 steady block,
+//                      4 steady underline
+//   CSI <r> ; <c> H    CUP: cursor to row r, column c (from 1)
+//   CSI <n> A / B      CUU / CUD: cursor n rows up / down (CSI A: one)
+//   CSI <n> C / D      CUF / CUB: cursor n columns right / left
+//   CR, CR LF          cursor to column 0 of its row, of the row below; LF
+//                      is sent only where it cannot scroll, CR also where
+//                      the terminal waits to wrap after the last column
+//   CSI 2 J            ED: erase the whole screen
+//   CSI <t> ; <b> r    DECSTBM: scroll region rows t..b (from 1); CSI r resets
+//                      it to the whole screen; both home the cursor
+//   CSI <n> S / T      SU / SD: scroll the region up / down n lines (CSI S,
+//                      CSI T: one), wherever the cursor is, leaving it there
+//
+// A console colour c (bit 0 blue, bit 1 green, bit 2 red, bit 3 intensity)
+// is terminal colour t = c with its blue and red bits swapped, since a
+// terminal counts red as bit 0 and blue as bit 2.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace console::posix {
+
+// The colours a terminal shows, as the SGR codes that select them.
+struct DrawnColours {
+    int foreground = 39;  // 39: the terminal's default
+    int background = 49;  // 49: the terminal's default
+    friend bool operator==(const DrawnColours&, const DrawnColours&) = default;
+};
+
+inline constexpr DrawnColours default_colours{};
+
+namespace colour_detail {
+
+constexpr int terminal_colour(int console_colour) {
+    return (console_colour & 0b1010) | ((console_colour & 1) << 2) | ((console_colour >> 2) & 1);
+}
+
+constexpr int foreground_code(int console_colour) {
+    int t = terminal_colour(console_colour);
+    return t < 8 ? 30 + t : 90 + t - 8;
+}
+
+constexpr int background_code(int console_colour) {
+    if (console_colour == 0) return 49;
+    int t = terminal_colour(console_colour);
+    return t < 8 ? 40 + t : 100 + t - 8;
+}
+
+constexpr DrawnColours colours_of_low_byte(int low) {
+    if (low == 15) return default_colours;
+    return {foreground_code(low & 0x0F), background_code(low >> 4)};
+}
+
+// Drawing asks for the colours of every cell it compares or writes, so the
+// answer for each of the 256 low bytes is worked out once, at compile time.
+inline constexpr std::array<DrawnColours, 256> colour_table = [] {
+    std::array<DrawnColours, 256> table{};
+    for (int low = 0; low < 256; ++low) table[static_cast<std::size_t>(low)] = colours_of_low_byte(low);
+    return table;
+}();
+
+}  // namespace colour_detail
+
+// What an attribute looks like on a terminal. Only its low 8 bits are drawn;
+// 15 on 0, the normal attribute, is the terminal's own default colours so the
+// text reads well on light and dark terminals alike, and any background 0 is
+// the terminal's default background.
+inline DrawnColours colours_of(std::uint16_t attribute) { return colour_detail::colour_table[attribute & 0xFF]; }
+
+// The SGR sequence from `from` to `to`, which differ: CSI 0 m for the
+// defaults, otherwise only the codes that change.
+void append_colour_sequence(std::string& out, const DrawnColours& from, const DrawnColours& to);
+
+// Appends the SGR sequence that takes the terminal from `from` to `to`:
+// nothing when they are the same, which is most of the time, so that case
+// costs no call.
+inline void append_colour_change(std::string& out, const DrawnColours& from, const DrawnColours& to) {
+    if (from != to) append_colour_sequence(out, from, to);
+}
+
+// The cursor's visibility and shape: kind 0 hidden, 1 block, 2 underline.
+void append_cursor_shape(std::string& out, bool visible, bool block);
+// Shows the cursor in the terminal's own default shape.
+void append_default_cursor(std::string& out);
+
+// Relative cursor moves, `count` > 0 cells or rows: CUU, CUD, CUF, CUB.
+void append_cursor_up(std::string& out, int count);
+void append_cursor_down(std::string& out, int count);
+void append_cursor_right(std::string& out, int count);
+void append_cursor_left(std::string& out, int count);
+
+}  // namespace console::posix

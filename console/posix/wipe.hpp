@@ -1,0 +1,24 @@
+// Wiping memory that held typed text, so that a password once taken is not
+// left behind in freed or reused memory for a core dump or a later read to
+// find. The compiler may not drop these writes as dead stores.
+#pragma once
+
+#include <cstddef>
+#include <string.h>
+#include <string>
+
+namespace console::posix {
+
+inline void wipe(void* memory, std::size_t count) {
+    if (memory != nullptr && count > 0) explicit_bzero(memory, count);
+}
+
+// Empties the text and wipes its whole buffer: text once longer may have
+// left bytes past its size.
+inline void wipe(std::string& text) {
+    text.resize(text.capacity());
+    wipe(text.data(), text.size());
+    text.clear();
+}
+
+}  // namespace console::posix

@@ -1,0 +1,488 @@
+#include "console/posix/screen_drawing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace console::posix {
+namespace {
+
+const OutputEncoding& utf8() {
+    static const OutputEncoding encoding("UTF-8");
+    return encoding;
+}
+
+const OutputEncoding& latin1() {
+    static const OutputEncoding encoding("ISO-8859-1");
+    return encoding;
+}
+
+// A cell of the model changed behind its functions' back, its row marked
+// changed as they would mark it.
+Cell& cell_of(ScreenBuffer& model, Coord at) {
+    model.changed_rows = joined(model.changed_rows, {at.row, at.row});
+    return model.cells[static_cast<std::size_t>(at.row * model.width + at.column)];
+}
+
+Cell shown_cell(const TerminalScreen& shown, Coord at) {
+    return shown.cells[static_cast<std::size_t>(at.row * shown.columns + at.column)];
+}
+
+void write_at(ScreenBuffer& model, Coord at, const std::string& text, std::uint16_t attribute = 15) {
+    set_cursor(model, at);
+    model.attribute = attribute;
+    write_text(model, text.data(), text.size());
+}
+
+TerminalScreen started(std::int32_t columns, std::int32_t rows) {
+    TerminalScreen shown;
+    std::string ignored;
+    start_screen(shown, columns, rows, ignored);
+    return shown;
+}
+
+// Draws as the stand-in does (marked drawn afterwards), and checks that the
+// terminal then shows the model: drawing again, every row compared this
+// time, sends nothing.
+std::string draw(ScreenBuffer& model, TerminalScreen& shown, const OutputEncoding& encoding = utf8()) {
+    std::string out;
+    draw_screen(model, shown, encoding, out);
+    mark_drawn(model);
+    model.changed_rows = all_rows;
+    std::string again;
+    draw_screen(model, shown, encoding, again);
+    mark_drawn(model);
+    EXPECT_EQ(again, "") << "the first draw left the terminal unlike the model";
+    return out;
+}
+
+// ---- Starting ---------------------------------------------------------------
+
+// A scroll region left set by another program is reset first.
+TEST(StartScreen, ClearsInDefaultColoursAndRecordsABlankScreen) {
+    struct Case {
+        DrawnColours before;
+        std::string expected;
+    };
+    for (const Case& c : {Case{default_colours, "\x1b[r\x1b[H\x1b[2J"}, Case{{31, 44}, "\x1b[0m\x1b[r\x1b[H\x1b[2J"}}) {
+        TerminalScreen shown;
+        shown.colours = c.before;
+        shown.cursor = {-1, -1};
+        std::string out;
+        start_screen(shown, 80, 25, out);
+        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(shown.columns, 80);
+        EXPECT_EQ(shown.rows, 25);
+        EXPECT_EQ(shown.cells, std::vector<Cell>(80 * 25, Cell{' ', 15}));
+        EXPECT_EQ(shown.colours, default_colours);
+        EXPECT_EQ(shown.cursor.column, 0);
+        EXPECT_EQ(shown.cursor.row, 0);
+    }
+}
+
+// ---- Changed cells ------------------------------------------------------------
+
+struct Write {
+    Coord at;
+    std::string text;
+    std::uint16_t attribute = 15;
+};
+
+struct DiffCase {
+    const char* name;
+    std::vector<Write> writes;
+    Coord cursor;  // the model's cursor at the end
+    std::string expected;
+};
+
+TEST(DrawScreen, WritesOnlyChangedCellsOnAFreshScreen) {
+    const std::vector<DiffCase> cases = {
+        {"one cell", {{{4, 2}, "x"}}, {5, 2}, "\x1b[3;5Hx"},
+        {"adjacent cells are one run", {{{4, 2}, "abc"}}, {7, 2}, "\x1b[3;5Habc"},
+        {"colours change mid-run once",
+         {{{4, 2}, "a"}, {{5, 2}, "bc", 0x1E}, {{7, 2}, "d"}},
+         {8, 2},
+         "\x1b[3;5Ha\x1b[93;44mbc\x1b[0md"},
+        {"an unchanged cell between changed ones is written again, shorter than a move",
+         {{{4, 2}, "a"}, {{6, 2}, "b"}},
+         {7, 2},
+         "\x1b[3;5Ha b"},
+        {"three unchanged cells are written again", {{{4, 2}, "a"}, {{8, 2}, "b"}}, {9, 2}, "\x1b[3;5Ha   b"},
+        {"four unchanged cells are stepped over", {{{4, 2}, "a"}, {{9, 2}, "b"}}, {10, 2}, "\x1b[3;5Ha\x1b[4Cb"},
+        {"unchanged cells in other colours are stepped over",
+         {{{4, 2}, "a", 0x1E}, {{6, 2}, "b", 0x1E}},
+         {7, 2},
+         "\x1b[3;5H\x1b[93;44ma\x1b[Cb"},
+        {"a step right on the cursor's row", {{{9, 0}, "a"}}, {10, 0}, "\x1b[9Ca"},
+        {"a changed row after another", {{{0, 0}, "a"}, {{0, 1}, "b"}}, {1, 1}, "a\r\nb"},
+        {"back to the first column", {{{1, 1}, "b"}}, {0, 1}, "\x1b[2;2Hb\r"},
+        {"after the last column the terminal waits to wrap: CR LF goes on",
+         {{{79, 0}, "a"}, {{0, 1}, "b"}},
+         {1, 1},
+         "\x1b[79Ca\r\nb"},
+        {"after the last column the cursor is unknown for any other move",
+         {{{79, 0}, "a"}, {{5, 1}, "b"}},
+         {6, 1},
+         "\x1b[79Ca\x1b[2;6Hb"},
+        {"a line feed down to the last row, which does not scroll",
+         {{{0, 23}, "a"}, {{0, 24}, "b"}},
+         {1, 24},
+         "\x1b[23Ba\r\nb"},
+        {"down in the same column", {{{0, 3}, "a"}}, {1, 6}, "\x1b[3Ba\x1b[3B"},
+        {"up in the same column", {{{0, 3}, "a"}}, {1, 1}, "\x1b[3Ba\x1b[2A"},
+        {"left along the row", {{{6, 3}, "a"}}, {2, 3}, "\x1b[4;7Ha\x1b[5D"},
+        {"the last cell of the screen never scrolls",
+         {{{78, 24}, "yz"}},
+         {79, 24},
+         "\x1b[25;79Hyz\x1b[25;80H"},
+        {"the cursor goes where the model has it", {{{4, 2}, "x"}}, {0, 10}, "\x1b[3;5Hx\x1b[11;1H"},
+        {"nothing changed, the cursor moves", {}, {3, 3}, "\x1b[4;4H"},
+        {"nothing changed, the cursor stays", {}, {0, 0}, ""},
+    };
+    for (const DiffCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenBuffer model = make_screen_buffer(80, 25);
+        for (const Write& w : c.writes) write_at(model, w.at, w.text, w.attribute);
+        set_cursor(model, c.cursor);
+        TerminalScreen shown = started(80, 25);
+        EXPECT_EQ(draw(model, shown), c.expected);
+    }
+}
+
+TEST(DrawScreen, ColoursAndCursorCarryOverFromTheLastDraw) {
+    ScreenBuffer model = make_screen_buffer(80, 25);
+    TerminalScreen shown = started(80, 25);
+    write_at(model, {0, 0}, "a", 0x1E);
+    EXPECT_EQ(draw(model, shown), "\x1b[93;44ma");
+
+    write_at(model, {1, 0}, "b", 0x1E);
+    EXPECT_EQ(draw(model, shown), "b");
+    EXPECT_EQ(shown_cell(shown, {1, 0}), (Cell{'b', 0x1E}));
+
+    write_at(model, {2, 0}, "c");
+    EXPECT_EQ(draw(model, shown), "\x1b[0mc");
+}
+
+// Cells that differ in the model but would look the same on the terminal.
+TEST(DrawScreen, SendsNothingForCellsThatLookTheSame) {
+    struct Case {
+        const char* name;
+        Cell shown;
+        Cell model;
+    };
+    const std::vector<Case> cases = {
+        {"flags beyond the colours", {'a', 0x1E}, {'a', 0x1E | 0x8000}},
+        {"the normal attribute with a flag", {'a', 15}, {'a', 15 | 0x100}},
+        {"0 is a blank", {' ', 15}, {0, 15}},
+        {"an undefined byte shows as '?'", {'?', 0x1E}, {0x81, 0x1E}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenBuffer model = make_screen_buffer(80, 25);
+        TerminalScreen shown = started(80, 25);
+        cell_of(model, {3, 1}) = c.shown;
+        draw(model, shown);
+        cell_of(model, {3, 1}) = c.model;
+        EXPECT_EQ(draw(model, shown), "");
+    }
+}
+
+TEST(DrawScreen, RedrawsACellThatOnlyChangedColour) {
+    ScreenBuffer model = make_screen_buffer(80, 25);
+    TerminalScreen shown = started(80, 25);
+    write_at(model, {3, 1}, "a");
+    draw(model, shown);
+    cell_of(model, {3, 1}).attribute = 0x1E;
+    EXPECT_EQ(draw(model, shown), "\x1b[D\x1b[93;44ma");
+}
+
+// ---- Glyphs -------------------------------------------------------------------
+
+TEST(DrawScreen, ControlBytesNeverReachTheTerminal) {
+    struct Case {
+        std::uint8_t byte;
+        std::string in_utf8;
+        std::string in_latin1;
+    };
+    const std::vector<Case> cases = {
+        {0x00, "", ""},  // a blank, as the fresh screen already shows
+        {0x01, "\xE2\x90\x81", "?"},
+        {0x07, "\xE2\x90\x87", "?"},
+        {0x0A, "\xE2\x90\x8A", "?"},
+        {0x1B, "\xE2\x90\x9B", "?"},
+        {0x1F, "\xE2\x90\x9F", "?"},
+        {0x7F, "\xE2\x90\xA1", "?"},
+        {'A', "A", "A"},
+        {0xE9, "\xC3\xA9", "\xE9"},
+        {0x80, "\xE2\x82\xAC", "?"},
+        {0x81, "?", "?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.byte));
+        for (const OutputEncoding* encoding : {&utf8(), &latin1()}) {
+            ScreenBuffer model = make_screen_buffer(80, 25);
+            TerminalScreen shown = started(80, 25);
+            cell_of(model, {0, 0}).character = c.byte;
+            set_cursor(model, {c.byte == 0 ? 0 : 1, 0});
+            EXPECT_EQ(draw(model, shown, *encoding), encoding == &utf8() ? c.in_utf8 : c.in_latin1);
+        }
+    }
+}
+
+TEST(DrawScreen, ZeroOverAShownCharacterIsDrawnAsABlank) {
+    ScreenBuffer model = make_screen_buffer(80, 25);
+    TerminalScreen shown = started(80, 25);
+    write_at(model, {0, 0}, "x");
+    draw(model, shown);
+    cell_of(model, {0, 0}).character = 0;
+    EXPECT_EQ(draw(model, shown), "\r ");
+}
+
+// ---- Shifts -------------------------------------------------------------------
+
+// A model whose rows read "row 0", "row 1", ..., drawn on a terminal of the
+// given size.
+struct Shifted {
+    ScreenBuffer model;
+    TerminalScreen shown;
+};
+
+Shifted numbered_rows(std::int32_t model_width, std::int32_t model_height, std::int32_t columns,
+                      std::int32_t rows) {
+    Shifted s{make_screen_buffer(model_width, model_height), started(columns, rows)};
+    for (std::int32_t row = 0; row < model_height; ++row) write_at(s.model, {0, row}, "row " + std::to_string(row));
+    draw(s.model, s.shown);
+    return s;
+}
+
+void scroll_rows(ScreenBuffer& model, std::int32_t top, std::int32_t bottom, std::int32_t count) {
+    Rect source{0, top, model.width - 1, bottom};
+    Rect clip = source;
+    scroll(model, source, &clip, {0, top - count}, Cell{' ', 15});
+}
+
+struct ShiftCase {
+    const char* name;
+    std::int32_t model_width, model_height, columns, rows;
+    LineShift shift;
+    std::vector<Write> after;
+    std::string expected;
+};
+
+TEST(DrawScreen, ReplaysWholeWidthShiftsWithTheTerminalsScrolling) {
+    const std::vector<ShiftCase> cases = {
+        {"the whole window up one, the cursor staying", 80, 25, 80, 25, {0, 24, 1}, {{{0, 24}, "new"}},
+         "\x1b[S\rnew"},
+        {"the whole window down three", 80, 25, 80, 25, {0, 24, -3}, {{{0, 0}, "new"}},
+         "\x1b[3T\x1b[1;1Hnew"},
+        {"a middle region down two, setting the region homes the cursor", 80, 25, 80, 25, {5, 9, -2},
+         {{{0, 5}, "new"}}, "\x1b[6;10r\x1b[2T\x1b[r\x1b[5Bnew"},
+        {"a model taller than the terminal scrolls the rows shown", 80, 30, 80, 25, {0, 29, 1}, {},
+         "\x1b[S\rrow 25"},
+        {"a region across the terminal's bottom is cut to it", 80, 30, 80, 25, {20, 29, 1}, {},
+         "\x1b[21;25r\x1b[S\x1b[r\x1b[24Brow 25"},
+        {"a region below the terminal is left alone", 80, 30, 80, 25, {26, 29, 1}, {}, ""},
+        {"a region moved out whole is redrawn", 80, 25, 80, 25, {20, 21, 2}, {},
+         "\x1b[21;1H      \r\n      \x1b[3B"},
+        {"a model wider than the terminal is redrawn", 100, 25, 80, 25, {22, 24, 1}, {},
+         "\x1b[23;6H3\x1b[24;6H4\r\n      "},
+    };
+    for (const ShiftCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shifted s = numbered_rows(c.model_width, c.model_height, c.columns, c.rows);
+        scroll_rows(s.model, c.shift.top, c.shift.bottom, c.shift.count);
+        ASSERT_EQ(s.model.shifts, std::vector<LineShift>{c.shift});
+        for (const Write& w : c.after) write_at(s.model, w.at, w.text, w.attribute);
+        EXPECT_EQ(draw(s.model, s.shown), c.expected);
+    }
+}
+
+TEST(DrawScreen, AShiftStartsInDefaultColoursSoNewLinesAreBlank) {
+    Shifted s = numbered_rows(80, 25, 80, 25);
+    write_at(s.model, {0, 24}, "x", 0x1E);
+    draw(s.model, s.shown);
+    scroll_rows(s.model, 0, 24, 1);
+    EXPECT_EQ(draw(s.model, s.shown), "\x1b[0m\x1b[S");
+    EXPECT_EQ(shown_cell(s.shown, {0, 24}), (Cell{' ', 15}));
+    EXPECT_EQ(shown_cell(s.shown, {0, 23}), (Cell{'x', 0x1E}));
+}
+
+TEST(DrawScreen, ReplaysSeveralShiftsInOrderOneScrollForEachRunOfLikeOnes) {
+    Shifted s = numbered_rows(80, 25, 80, 25);
+    write_at(s.model, {0, 24}, "\n\n");
+    scroll_rows(s.model, 10, 14, -1);
+    scroll_rows(s.model, 10, 14, 1);
+    EXPECT_EQ(draw(s.model, s.shown),
+              "\x1b[2S"
+              "\x1b[11;15r\x1b[T\x1b[r"
+              "\x1b[11;15r\x1b[S\x1b[r"
+              "\x1b[24B");
+}
+
+TEST(DrawScreen, LikeShiftsAddingUpToTheRegionAreRedrawnInstead) {
+    Shifted s = numbered_rows(80, 25, 80, 25);
+    for (int i = 0; i < 5; ++i) scroll_rows(s.model, 10, 14, 1);
+    EXPECT_EQ(draw(s.model, s.shown), "\x1b[11;1H      \r\n      \r\n      \r\n      \r\n      \x1b[10B");
+}
+
+// ---- Sizes ---------------------------------------------------------------------
+
+TEST(DrawScreen, ATerminalSmallerThanTheModelShowsOnlyItsPart) {
+    ScreenBuffer model = make_screen_buffer(80, 25);
+    TerminalScreen shown = started(40, 10);
+    write_at(model, {38, 9}, "yz");
+    write_at(model, {5, 20}, "below");
+    set_cursor(model, {60, 3});
+    EXPECT_EQ(draw(model, shown), "\x1b[10;39Hyz");
+}
+
+TEST(DrawScreen, ATerminalLargerThanTheModelKeepsTheRest) {
+    ScreenBuffer model = make_screen_buffer(40, 10);
+    TerminalScreen shown = started(80, 25);
+    shown.cells[static_cast<std::size_t>(20 * 80 + 60)] = Cell{'q', 15};
+    write_at(model, {39, 9}, "z");
+    EXPECT_EQ(draw(model, shown), "\x1b[10;40Hz\x1b[D");
+    EXPECT_EQ(shown_cell(shown, {60, 20}), (Cell{'q', 15}));
+}
+
+TEST(DrawScreen, AnUnknownTerminalIsClearedAndDrawnWhole) {
+    struct Case {
+        const char* name;
+        std::size_t cells;
+    };
+    for (const Case& c : {Case{"no cells", 0}, Case{"cells of another size", 10}}) {
+        SCOPED_TRACE(c.name);
+        ScreenBuffer model = make_screen_buffer(80, 25);
+        write_at(model, {0, 1}, "c", 0x1E);
+        scroll_rows(model, 0, 24, 1);  // nothing shown to scroll
+        set_cursor(model, {1, 0});
+        TerminalScreen shown;
+        shown.columns = 80;
+        shown.rows = 25;
+        shown.cells.assign(c.cells, Cell{'x', 0x1E});
+        shown.colours = {93, 44};
+        EXPECT_EQ(draw(model, shown), "\x1b[0m\x1b[r\x1b[H\x1b[2J\x1b[93;44mc");
+        EXPECT_EQ(shown.cells.size(), 80u * 25u);
+    }
+}
+
+TEST(DrawScreen, ATerminalWithoutCellsGetsNothing) {
+    ScreenBuffer model = make_screen_buffer(80, 25);
+    write_at(model, {0, 0}, "a");
+    TerminalScreen shown;
+    EXPECT_EQ(draw(model, shown), "");
+}
+
+TEST(DrawScreen, APendingWrapKeepsTheCursorInTheLastColumn) {
+    ScreenBuffer model = make_screen_buffer(80, 25);
+    TerminalScreen shown = started(80, 25);
+    write_at(model, {0, 0}, std::string(80, '='));
+    ASSERT_TRUE(model.wrap_pending);
+    EXPECT_EQ(draw(model, shown), std::string(80, '=') + "\x1b[1;80H");
+}
+
+// ---- Changed rows ---------------------------------------------------------------
+
+TEST(DrawScreen, ComparesOnlyTheModelsChangedRows) {
+    Shifted s = numbered_rows(80, 25, 80, 25);
+    // A change the model's functions did not make, so no row is marked:
+    // not compared, not drawn.
+    s.model.cells[5 * 80] = Cell{'?', 15};
+    write_at(s.model, {0, 7}, "x");
+    std::string out;
+    draw_screen(s.model, s.shown, utf8(), out);
+    mark_drawn(s.model);
+    EXPECT_EQ(out, "\x1b[8;1Hx");
+    EXPECT_EQ(shown_cell(s.shown, {0, 5}), (Cell{'r', 15}));
+}
+
+TEST(DrawScreen, AStartedScreenIsComparedWhole) {
+    ScreenBuffer model = make_screen_buffer(80, 25);
+    TerminalScreen shown = started(80, 25);
+    write_at(model, {0, 3}, "abc");
+    draw(model, shown);
+    std::string ignored;
+    start_screen(shown, 80, 25, ignored);
+    std::string out;
+    draw_screen(model, shown, utf8(), out);
+    mark_drawn(model);
+    EXPECT_EQ(out, "\x1b[3Babc");
+}
+
+// Any change the model's functions make, drawn after a few of them at a
+// time: the terminal then shows the model everywhere (draw() compares every
+// row after drawing only the changed ones).
+void random_change(ScreenBuffer& model, std::mt19937& random) {
+    auto pick = [&](std::int32_t low, std::int32_t high) {
+        return std::uniform_int_distribution<std::int32_t>(low, high)(random);
+    };
+    auto any_row = [&] { return pick(-2, model.height + 1); };
+    auto any_column = [&] { return pick(-2, model.width + 1); };
+    auto any_attribute = [&] { return static_cast<std::uint16_t>(pick(0, 255)); };
+    switch (pick(0, 6)) {
+    case 0: {
+        static const std::string bytes = "abc \r\n\n\t\b\x01\xe9\x80";
+        std::string text;
+        for (std::int32_t i = pick(0, 120); i > 0; --i) text += bytes[static_cast<std::size_t>(pick(0, 12))];
+        model.attribute = any_attribute();
+        write_text(model, text.data(), text.size());
+        break;
+    }
+    case 1:
+        fill_characters(model, static_cast<std::uint8_t>(pick(0, 255)), pick(0, 300), {any_column(), any_row()});
+        break;
+    case 2:
+        fill_attributes(model, any_attribute(), pick(0, 300), {any_column(), any_row()});
+        break;
+    case 3: {  // whole rows, replayed where the terminal can
+        std::int32_t top = pick(0, model.height - 1);
+        Rect region{0, top, model.width - 1, pick(top, model.height - 1)};
+        scroll(model, region, &region, {0, top - pick(-6, 6)}, Cell{'-', any_attribute()});
+        break;
+    }
+    case 4: {
+        Rect source{any_column(), any_row(), any_column(), any_row()};
+        Rect clip{any_column(), any_row(), any_column(), any_row()};
+        scroll(model, source, pick(0, 1) ? &clip : nullptr, {any_column(), any_row()}, Cell{'#', any_attribute()});
+        break;
+    }
+    case 5: {
+        Rect area{any_column(), any_row(), 0, 0};
+        area.right = area.left + pick(0, 9);
+        area.bottom = area.top + pick(0, 4);
+        std::vector<Cell> cells(static_cast<std::size_t>((area.right - area.left + 1) * (area.bottom - area.top + 1)));
+        for (Cell& cell : cells) cell = {static_cast<std::uint8_t>(pick(32, 126)), any_attribute()};
+        write_cells(model, area, cells.data());
+        break;
+    }
+    default:
+        set_cursor(model, {any_column(), any_row()});
+        break;
+    }
+}
+
+TEST(DrawScreen, AfterAnyChangesTheTerminalShowsTheModel) {
+    struct Size {
+        std::int32_t model_width, model_height, columns, rows;
+    };
+    for (const Size& size : {Size{80, 25, 80, 25}, Size{80, 30, 80, 25}, Size{100, 25, 80, 25},
+                             Size{40, 12, 80, 25}, Size{20, 6, 20, 6}}) {
+        SCOPED_TRACE(testing::Message() << size.model_width << 'x' << size.model_height << " on " << size.columns
+                                        << 'x' << size.rows);
+        std::mt19937 random(static_cast<std::mt19937::result_type>(size.model_width * 100 + size.rows));
+        ScreenBuffer model = make_screen_buffer(size.model_width, size.model_height);
+        TerminalScreen shown = started(size.columns, size.rows);
+        for (int step = 0; step < 300 && !HasFailure(); ++step) {
+            SCOPED_TRACE(step);
+            for (int change = std::uniform_int_distribution<int>(1, 3)(random); change > 0; --change)
+                random_change(model, random);
+            draw(model, shown);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace console::posix

@@ -1,0 +1,221 @@
+// The stand-in as a whole: when drawing starts, how changes reach the
+// terminal, how typed bytes become keys, and what the terminal is left with.
+#include "console/console.hpp"
+#include "tests/support/memory_console.hpp"
+#include "tests/support/process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+using console::posix::Cell;
+
+Cell cell(const test_support::MemoryConsole& console, int column, int row) {
+    const auto& screen = console.stand_in.screen();
+    return screen.cells[static_cast<std::size_t>(row * screen.width + column)];
+}
+
+TEST(Drawing, NothingIsDrawnUntilTheLibraryFirstChangesTheModel) {
+    test_support::MemoryConsole console;
+    console::print_colored("ONLY TEXT", 1, 10, 1);
+    EXPECT_EQ(console.device.output, "\x1b[92mONLY TEXT\n") << "no clearing, no cursor moves";
+    console::put_char('x');
+    EXPECT_TRUE(console.device.output.find("\x1b[H\x1b[2J") != std::string::npos) << "the first drawing clears";
+}
+
+TEST(Drawing, EachOperationReachesTheTerminalInOneWrite) {
+    test_support::MemoryConsole console;
+    console::put_char('x');
+    struct Case {
+        const char* name;
+        void (*run)();
+    };
+    const Case cases[] = {
+        {"clear_window", [] { console::clear_window(); }},
+        {"set_window", [] { console::set_window(5, 5, 40, 12); }},
+        {"put_string", [] { console::put_string(std::string(300, 'a').c_str()); }},
+        {"print_formatted", [] { console::print_formatted("%s %d", "n", 42); }},
+        {"delete_line", [] { console::delete_line(); }},
+        {"insert_line", [] { console::insert_line(); }},
+        {"clear_to_end_of_line", [] { console::clear_to_end_of_line(); }},
+    };
+    for (const Case& c : cases) {
+        int before = console.device.writes;
+        c.run();
+        EXPECT_LE(console.device.writes - before, 1) << c.name;
+    }
+}
+
+TEST(Drawing, StreamTextGoesIntoTheModelAtTheConsoleCursorOnceDrawingHasStarted) {
+    test_support::MemoryConsole console;
+    console::move_cursor(10, 3);
+    console::set_text_color(14);
+    std::cout << "AB" << std::flush;
+    EXPECT_EQ(cell(console, 9, 2).character, 'A');
+    EXPECT_EQ(cell(console, 10, 2).character, 'B');
+    EXPECT_EQ(cell(console, 10, 2).attribute, 14);
+    EXPECT_EQ(console.device.output.find("AB"), console.device.output.size() - 2 - 0)
+        << "drawn from the model, not sent twice";
+}
+
+TEST(Drawing, WithoutATerminalTheModelChangesButNothingOfItIsWritten) {
+    test_support::MemoryConsole console(false);
+    console::put_string("hidden");
+    std::cout << "plain" << std::flush;
+    EXPECT_EQ(cell(console, 0, 0).character, 'h');
+    EXPECT_EQ(cell(console, 6, 0).character, 'p') << "the stream follows the console cursor";
+    EXPECT_EQ(console.device.output, "plain") << "the program's own output still reaches the file";
+}
+
+TEST(Drawing, AfterAStopOrAResizeEverythingIsDrawnAgain) {
+    test_support::MemoryConsole console;
+    console::put_string("kept");
+    console.device.output.clear();
+    console.device.lost_screen = true;
+    console::put_char('!');
+    const std::string& out = console.device.output;
+    EXPECT_NE(out.find("\x1b[H\x1b[2J"), std::string::npos);
+    EXPECT_NE(out.find("kept!"), std::string::npos) << console.device.output;
+}
+
+TEST(Drawing, LeavingShowsTheCursorInItsDefaultShapeAndDefaultColours) {
+    console::posix::MemoryDevice device;
+    {
+        console::posix::StandIn stand_in(device, "UTF-8");
+        console::posix::use_stand_in(&stand_in);
+        console::set_text_background(1);
+        console::put_char('x');
+        console::posix::use_stand_in(nullptr);
+        console::text_info.attribute = 15;
+    }
+    EXPECT_TRUE(device.output.ends_with("\x1b[0m\x1b[?25h\x1b[0 q")) << test_support::visible(device.output);
+    EXPECT_EQ(device.restore_bytes, "");
+}
+
+// A job in the background shares the terminal with the shell: each of its
+// writes ends in the terminal's own colours, and the next sets its own again.
+TEST(Drawing, InTheBackgroundEachWriteEndsInTheTerminalsColours) {
+    console::posix::MemoryDevice device;
+    device.background = true;
+    console::posix::StandIn stand_in(device, "UTF-8");
+    console::posix::use_stand_in(&stand_in);
+    console::set_text_color(12);
+    console::put_char('x');
+    const std::size_t first = device.output.size();
+    EXPECT_TRUE(device.output.ends_with("x\x1b[0m")) << test_support::visible(device.output);
+    console::put_char('y');
+    EXPECT_EQ(device.output.substr(first), "\x1b[91my\x1b[0m") << test_support::visible(device.output);
+    console::posix::use_stand_in(nullptr);
+    console::text_info.attribute = 15;
+}
+
+TEST(Keys, TypedBytesBecomeKeysAndKeysWithoutACharacterNeverArrive) {
+    test_support::MemoryConsole console;
+    console.type("a\x1b[A\x7f\r\x1bOP\xc3\xa7\x03");
+    std::string keys;
+    for (int i = 0; i < 5; ++i) keys += static_cast<char>(console::read_key());
+    EXPECT_EQ(keys, "a\b\r\xE7\x03");
+    EXPECT_EQ(console::key_waiting(), 0);
+}
+
+TEST(Keys, ALoneEscapeIsTheEscapeKey) {
+    test_support::MemoryConsole console;
+    console.type("\x1b");
+    EXPECT_EQ(console::key_waiting(), 1);
+    EXPECT_EQ(console::read_key(), 27);
+}
+
+// Once the streams are attached the terminal neither echoes nor edits nor
+// holds lines: keys wait unseen, and a line read is echoed by the console
+// as it takes the keys. Signals, flow control and output processing stay.
+TEST(Keys, FromAttachingTheConsoleOwnsTheTerminalsInput) {
+    test_support::MemoryConsole console;
+    const termios& mode = console.device.mode;
+    EXPECT_FALSE(mode.c_lflag & (ECHO | ICANON | IEXTEN)) << "typed keys wait unseen";
+    EXPECT_FALSE(mode.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP));
+    EXPECT_TRUE(mode.c_lflag & ISIG);
+    EXPECT_TRUE(mode.c_iflag & IXON);
+    EXPECT_TRUE(mode.c_oflag & ONLCR);
+    EXPECT_EQ(mode.c_cc[VMIN], 1);
+    EXPECT_EQ(mode.c_cc[VTIME], 0);
+
+    console.type("line\rk");
+    EXPECT_EQ(console.device.output, "") << "nothing shows before a read takes it";
+    std::string line;
+    std::getline(std::cin, line);
+    EXPECT_EQ(line, "line");
+    EXPECT_EQ(console.device.output, "line\n") << "echoed as the read took it";
+    EXPECT_EQ(console::read_key(), 'k');
+    EXPECT_TRUE(mode.c_lflag & ISIG) << "Ctrl+C signals again once the key read is over";
+}
+
+TEST(Keys, ThePushedKeyComesAfterKeysTypedBeforeIt) {
+    test_support::MemoryConsole console;
+    console.type("ty");
+    EXPECT_EQ(console::push_key('p'), 'p');
+    console.type("z");
+    EXPECT_EQ(console::read_key(), 't');
+    EXPECT_EQ(console::read_key(), 'y');
+    EXPECT_EQ(console::read_key(), 'p');
+    EXPECT_EQ(console::read_key(), 'z');
+}
+
+// With the output in a file the echo goes to the terminal typed at, and
+// the file holds the program's output only.
+TEST(LineInput, EchoesToTheInputsTerminalWhenTheOutputIsAFile) {
+    console::posix::MemoryDevice device(true, false);
+    test_support::ConsoleInPlace in_place{device};
+    std::cout << "NOME: " << std::flush;
+    device.input = "abc\r";
+    std::string line;
+    std::getline(std::cin, line);
+    EXPECT_EQ(line, "abc");
+    EXPECT_EQ(device.output, "NOME: ");
+    EXPECT_EQ(device.echo, "abc\n");
+}
+
+// Woken by a stop or a resize mid-line: a fresh line, the prompt in its
+// colours, what was typed, and the read goes on.
+TEST(LineInput, AfterAStopThePromptAndTheTypedTextShowAgain) {
+    test_support::MemoryConsole console;
+    console::print_colored("NOME: ", 1, 10, 0);
+    console.type("ab");
+    console.device.typed_after_stops.emplace_back();  // a stop, then nothing more
+    std::string line;
+    std::getline(std::cin, line);
+    EXPECT_EQ(line, "ab") << "the end of the input hands over what was typed";
+    EXPECT_EQ(console.device.output, "\x1b[92mNOME: \x1b[0mab\x1b[0m\n\x1b[92mNOME: \x1b[0mab")
+        << test_support::visible(console.device.output);
+}
+
+TEST(LineInput, AHiddenLineShowsNothingEvenAfterAStop) {
+    test_support::MemoryConsole console;
+    std::cout << "SENHA: " << std::flush;
+    console.stand_in.set_input_mode(console::posix::default_input_mode & ~console::posix::echo_input);
+    console.type("s3cr3t");
+    console.device.typed_after_stops.emplace_back();  // a stop, then nothing more
+    std::string line;
+    std::getline(std::cin, line);
+    EXPECT_EQ(line, "s3cr3t");
+    EXPECT_EQ(console.device.output.find("s3cr3t"), std::string::npos) << test_support::visible(console.device.output);
+    EXPECT_NE(console.device.output.find("\nSENHA: "), std::string::npos) << "the prompt shows again";
+}
+
+TEST(LineInput, ALentTerminalIsAsFoundThenOwnedAgain) {
+    test_support::MemoryConsole console;
+    const termios found = console::posix::MemoryDevice().mode;
+    console::set_text_color(12);
+    std::cout << "x" << std::flush;
+    {
+        console::TerminalLent lent;
+        EXPECT_EQ(console.device.mode.c_lflag, found.c_lflag);
+        EXPECT_EQ(console.device.mode.c_iflag, found.c_iflag);
+        EXPECT_TRUE(console.device.output.ends_with("\x1b[0m")) << "colours as found";
+    }
+    EXPECT_FALSE(console.device.mode.c_lflag & (ECHO | ICANON));
+}
+
+}  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdlib>
 #include <string_view>
@@ -17,38 +16,7 @@ std::size_t index_of(std::int32_t column, std::int32_t row, std::int32_t width) 
     return static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column);
 }
 
-// ---- Sequences ---------------------------------------------------------------
-
-void append_number(std::string& out, std::int32_t number) {
-    char digits[12];
-    auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    out.append(digits, end);
-}
-
-std::size_t digit_count(std::int32_t number) {
-    std::size_t count = 1;
-    for (; number >= 10; number /= 10) ++count;
-    return count;
-}
-
-void append_cursor_move(std::string& out, Coord to) {
-    out += "\x1b[";
-    append_number(out, to.row + 1);
-    out += ';';
-    append_number(out, to.column + 1);
-    out += 'H';
-}
-
-// CUU, CUD, CUF or CUB (direction 'A', 'B', 'C' or 'D'): `count` rows up or
-// down, or columns right or left. A step of one needs no count. Each is
-// shorter than CUP.
-void append_cursor_step(std::string& out, std::int32_t count, char direction) {
-    out += "\x1b[";
-    if (count != 1) append_number(out, count);
-    out += direction;
-}
-
-std::size_t cursor_step_size(std::int32_t count) { return count == 1 ? 3 : 3 + digit_count(count); }
+// ---- Colours -------------------------------------------------------------------
 
 void set_colours(TerminalScreen& shown, DrawnColours colours, std::string& out) {
     append_colour_change(out, shown.colours, colours);
@@ -107,21 +75,6 @@ void shift_rows(std::vector<Cell>& cells, std::int32_t columns, LineShift shift)
     }
 }
 
-void append_scroll_region(std::string& out, std::int32_t top, std::int32_t bottom) {
-    out += "\x1b[";
-    append_number(out, top + 1);
-    out += ';';
-    append_number(out, bottom + 1);
-    out += 'r';
-}
-
-// SU and SD scroll the region wherever the cursor is.
-void append_scroll(std::string& out, std::int32_t count) {
-    out += "\x1b[";
-    if (std::abs(count) != 1) append_number(out, std::abs(count));
-    out += count > 0 ? 'S' : 'T';
-}
-
 // Scrolls rows top..bottom of the terminal. The colours go to the defaults
 // first since the terminal fills the new rows with the current colours. The
 // whole screen is the terminal's own region and scrolls as it is, cursor
@@ -137,7 +90,7 @@ void replay_shift(LineShift shift, TerminalScreen& shown, std::string& out) {
     } else {
         append_scroll_region(out, shift.top, shift.bottom);
         append_scroll(out, shift.count);
-        out += "\x1b[r";
+        append_whole_screen_region(out);
         shown.cursor = {0, 0};
     }
     shift_rows(shown.cells, shown.columns, shift);
@@ -265,10 +218,10 @@ void step_right(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pair
     std::size_t rewrite = 0;
     if (pair != nullptr && gap <= longest_rewrite && to <= pair->columns)
         rewrite = rewrite_size(shown, glyphs, *pair, from, to);
-    if (rewrite > 0 && rewrite < cursor_step_size(gap))
+    if (rewrite > 0 && rewrite < cursor_step_length(gap))
         draw_cells(shown, glyphs, *pair, from, to, out);
     else
-        append_cursor_step(out, gap, 'C');
+        append_cursor_right(out, gap);
 }
 
 void step_along_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pair, std::int32_t from,
@@ -277,7 +230,7 @@ void step_along_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* 
     if (to == 0)
         out += '\r';
     else if (to < from)
-        append_cursor_step(out, from - to, 'D');
+        append_cursor_left(out, from - to);
     else
         step_right(shown, glyphs, pair, from, to, out);
 }
@@ -291,10 +244,12 @@ void move_from(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pair,
         step_along_row(shown, glyphs, pair, from.column, to.column, out);
     else if (to.column == 0 && to.row == from.row + 1)
         out += from.column == 0 ? "\n" : "\r\n";
+    else if (from.column == to.column && to.row < from.row)
+        append_cursor_up(out, from.row - to.row);
     else if (from.column == to.column)
-        append_cursor_step(out, std::abs(to.row - from.row), to.row < from.row ? 'A' : 'B');
+        append_cursor_down(out, to.row - from.row);
     else
-        append_cursor_move(out, to);
+        append_cursor_position(out, to.row, to.column);
 }
 
 // Takes the terminal's cursor to `to` in the fewest bytes. `pair` is the
@@ -312,7 +267,7 @@ void move_cursor(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pai
     else if (waiting && to.row == shown.wrap_row + 1)
         out += "\r\n";
     else
-        append_cursor_move(out, to);
+        append_cursor_position(out, to.row, to.column);
     shown.cursor = to;
     shown.wrap_row = -1;
 }
@@ -367,7 +322,7 @@ void start_screen(TerminalScreen& shown, std::int32_t columns, std::int32_t rows
     append_colour_change(out, shown.colours, default_colours);
     // Another program may have left a scroll region set: the drawing scrolls
     // the whole screen and sends line feeds as if there were none.
-    out += "\x1b[r\x1b[H\x1b[2J";
+    append_clear_screen(out);
     shown.columns = columns;
     shown.rows = rows;
     shown.cells.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), blank_cell);

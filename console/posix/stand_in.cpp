@@ -49,7 +49,7 @@ void StandIn::set_attribute(std::uint16_t attribute) { screen_.attribute = attri
 // the next change starts from the defaults, said once more.
 void StandIn::forget_lost_screen() {
     if (!device_.take_lost_screen()) return;
-    if (colours_shown_) pending_ += "\x1b[0m";
+    if (colours_shown_) append_reset_colours(pending_);
     shown_.colours = default_colours;
     shown_.cells.clear();
     line_lost_ = true;
@@ -69,7 +69,7 @@ void StandIn::show_attribute(std::uint16_t attribute) {
 void StandIn::note_restore_bytes(bool colours_unsure) {
     std::string bytes;
     if (colours_unsure)
-        bytes = "\x1b[0m";
+        append_reset_colours(bytes);
     else
         append_colour_change(bytes, shown_.colours, default_colours);
     if (cursor_changed_ || drawing_) append_default_cursor(bytes);

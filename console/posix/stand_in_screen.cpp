@@ -65,7 +65,7 @@ void StandIn::draw() {
         std::int32_t wanted_rows = bounded_side(std::max(rows, screen_.height));
         if (wanted_columns > screen_.width || wanted_rows > screen_.height)
             resize(screen_, wanted_columns, wanted_rows);
-        pending_ += "\x1b[0m";
+        append_reset_colours(pending_);
         shown_.colours = default_colours;
         shown_.cells.clear();
         shown_.columns = std::min(columns, screen_.width);

@@ -1,6 +1,7 @@
 #include "console/posix/terminal_sequences.hpp"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace console::posix {
 namespace {
@@ -10,13 +11,27 @@ void append_number(std::string& out, int number) {
     out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
+std::size_t digit_count(int number) {
+    std::size_t count = 1;
+    for (; number >= 10; number /= 10) ++count;
+    return count;
+}
+
+// CSI n X, or CSI X where n is 1.
+void append_counted(std::string& out, int count, char final_byte) {
+    out += "\x1b[";
+    if (count != 1) append_number(out, count);
+    out += final_byte;
+}
+
 }  // namespace
 
+// ---- Colours and the cursor's look ------------------------------------------------
+
+void append_reset_colours(std::string& out) { out += "\x1b[0m"; }
+
 void append_colour_sequence(std::string& out, const DrawnColours& from, const DrawnColours& to) {
-    if (to == default_colours) {
-        out += "\x1b[0m";
-        return;
-    }
+    if (to == default_colours) return append_reset_colours(out);
     out += "\x1b[";
     bool foreground_changes = from.foreground != to.foreground;
     if (foreground_changes) append_number(out, to.foreground);
@@ -37,23 +52,40 @@ void append_cursor_shape(std::string& out, bool visible, bool block) {
 
 void append_default_cursor(std::string& out) { out += "\x1b[?25h\x1b[0 q"; }
 
-}  // namespace console::posix
+// ---- Cursor moves ---------------------------------------------------------------------
 
-namespace console::posix {
-namespace {
-
-// CSI n X, or CSI X where n is 1.
-void append_move(std::string& out, int count, char final_byte) {
+void append_cursor_position(std::string& out, int row, int column) {
     out += "\x1b[";
-    if (count != 1) append_number(out, count);
-    out += final_byte;
+    append_number(out, row + 1);
+    out += ';';
+    append_number(out, column + 1);
+    out += 'H';
 }
 
-}  // namespace
+void append_cursor_up(std::string& out, int count) { append_counted(out, count, 'A'); }
+void append_cursor_down(std::string& out, int count) { append_counted(out, count, 'B'); }
+void append_cursor_right(std::string& out, int count) { append_counted(out, count, 'C'); }
+void append_cursor_left(std::string& out, int count) { append_counted(out, count, 'D'); }
 
-void append_cursor_up(std::string& out, int count) { append_move(out, count, 'A'); }
-void append_cursor_down(std::string& out, int count) { append_move(out, count, 'B'); }
-void append_cursor_right(std::string& out, int count) { append_move(out, count, 'C'); }
-void append_cursor_left(std::string& out, int count) { append_move(out, count, 'D'); }
+std::size_t cursor_step_length(int count) { return count == 1 ? 3 : 3 + digit_count(count); }
+
+// ---- Scrolling and clearing ---------------------------------------------------------------
+
+void append_scroll_region(std::string& out, int top, int bottom) {
+    out += "\x1b[";
+    append_number(out, top + 1);
+    out += ';';
+    append_number(out, bottom + 1);
+    out += 'r';
+}
+
+void append_whole_screen_region(std::string& out) { out += "\x1b[r"; }
+
+void append_scroll(std::string& out, int count) { append_counted(out, std::abs(count), count > 0 ? 'S' : 'T'); }
+
+void append_clear_screen(std::string& out) {
+    append_whole_screen_region(out);
+    out += "\x1b[H\x1b[2J";
+}
 
 }  // namespace console::posix

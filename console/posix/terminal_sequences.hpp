@@ -89,15 +89,31 @@ inline void append_colour_change(std::string& out, const DrawnColours& from, con
     if (from != to) append_colour_sequence(out, from, to);
 }
 
+// CSI 0 m: the terminal's own colours, whatever it showed.
+void append_reset_colours(std::string& out);
+
 // The cursor's visibility and shape: kind 0 hidden, 1 block, 2 underline.
 void append_cursor_shape(std::string& out, bool visible, bool block);
 // Shows the cursor in the terminal's own default shape.
 void append_default_cursor(std::string& out);
 
+// CUP: the cursor to `row`, `column`, counted from 0.
+void append_cursor_position(std::string& out, int row, int column);
 // Relative cursor moves, `count` > 0 cells or rows: CUU, CUD, CUF, CUB.
 void append_cursor_up(std::string& out, int count);
 void append_cursor_down(std::string& out, int count);
 void append_cursor_right(std::string& out, int count);
 void append_cursor_left(std::string& out, int count);
+// The length of any of those four moves, to weigh it against another way.
+std::size_t cursor_step_length(int count);
+
+// DECSTBM: the scroll region to rows `top`..`bottom`, counted from 0; and
+// back to the whole screen. Both home the cursor.
+void append_scroll_region(std::string& out, int top, int bottom);
+void append_whole_screen_region(std::string& out);
+// SU (count > 0) or SD (count < 0): the region scrolled |count| lines.
+void append_scroll(std::string& out, int count);
+// A blank screen in the current colours, the cursor home, no scroll region.
+void append_clear_screen(std::string& out);
 
 }  // namespace console::posix

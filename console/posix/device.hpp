@@ -28,6 +28,10 @@ public:
     // full or closed output); errno then says why.
     virtual bool write_output(const char* bytes, std::size_t count) = 0;
 
+    // The terminal takes no escape sequences (TERM unset, empty or "dumb"):
+    // only text and the control bytes a teletype knows reach it.
+    virtual bool plain_terminal() = 0;
+
     // The standard output is the very terminal the input comes from, so
     // the echo of typed text can go with the program's own output.
     virtual bool output_is_input_terminal() = 0;

@@ -14,15 +14,21 @@ void TerminalEcho::put_cells(std::string_view cells) {
 
 void TerminalEcho::next_row() { out_ += newline_; }
 
-void TerminalEcho::rows_up(int count) { append_cursor_up(out_, count); }
+void TerminalEcho::rows_up(int count) {
+    if (!plain_) append_cursor_up(out_, count);
+}
 
-void TerminalEcho::rows_down(int count) { append_cursor_down(out_, count); }
+void TerminalEcho::rows_down(int count) {
+    if (!plain_) append_cursor_down(out_, count);
+}
 
 // A carriage return or a few backspaces are shorter than a sequence.
 void TerminalEcho::to_column(int from, int to) {
     if (to == 0) {
         out_ += '\r';
-    } else if (to < from && from - to <= 3) {
+    } else if (plain_ && to > from) {
+        return;  // never asked for at the line's end
+    } else if (to < from && (plain_ || from - to <= 3)) {
         out_.append(static_cast<std::size_t>(from - to), '\b');
     } else if (to < from) {
         append_cursor_left(out_, from - to);

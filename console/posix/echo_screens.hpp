@@ -14,11 +14,13 @@ namespace console::posix {
 // Appends to `out` the bytes that do each step on a terminal: the cells'
 // glyphs (a control character as its picture) and relative cursor moves.
 // `newline` is what starts the next row: "\n" where the terminal adds the
-// carriage return itself, else "\r\n".
+// carriage return itself, else "\r\n". A plain terminal (no escape
+// sequences) moves back by backspaces alone and never between rows: a line
+// there is only ever edited at its end.
 class TerminalEcho final : public EchoScreen {
 public:
-    TerminalEcho(std::string& out, const OutputEncoding& encoding, std::string_view newline)
-        : out_(out), encoding_(encoding), newline_(newline) {}
+    TerminalEcho(std::string& out, const OutputEncoding& encoding, std::string_view newline, bool plain = false)
+        : out_(out), encoding_(encoding), newline_(newline), plain_(plain) {}
 
     void put_cells(std::string_view cells) override;
     void next_row() override;
@@ -30,6 +32,7 @@ private:
     std::string& out_;
     const OutputEncoding& encoding_;
     std::string_view newline_;
+    bool plain_;
 };
 
 // Does each step on the model, at its cursor, in its current attribute.

@@ -42,6 +42,16 @@ void LineEditor::erase_after(std::size_t count) {
     text_.erase(cursor_, std::min(count, text_.size() - cursor_));
 }
 
+bool moves_cursor(const KeyRecord& press) {
+    switch (press.virtual_key) {
+    case virtual_key_left:
+    case virtual_key_right:
+    case virtual_key_home:
+    case virtual_key_end: return true;
+    default: return false;
+    }
+}
+
 LineOutcome LineEditor::take(const KeyRecord& press, const EditingKeys& keys) {
     switch (press.virtual_key) {
     case virtual_key_left:

@@ -40,6 +40,9 @@ enum class LineOutcome {
     ended,    // the end of the input, on an empty line
 };
 
+// Left, Right, Home or End: a key that moves the cursor within the line.
+bool moves_cursor(const KeyRecord& press);
+
 class LineEditor {
 public:
     // The longest line a console line read holds; keys past it are refused.

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -352,6 +353,11 @@ public:
 
     bool write_output(const char* bytes, std::size_t count) override {
         return write_waiting(STDOUT_FILENO, bytes, count);
+    }
+
+    bool plain_terminal() override {
+        const char* term = std::getenv("TERM");
+        return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
     }
 
     bool output_is_input_terminal() override {

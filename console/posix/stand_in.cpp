@@ -28,7 +28,9 @@ StandIn::StandIn(Device& device, const std::string& codeset)
     : device_(device),
       encoding_(codeset),
       decoding_(codeset),
-      colours_shown_(device.output_is_terminal()) {
+      output_terminal_(device.output_is_terminal()),
+      plain_terminal_(device.plain_terminal()),
+      colours_shown_(output_terminal_ && !plain_terminal_) {
     have_found_mode_ = device_.get_mode(found_mode_);
     if (have_found_mode_) editing_keys_ = editing_keys_of(found_mode_);
     bool adds_return = have_found_mode_ && (found_mode_.c_oflag & OPOST) && (found_mode_.c_oflag & ONLCR);
@@ -114,7 +116,7 @@ bool StandIn::write_stream(const char* text, std::size_t count) {
     }
     if (!drawing_) {
         show_attribute(screen_.attribute);
-        if (colours_shown_) {
+        if (output_terminal_) {
             encoding_.convert_for_terminal(std::string_view(text, count), pending_);
             note_line_output(text, count);
         } else {

@@ -175,7 +175,9 @@ private:
     OutputEncoding encoding_;
     InputDecoding decoding_;
     EscapeFilter escapes_;
-    bool colours_shown_;  // false when the output is not a terminal
+    bool output_terminal_;  // the standard output is a terminal
+    bool plain_terminal_;   // ... that takes no escape sequences
+    bool colours_shown_;    // the stand-in's sequences reach the output
 
     std::uint32_t input_mode_ = default_input_mode;
     bool cursor_visible_ = true;

@@ -137,7 +137,7 @@ void StandIn::do_echo(const std::function<void(EchoScreen&)>& steps) {
         return;
     }
     std::string bytes;
-    TerminalEcho screen(bytes, encoding_, newline_);
+    TerminalEcho screen(bytes, encoding_, newline_, plain_terminal_);
     steps(screen);
     send_echo(bytes);
 }
@@ -199,6 +199,7 @@ void StandIn::read_line() {
             typed_ = editor.text();
             return;
         }
+        if (plain_terminal_ && moves_cursor(press)) continue;  // cannot be shown there
         LineOutcome outcome = editor.take(press, editing_keys_);
         if (outcome == LineOutcome::ended) return;
         if (echoing) show_echo(echo, editor);

@@ -177,6 +177,26 @@ TEST(LineInput, EchoesToTheInputsTerminalWhenTheOutputIsAFile) {
     EXPECT_EQ(device.echo, "abc\n");
 }
 
+// A terminal without escape sequences (TERM=dumb) gets none: no colours, no
+// drawing, and a line edited only at its end, erased by backspace, blank,
+// backspace. Control bytes still show as pictures.
+TEST(LineInput, APlainTerminalGetsNoEscapeSequenceAtAll) {
+    console::posix::MemoryDevice device(true, true);
+    device.plain = true;
+    test_support::ConsoleInPlace in_place{device};
+    console::print_colored("NOME: ", 1, 10, 0);
+    device.input = "abd\x7f\x1b[D\x1b[Hc\x01\r";
+    std::string line;
+    std::getline(std::cin, line);
+    EXPECT_EQ(line, "abc\x01");
+    console::clear_window();
+    console::move_cursor(5, 5);
+    console::put_string("x");
+    in_place.stand_in.flush_output();
+    EXPECT_EQ(device.output.find('\x1b'), std::string::npos) << test_support::visible(device.output);
+    EXPECT_TRUE(device.output.starts_with("NOME: abd\b \bc\xe2\x90\x81\n")) << test_support::visible(device.output);
+}
+
 // Woken by a stop or a resize mid-line: a fresh line, the prompt in its
 // colours, what was typed, and the read goes on.
 TEST(LineInput, AfterAStopThePromptAndTheTypedTextShowAgain) {

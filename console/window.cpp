@@ -139,6 +139,10 @@ std::int32_t cursor_column() { return text_info.cursor_x; }
 
 std::int32_t cursor_row() { return text_info.cursor_y; }
 
+std::int32_t visible_columns() { return platform::console().visible_size().column; }
+
+std::int32_t visible_rows() { return platform::console().visible_size().row; }
+
 void set_window(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) {
     platform::HeldDrawing one_write;
     text_info.cursor_x = 1;

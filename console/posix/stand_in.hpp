@@ -70,6 +70,9 @@ public:
         make_screen();
         return screen_;
     }
+    // The part of the model the terminal shows: all of it, or its top-left
+    // part on a smaller terminal.
+    Coord visible_size();
     // While held, changes are drawn only when the hold ends (or before a
     // read), so one operation made of several calls reaches the terminal in
     // one write. Holds nest.

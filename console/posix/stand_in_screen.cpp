@@ -24,6 +24,14 @@ void StandIn::make_screen() const {
     screen_.attribute = attribute;
 }
 
+Coord StandIn::visible_size() {
+    make_screen();
+    int columns = screen_.width;
+    int rows = screen_.height;
+    if (output_terminal_) device_.window_size(columns, rows);
+    return {std::min(columns, screen_.width), std::min(rows, screen_.height)};
+}
+
 // The first change of the model: from now on the terminal shows the model,
 // so it is cleared once and screen and model agree from then on. What is
 // kept of the terminal is no larger than the model: cells past it are

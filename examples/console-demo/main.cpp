@@ -9,6 +9,7 @@
 // With --dump, the demo writes to FILE, on leaving, what its screen holds
 // (see write_dump), so that a test can compare it with what a terminal shows.
 // Texts are code page 1252: "\xE7" is c with cedilla, "\x80" the euro sign.
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +25,11 @@ namespace {
 // and leaves the last one to the shell.
 constexpr int screen_columns = 80;
 constexpr int screen_rows = 25;
-constexpr int status_row = screen_rows - 1;
+
+// On a smaller terminal the drawing is cut, but the status line and the
+// row for the shell are the last two it shows.
+int shown_columns() { return std::clamp(console::visible_columns(), 1, screen_columns); }
+int last_shown_row() { return std::clamp(console::visible_rows(), 2, screen_rows); }
 
 // Window coordinates of a screen cell (both from 1): copy_screen_area,
 // paste_screen_area and move_text take window coordinates, but may reach
@@ -109,7 +114,8 @@ void copy_and_move() {
 // The row above the last as a status line; each key read is shown there.
 void show_keys() {
     console::set_text_attribute(0x30);  // black on cyan
-    console::set_window(1, status_row, screen_columns, status_row);
+    const auto status_row = static_cast<std::uint8_t>(last_shown_row() - 1);
+    console::set_window(1, status_row, static_cast<std::uint8_t>(shown_columns()), status_row);
     console::put_string("Carregue em teclas; q termina.");
     console::set_cursor_shape(2);
     for (int key = console::read_key(); key != 'q' && key != -1; key = console::read_key()) {
@@ -123,7 +129,8 @@ void show_keys() {
 // with the cursor at its start: where the shell's prompt goes next.
 void leave_last_row_to_the_shell() {
     console::normal_video();
-    console::set_window(1, screen_rows, screen_columns, screen_rows);
+    const auto last_row = static_cast<std::uint8_t>(last_shown_row());
+    console::set_window(1, last_row, screen_columns, last_row);
 }
 
 // What the model holds: a line "cursor C R" with the cursor's screen column

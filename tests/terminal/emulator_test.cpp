@@ -114,7 +114,9 @@ class TemporaryFolder {
 };
 
 // The demo keeps a model of at least 80 x 25 on any terminal; a smaller one
-// shows its top-left part, a larger one the model with blank rows below.
+// shows its top-left part, a larger one the model with blank rows below. On
+// a smaller one the status line and the row left to the shell are its last
+// two rows, so both show.
 struct TerminalSize {
   int columns;
   int rows;
@@ -136,14 +138,15 @@ TEST_P(ConsoleDemoOnATerminal, TheEmulatorShowsWhatTheModelHoldsAndTheLastRowIsL
   ASSERT_EQ(session.wait_exit(), exited_with(0)) << visible(session.output());
 
   const ModelScreen model = read_dump(dump);
+  const int last_row = std::min(rows, size.rows) - 1;
   // The last key read, 199 in code page 1252, is on the status line, the
   // row above the last.
-  EXPECT_EQ(model.row_text(rows - 2).substr(0, 10), "tecla: 199");
+  EXPECT_EQ(model.row_text(last_row - 1).substr(0, 10), "tecla: 199");
   // The last row is blank in the normal attribute, the cursor at its start.
-  EXPECT_EQ(model.row_text(rows - 1), std::string(columns, ' '));
-  for (int column = 0; column < columns; ++column) EXPECT_EQ(model.at(column, rows - 1).attribute, 15u) << column;
+  EXPECT_EQ(model.row_text(last_row), std::string(columns, ' '));
+  for (int column = 0; column < columns; ++column) EXPECT_EQ(model.at(column, last_row).attribute, 15u) << column;
   EXPECT_EQ(model.cursor_column, 0);
-  EXPECT_EQ(model.cursor_row, rows - 1);
+  EXPECT_EQ(model.cursor_row, last_row);
 
   test_support::EmulatedTerminal emulator(size.rows, size.columns);
   emulator.catch_up(session.output());
@@ -166,15 +169,13 @@ TEST_P(ConsoleDemoOnATerminal, TheEmulatorShowsWhatTheModelHoldsAndTheLastRowIsL
   }
   EXPECT_EQ(differences, 0) << "cells that differ";
 
-  // Where the terminal has the model's last row, the shell's prompt lands at
-  // its start; text typed there is in the terminal's own colours.
-  if (size.rows >= rows) {
-    const VTermPos cursor = emulator.cursor();
-    EXPECT_EQ(cursor.col, 0);
-    EXPECT_EQ(cursor.row, rows - 1);
-    emulator.catch_up("$ ");
-    EXPECT_EQ(test_support::shown_colours(emulator.cell(0, rows - 1)), test_support::ShownColours{});
-  }
+  // The shell's prompt lands at the start of the last row shown; text typed
+  // there is in the terminal's own colours.
+  const VTermPos cursor = emulator.cursor();
+  EXPECT_EQ(cursor.col, 0);
+  EXPECT_EQ(cursor.row, last_row);
+  emulator.catch_up("$ ");
+  EXPECT_EQ(test_support::shown_colours(emulator.cell(0, last_row)), test_support::ShownColours{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ConsoleDemoOnATerminal,

@@ -90,6 +90,11 @@ void print_colored(const char* text, const std::int32_t* repeat, const std::int3
 void move_cursor(std::int32_t x, std::int32_t y);
 std::int32_t cursor_column();
 std::int32_t cursor_row();
+// The part of the screen buffer the user sees, in columns and rows: the
+// whole buffer, or its top-left part on a smaller terminal. A program that
+// may meet a small terminal keeps what must be read within it.
+std::int32_t visible_columns();
+std::int32_t visible_rows();
 // Sets the window to screen-buffer columns left..right and rows top..bottom
 // (from 1, inclusive), puts the cursor at (1, 1) and clears the window.
 // Nothing is checked; a window of zero width or height (right < left or

@@ -70,6 +70,11 @@ public:
         make_screen();
         return screen_;
     }
+    // Its columns and rows.
+    Coord screen_size() const {
+        make_screen();
+        return {screen_.width, screen_.height};
+    }
     // While held, changes are drawn only when the hold ends (or before a
     // read), so one operation made of several calls reaches the terminal in
     // one write. Holds nest.

@@ -10,6 +10,9 @@
 // cursor, attribute, input queue) and draws it with escape sequences; when the
 // standard output is not a terminal the model still changes and can be read
 // back, but nothing of it is written.
+// On Windows each operation makes the real console's calls; there the
+// attached streams go through the C runtime (CR LF line ends), and the
+// console's code pages are 1252 from attach_standard_streams() to the exit.
 //
 // Where the library may surprise:
 // - The first call that draws (a window, a cursor move, text put in the

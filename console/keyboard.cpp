@@ -101,7 +101,8 @@ bool pack_row(platform::Coord size, std::int64_t row, std::int64_t left, std::in
     if (row < 0 || row >= size.row || first > last) {
         return false;
     }
-    std::vector<platform::Cell> cells(static_cast<std::size_t>(last - first + 1));
+    thread_local std::vector<platform::Cell> cells;  // kept, so a copy of many rows allocates once
+    cells.resize(static_cast<std::size_t>(last - first + 1));
     const platform::Rect inside{static_cast<std::int32_t>(first), static_cast<std::int32_t>(row),
                                 static_cast<std::int32_t>(last), static_cast<std::int32_t>(row)};
     if (!platform::console().read_cells(inside, cells.data())) {

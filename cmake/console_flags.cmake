@@ -9,6 +9,11 @@ option(CONSOLE_WARNINGS_AS_ERRORS "Treat warnings in the project's own code as e
 # state and the attributes, which the library keeps on purpose.
 function(console_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+  # The Windows build holds to standard C++ strictly: what the cross
+  # compiler lets pass as an extension another Windows compiler may refuse.
+  if(WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -pedantic-errors)
+  endif()
   if(CONSOLE_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

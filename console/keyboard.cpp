@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace console {
 
@@ -89,25 +90,29 @@ void pack_blanks(unsigned char* out, std::int64_t count) {
     }
 }
 
-// Packs `width` cells of the model's row `row` from column `left` on as
-// character and attribute bytes, blanks where the buffer has no cell. True
-// when any of them lies inside the buffer.
-bool pack_row(const platform::ScreenBuffer& screen, std::int64_t row, std::int64_t left, std::int32_t width,
-              unsigned char* out) {
+// Packs `width` cells of the screen buffer's row `row` from column `left` on
+// as character and attribute bytes, blanks where the buffer has no cell.
+// Only the part inside the buffer is read, so a far-off edge costs nothing.
+// True when any of them lies inside the buffer.
+bool pack_row(platform::Coord size, std::int64_t row, std::int64_t left, std::int32_t width, unsigned char* out) {
     const std::int64_t first = std::max<std::int64_t>(left, 0);
-    const std::int64_t last = std::min<std::int64_t>(left + width - 1, std::int64_t{screen.width} - 1);
-    if (row < 0 || row >= screen.height || first > last) {
-        pack_blanks(out, width);
+    const std::int64_t last = std::min<std::int64_t>(left + width - 1, std::int64_t{size.column} - 1);
+    pack_blanks(out, width);
+    if (row < 0 || row >= size.row || first > last) {
         return false;
     }
-    pack_blanks(out, first - left);
-    const platform::Cell* cell = screen.cells.data() + row * screen.width + first;
-    unsigned char* to = out + 2 * (first - left);
-    for (std::int64_t column = first; column <= last; ++column, ++cell) {
-        *to++ = cell->character;
-        *to++ = static_cast<unsigned char>(cell->attribute & 0xFF);
+    thread_local std::vector<platform::Cell> cells;  // kept, so a copy of many rows allocates once
+    cells.resize(static_cast<std::size_t>(last - first + 1));
+    const platform::Rect inside{static_cast<std::int32_t>(first), static_cast<std::int32_t>(row),
+                                static_cast<std::int32_t>(last), static_cast<std::int32_t>(row)};
+    if (!platform::console().read_cells(inside, cells.data())) {
+        return false;
     }
-    pack_blanks(to, left + width - 1 - last);
+    unsigned char* to = out + 2 * (first - left);
+    for (const platform::Cell& cell : cells) {
+        *to++ = cell.character;
+        *to++ = static_cast<unsigned char>(cell.attribute & 0xFF);
+    }
     return true;
 }
 
@@ -175,20 +180,20 @@ char* read_hidden(const char* prompt) {
 
 // ---- Screen areas -------------------------------------------------------------------------
 
-// Packed straight from the model, row by row: cells outside the screen
-// buffer copy as blanks in attribute 15. Nonzero when the area shares at
-// least one cell with the buffer.
+// Read row by row, each row only where it meets the buffer: cells outside
+// the screen buffer copy as blanks in attribute 15. Nonzero when the area
+// shares at least one cell with the buffer.
 std::int32_t copy_screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                               unsigned char* buffer) {
     const ScreenArea area = screen_area(left, top, right, bottom);
     if (is_reversed(left, top, right, bottom) || is_empty(area)) {
         return 0;
     }
-    const platform::ScreenBuffer& screen = platform::console().screen();
+    const platform::Coord size = platform::console().screen_size();
     bool shared = false;
     for (std::int32_t row = 0; row < area.height; ++row) {
         unsigned char* const packed = buffer + 2 * static_cast<std::size_t>(row) * static_cast<std::size_t>(area.width);
-        shared = pack_row(screen, std::int64_t{area.rect.top} + row, area.rect.left, area.width, packed) || shared;
+        shared = pack_row(size, std::int64_t{area.rect.top} + row, area.rect.left, area.width, packed) || shared;
     }
     return shared ? 1 : 0;
 }

@@ -53,11 +53,11 @@ platform::Cell blank() {
 // the buffer's right edge; a window that reaches past that edge must not spill
 // into the rows below it, so its runs stop there instead.
 std::int32_t cells_inside(platform::Coord start, std::int32_t count) {
-    const platform::ScreenBuffer& screen = platform::console().screen();
-    if (start.row < 0 || start.row >= screen.height || start.column < 0 || start.column >= screen.width) {
+    const platform::Coord size = platform::console().screen_size();
+    if (start.row < 0 || start.row >= size.row || start.column < 0 || start.column >= size.column) {
         return 0;
     }
-    return std::clamp(count, 0, screen.width - start.column);
+    return std::clamp(count, 0, size.column - start.column);
 }
 
 // ---- Blanking -------------------------------------------------------------------

@@ -17,8 +17,13 @@ int main() {
     // reported in one line and status 1, not an end by a signal.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+#ifdef _WIN32
+    // The texts are Portuguese in code page 1252, which this locale names.
+    std::setlocale(LC_ALL, "Portuguese");
+#else
     // The user's own locale: it tells the terminal's codeset.
     std::setlocale(LC_ALL, "");
+#endif
     console::attach_standard_streams();
 
     registry::AccountTable table;

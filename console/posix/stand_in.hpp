@@ -70,6 +70,11 @@ public:
         make_screen();
         return screen_;
     }
+    // Its columns and rows.
+    Coord screen_size() const {
+        make_screen();
+        return {screen_.width, screen_.height};
+    }
     // The part of the model the terminal shows: all of it, or its top-left
     // part on a smaller terminal.
     Coord visible_size();

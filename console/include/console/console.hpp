@@ -10,6 +10,9 @@
 // cursor, attribute, input queue) and draws it with escape sequences; when the
 // standard output is not a terminal the model still changes and can be read
 // back, but nothing of it is written.
+// On Windows each operation makes the real console's calls; there the
+// attached streams go through the C runtime (CR LF line ends), and the
+// console's code pages are 1252 from attach_standard_streams() to the exit.
 //
 // Where the library may surprise:
 // - The first call that draws (a window, a cursor move, text put in the
@@ -22,6 +25,17 @@
 #pragma once
 
 #include <cstdint>
+
+// Lets GCC and Clang check print_formatted's arguments against its format;
+// other compilers see nothing. The mingw-w64 runtime formats as C99 says
+// (not as the system's own printf does), so it is checked that way there.
+#if defined(__MINGW32__)
+#define CONSOLE_PRINTF_FORMAT(format_index, first_value) __attribute__((__format__(gnu_printf, format_index, first_value)))
+#elif defined(__GNUC__) || defined(__clang__)
+#define CONSOLE_PRINTF_FORMAT(format_index, first_value) __attribute__((__format__(__printf__, format_index, first_value)))
+#else
+#define CONSOLE_PRINTF_FORMAT(format_index, first_value)
+#endif
 
 namespace console {
 
@@ -134,7 +148,7 @@ std::int32_t put_string(const char* s);
 // Formats as printf does into a buffer of 1024 bytes and writes it with
 // put_string. Text beyond 1023 characters is cut; the result is the count
 // the formatting gave (which may be larger).
-std::int32_t print_formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::int32_t print_formatted(const char* format, ...) CONSOLE_PRINTF_FORMAT(1, 2);
 
 // ---- Keys --------------------------------------------------------------------
 //

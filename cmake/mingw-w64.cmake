@@ -1,0 +1,28 @@
+# Cross-compiling for 64-bit Windows with mingw-w64 (Debian's
+# g++-mingw-w64-x86-64): cmake -S . -B build-windows --toolchain cmake/mingw-w64.cmake
+#
+# The -posix compiler, since the other thread model of GCC 12 has neither
+# std::thread nor std::mutex. Linked statically, so that a program runs with
+# no DLL of the compiler's runtime beside it.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(mingw_prefix x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${mingw_prefix}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${mingw_prefix}-g++-posix)
+set(CMAKE_RC_COMPILER ${mingw_prefix}-windres)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# Headers and libraries from the cross toolchain alone, programs from the host.
+set(CMAKE_FIND_ROOT_PATH /usr/${mingw_prefix})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Programs built here run under Wine (the tests do).
+find_program(CONSOLE_WINE wine)
+if(CONSOLE_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CONSOLE_WINE})
+endif()

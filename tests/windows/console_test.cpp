@@ -1,0 +1,218 @@
+// The library on a real console (Wine's, started by launch.exe): each check
+// drives the library, then reads the console back through its own calls
+// (cells, cursor, code pages, input mode) and writes what it found to the
+// results file. The exit status is the number of failed checks.
+#include "console/console.hpp"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::FILE* results = nullptr;
+int failures = 0;
+
+void check(bool passed, const char* what, const std::string& detail = "") {
+    std::fprintf(results, "%s %s%s%s\n", passed ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ",
+                 detail.c_str());
+    if (!passed) ++failures;
+}
+
+HANDLE output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+
+HANDLE input() { return GetStdHandle(STD_INPUT_HANDLE); }
+
+// An 80 x 25 buffer and window, as the library's window assumes at start.
+bool make_classic_size() {
+    SMALL_RECT tiny{0, 0, 0, 0};
+    SetConsoleWindowInfo(output(), TRUE, &tiny);
+    if (!SetConsoleScreenBufferSize(output(), COORD{80, 25})) return false;
+    SMALL_RECT whole{0, 0, 79, 24};
+    return SetConsoleWindowInfo(output(), TRUE, &whole) != 0;
+}
+
+CHAR_INFO cell(int column, int row) {
+    CHAR_INFO one{};
+    SMALL_RECT region{static_cast<SHORT>(column), static_cast<SHORT>(row), static_cast<SHORT>(column),
+                      static_cast<SHORT>(row)};
+    ReadConsoleOutputA(output(), &one, COORD{1, 1}, COORD{0, 0}, &region);
+    return one;
+}
+
+// The characters of `count` cells of a row, from `column` (from 0).
+std::string text_at(int column, int row, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += cell(column + i, row).Char.AsciiChar;
+    return text;
+}
+
+// Every cell of the text at (column, row) has `attribute`.
+bool text_in(int column, int row, const std::string& text, WORD attribute) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        CHAR_INFO one = cell(column + static_cast<int>(i), row);
+        if (one.Char.AsciiChar != text[i] || one.Attributes != attribute) return false;
+    }
+    return true;
+}
+
+COORD console_cursor() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    GetConsoleScreenBufferInfo(output(), &info);
+    return info.dwCursorPosition;
+}
+
+void type(const std::vector<INPUT_RECORD>& records) {
+    DWORD written = 0;
+    WriteConsoleInputA(input(), records.data(), static_cast<DWORD>(records.size()), &written);
+}
+
+INPUT_RECORD key(WORD virtual_key, char character, bool down = true) {
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.bKeyDown = down;
+    record.Event.KeyEvent.wRepeatCount = 1;
+    record.Event.KeyEvent.wVirtualKeyCode = virtual_key;
+    record.Event.KeyEvent.uChar.AsciiChar = character;
+    return record;
+}
+
+std::string number(long value) { return std::to_string(value); }
+
+// ---- The checks --------------------------------------------------------------------
+
+void code_pages_for_the_run() {
+    SetConsoleCP(437);
+    SetConsoleOutputCP(850);
+    console::attach_standard_streams();
+    check(GetConsoleCP() == 1252 && GetConsoleOutputCP() == 1252, "attaching sets both code pages to 1252",
+          number(GetConsoleCP()) + " " + number(GetConsoleOutputCP()));
+    {
+        console::TerminalLent lent;
+        check(GetConsoleCP() == 437 && GetConsoleOutputCP() == 850, "a lent console has the code pages found",
+              number(GetConsoleCP()) + " " + number(GetConsoleOutputCP()));
+    }
+    check(GetConsoleOutputCP() == 1252, "taken back, the console is at 1252 again");
+}
+
+// Text through std::cout and colour changes through the console calls reach
+// the console in the order they were made.
+void colour_and_text_in_order() {
+    console::move_cursor(1, 1);
+    console::print_colored("VERDE", 1, 10, 0);
+    std::cout << "BRANCO";
+    console::set_text_color(12);
+    std::cout << "VERMELHO";
+    console::set_text_background(1);
+    std::cout << "AZUL" << std::flush;
+    console::set_text_attribute(15);
+    check(text_in(0, 0, "VERDE", 10), "print_colored's text in its colour", text_at(0, 0, 5));
+    check(text_in(5, 0, "BRANCO", 15), "then text in 15 after it", text_at(5, 0, 6));
+    check(text_in(11, 0, "VERMELHO", 12), "set_text_color's text", text_at(11, 0, 8));
+    check(text_in(19, 0, "AZUL", 0x1C), "set_text_background keeps the foreground", text_at(19, 0, 4));
+    std::cout << "\xE9\n" << std::flush;
+    check(static_cast<unsigned char>(cell(23, 0).Char.AsciiChar) == 0xE9, "a 1252 byte shows as itself");
+    check(console_cursor().X == 0 && console_cursor().Y == 1, "a line feed goes to the next row's start");
+}
+
+void window_output() {
+    console::set_text_attribute(0x1E);
+    console::set_window(11, 6, 30, 10);  // 20 x 5 cells from (10, 5)
+    console::TextInfo info{};
+    console::get_text_info(info);
+    check(info.window_width == 20 && info.window_height == 5 && info.cursor_x == 1 && info.cursor_y == 1,
+          "set_window's text_info");
+    check(text_in(10, 5, std::string(20, ' '), 0x1E) && text_in(10, 9, std::string(20, ' '), 0x1E),
+          "set_window clears the window in the attribute");
+    check(text_in(9, 5, " ", 7) || cell(9, 5).Attributes != 0x1E, "nothing left of the window is cleared");
+    console::put_string("abcdefghijklmnopqrstuvwxyz");
+    check(text_at(10, 5, 20) == "abcdefghijklmnopqrst" && text_at(10, 6, 6) == "uvwxyz",
+          "put_string wraps at the window's right edge", text_at(10, 5, 20) + "|" + text_at(10, 6, 6));
+    check(console::cursor_column() == 7 && console::cursor_row() == 2, "the cursor after the wrap");
+    check(console_cursor().X == 16 && console_cursor().Y == 6, "the console's cursor follows",
+          number(console_cursor().X) + "," + number(console_cursor().Y));
+    console::move_cursor(1, 5);
+    console::print_formatted("%d-%s", 42, "fim");
+    check(text_at(10, 9, 6) == "42-fim", "print_formatted on the bottom row", text_at(10, 9, 6));
+    console::move_cursor(20, 5);
+    console::put_char('!');
+    check(text_at(10, 8, 6) == "42-fim" && text_at(29, 8, 1) == "!" && text_at(10, 9, 20) == std::string(20, ' '),
+          "a write in the bottom-right cell scrolls the window up");
+    check(text_at(10, 4, 20) == std::string(20, ' ') || cell(10, 4).Attributes != 0x1E,
+          "the scroll stays inside the window");
+    // The window's rows now: "uvwxyz", blank, blank, "42-fim ... !", blank.
+    console::move_cursor(3, 1);
+    console::delete_line();
+    check(text_at(10, 5, 6) == "      " && text_at(10, 7, 6) == "42-fim" && text_at(10, 9, 20) == std::string(20, ' '),
+          "delete_line pulls the rows below up", text_at(10, 7, 6));
+    check(console::cursor_column() == 1 && console::cursor_row() == 1, "delete_line puts the cursor in column 1");
+    console::move_cursor(5, 3);
+    console::insert_line();
+    check(text_at(10, 7, 20) == std::string(20, ' ') && text_at(10, 8, 6) == "42-fim", "insert_line opens a row",
+          text_at(10, 8, 6));
+    console::set_window(1, 1, 80, 25);
+    console::set_text_attribute(15);
+}
+
+void screen_areas() {
+    console::move_cursor(1, 1);
+    console::set_text_color(14);
+    console::put_string("copia");
+    unsigned char area[2 * 5 * 2];
+    check(console::copy_screen_area(1, 1, 5, 2, area) != 0, "copy_screen_area inside the buffer");
+    check(std::memcmp(area, "c\x0Eo\x0Ep\x0E", 6) == 0, "cells copy as character and attribute");
+    check(console::paste_screen_area(11, 3, 15, 4, area) != 0 && text_in(10, 2, "copia", 14),
+          "paste_screen_area writes them back elsewhere");
+    unsigned char edge[2 * 4];
+    check(console::copy_screen_area(79, 1, 82, 1, edge) != 0, "an area across the right edge");
+    check(edge[4] == ' ' && edge[5] == 15 && edge[6] == ' ' && edge[7] == 15, "cells past the edge copy as blanks");
+    check(console::copy_screen_area(100, 1, 101, 1, edge) == 0, "an area outside the buffer copies nothing");
+    console::set_text_color(15);
+}
+
+void keys() {
+    FlushConsoleInputBuffer(input());
+    type({key(VK_LEFT, 0), key(VK_LEFT, 0, false), key(VK_SHIFT, 0)});
+    check(console::key_waiting() == 0, "keys without a character are not counted");
+    check(console::push_key('x') == 'x' && console::key_waiting() == 1, "a pushed key waits");
+    check(console::read_key() == 'x', "read_key passes over keys without a character");
+    type({key(0, static_cast<char>(0xE9))});
+    check(console::read_key() == 0xE9, "a 1252 character reads as 0 to 255");
+    type({key(VK_F1, 0)});
+    const std::uint32_t mode = console::input_mode();
+    check(console::wait_for_any_key(), "wait_for_any_key takes a key without a character");
+    check(console::input_mode() == mode, "and puts the input mode back");
+    console::set_input_mode(console::processed_input | console::line_input);
+    DWORD real = 0;
+    GetConsoleMode(input(), &real);
+    check((real & 7) == 3, "set_input_mode sets the console's own mode", number(static_cast<long>(real)));
+    console::set_input_mode(mode);
+}
+
+void hidden_entry() {
+    FlushConsoleInputBuffer(input());
+    console::move_cursor(1, 12);
+    for (char c : std::string("segredo\r")) type({key(0, c), key(0, c, false)});
+    const std::string got = console::read_hidden("Senha: ");
+    check(got == "segredo", "read_hidden reads up to Enter", got);
+    check(text_at(0, 11, 14) == "Senha:        ", "nothing but the prompt shows", text_at(0, 11, 14));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 || (results = std::fopen(argv[1], "w")) == nullptr) return 100;
+    check(make_classic_size(), "the console takes an 80 x 25 buffer and window");
+    code_pages_for_the_run();
+    colour_and_text_in_order();
+    window_output();
+    screen_areas();
+    keys();
+    hidden_entry();
+    std::fclose(results);
+    return failures;
+}

@@ -75,6 +75,7 @@ public:
     }
     bool get_mode(termios& mode) override { return inner_.get_mode(mode); }
     void set_mode(const termios& mode) override { inner_.set_mode(mode); }
+    bool in_background() override { return inner_.in_background(); }
     bool window_size(int& columns, int& rows) override { return inner_.window_size(columns, rows); }
     void set_restore_bytes(std::string_view data) override { inner_.set_restore_bytes(data); }
     bool take_lost_screen() override { return inner_.take_lost_screen(); }

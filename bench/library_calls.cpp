@@ -19,6 +19,7 @@
 #include "console/console.hpp"
 #include "console/posix/device.hpp"
 #include "testing/memory_device.hpp"
+#include "tests/support/registry_texts.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -131,7 +132,8 @@ void fill_window(char first) {
 
 // ---- The calls --------------------------------------------------------------------
 
-constexpr const char* coloured_text = "CRIAR UMA NOVA CONTA.";
+// One of the registry's menu lines.
+constexpr const char* coloured_text = registry_texts::create_account;
 
 // A line of a dialogue: text in colour, a line break, back to colour 15.
 void call_print_colored(benchmark::State& state) {

@@ -90,6 +90,4 @@ std::string shown(std::string_view pieces) {
     return out;
 }
 
-std::string rule(char dash) { return std::string(90, dash); }
-
 }  // namespace test_support

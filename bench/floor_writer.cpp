@@ -8,7 +8,8 @@
 // BYTES is what the registry wrote, SIZES the size of each of its writes
 // (native 32-bit numbers, as write_recorder notes them). Prints the seconds
 // the writes took.
-#include <cerrno>
+#include "console/posix/write_waiting.hpp"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -24,19 +25,6 @@ namespace {
 std::string read_file(const char* path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool write_all(int fd, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        const ssize_t written = ::write(fd, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 }  // namespace
@@ -60,7 +48,7 @@ int main(int argc, char** argv) {
     std::size_t position = 0;
     for (std::uint32_t size : sizes) {
         if (position + size > bytes.size()) break;  // the sizes do not fit these bytes
-        if (!write_all(out, bytes.data() + position, size)) return 1;
+        if (!console::posix::write_waiting(out, bytes.data() + position, size)) return 1;
         position += size;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -18,7 +18,9 @@
 #include "bench/table.hpp"
 #include "console/console.hpp"
 #include "console/posix/device.hpp"
+#include "console/posix/write_waiting.hpp"
 #include "testing/memory_device.hpp"
+#include "tests/support/registry_texts.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +77,7 @@ public:
     }
     bool get_mode(termios& mode) override { return inner_.get_mode(mode); }
     void set_mode(const termios& mode) override { inner_.set_mode(mode); }
+    bool in_background() override { return inner_.in_background(); }
     bool window_size(int& columns, int& rows) override { return inner_.window_size(columns, rows); }
     void set_restore_bytes(std::string_view data) override { inner_.set_restore_bytes(data); }
     bool take_lost_screen() override { return inner_.take_lost_screen(); }
@@ -130,7 +133,8 @@ void fill_window(char first) {
 
 // ---- The calls --------------------------------------------------------------------
 
-constexpr const char* coloured_text = "CRIAR UMA NOVA CONTA.";
+// One of the registry's menu lines.
+constexpr const char* coloured_text = registry_texts::create_account;
 
 // A line of a dialogue: text in colour, a line break, back to colour 15.
 void call_print_colored(benchmark::State& state) {
@@ -260,15 +264,9 @@ void floor_memcpy(benchmark::State& state, std::size_t size) {
 void floor_write(benchmark::State& state, std::size_t size) {
     std::vector<char> from(size, 'x');
     for (auto _ : state) {
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t written = ::write(STDOUT_FILENO, from.data() + done, size - done);
-            if (written < 0 && errno == EINTR) continue;
-            if (written < 0) {
-                state.SkipWithError("write failed");
-                return;
-            }
-            done += static_cast<std::size_t>(written);
+        if (!console::posix::write_waiting(STDOUT_FILENO, from.data(), size)) {
+            state.SkipWithError("write failed");
+            return;
         }
     }
 }
@@ -379,16 +377,6 @@ Figures parse(const std::string& text) {
 
 // ---- The pseudo-terminal -------------------------------------------------------
 
-void write_all(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return;
-        done += static_cast<std::size_t>(written);
-    }
-}
-
 [[noreturn]] void run_as_child(int slave, int report) {
     ::setsid();
     ::ioctl(slave, TIOCSCTTY, 0);
@@ -396,7 +384,7 @@ void write_all(int fd, const std::string& bytes) {
     ::dup2(slave, STDOUT_FILENO);
     if (slave > STDERR_FILENO) ::close(slave);
     on_pseudo_terminal = true;
-    write_all(report, serialise(run_here()));
+    console::posix::write_waiting(report, serialise(run_here()));
     ::close(report);
     ::_exit(0);
 }

@@ -5,10 +5,10 @@
 //
 // Each program is started RUNS times (default 30) with both standard
 // streams on pipes. The clock runs from just before fork to the moment the
-// prompt's last text, "CONFIRMAR: ", has been read; then the input is closed,
-// the program ends at the end of its input, and wait4 gives its peak
-// resident memory. The median time and the largest peak are shown.
+// whole prompt has been read; then the input is closed, the program ends at
+// the end of its input, and wait4 gives its peak resident memory. The median time and the largest peak are shown.
 #include "bench/table.hpp"
+#include "tests/support/registry_texts.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr std::string_view prompt_end = "CONFIRMAR: ";
+// As a pipe under the C locale gets it.
+const std::string prompt = registry_texts::utf8(registry_texts::main_prompt);
 
 struct Run {
     double seconds_to_prompt = 0;
@@ -65,7 +66,7 @@ Run run_once(const char* program) {
 
     Run run;
     char chunk[4096];
-    while (run.first_screen.find(prompt_end) == std::string::npos) {
+    while (run.first_screen.find(prompt) == std::string::npos) {
         const ssize_t got = ::read(output[0], chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {

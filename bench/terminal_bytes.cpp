@@ -5,6 +5,7 @@
 #include "bench/table.hpp"
 #include "console/console.hpp"
 #include "registry/registry.hpp"
+#include "testing/sgr.hpp"
 
 #include <cstddef>
 #include <iostream>
@@ -15,20 +16,13 @@ namespace {
 
 // ---- The fewest bytes for a coloured text ------------------------------------
 
-// Colours as SGR codes; 39 and 49 are the terminal's own.
-struct Colours {
-    int foreground = 39;
-    int background = 49;
-    bool operator==(const Colours&) const = default;
-};
-
 int digits(int code) { return code >= 100 ? 3 : 2; }
 
 // The shortest SGR sequence from one pair of colours to another: ESC [ m
 // for the defaults, else ESC [ with only the codes that change, then m.
-std::size_t shortest_sgr(const Colours& from, const Colours& to) {
+std::size_t shortest_sgr(const sgr::Colours& from, const sgr::Colours& to) {
     if (from == to) return 0;
-    if (to == Colours{}) return 3;
+    if (to == sgr::Colours{}) return 3;
     std::size_t length = 3;
     if (from.foreground != to.foreground) length += digits(to.foreground);
     if (from.background != to.background) length += digits(to.background);
@@ -36,43 +30,20 @@ std::size_t shortest_sgr(const Colours& from, const Colours& to) {
     return length;
 }
 
-void apply_sgr(std::string_view parameters, Colours& colours) {
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = parameters.find(';', start);
-        std::string_view part = parameters.substr(start, end == std::string_view::npos ? end : end - start);
-        int code = 0;
-        for (char c : part) code = code * 10 + (c - '0');
-        if (code == 0) colours = Colours{};
-        else if ((code >= 30 && code <= 39) || (code >= 90 && code <= 97)) colours.foreground = code;
-        else if ((code >= 40 && code <= 49) || (code >= 100 && code <= 107)) colours.background = code;
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-}
-
 // The text a terminal received, each character in the colours it was shown
 // in, written again with nothing but its characters and one shortest SGR
 // sequence wherever the colours of the text change. A line break shows no
 // colour, so it needs none.
 std::size_t fewest_bytes_for(std::string_view sent) {
-    Colours current;
-    Colours drawn;
+    sgr::Colours drawn;
     std::size_t bytes = 0;
-    for (std::size_t i = 0; i < sent.size(); ++i) {
-        if (sent[i] == '\x1b' && i + 1 < sent.size() && sent[i + 1] == '[') {
-            std::size_t end = i + 2;
-            while (end < sent.size() && !(sent[end] >= 0x40 && sent[end] <= 0x7E)) ++end;
-            if (end < sent.size() && sent[end] == 'm') apply_sgr(sent.substr(i + 2, end - i - 2), current);
-            i = end;
-            continue;
-        }
-        if (sent[i] != '\n') {
-            bytes += shortest_sgr(drawn, current);
-            drawn = current;
+    sgr::for_each_shown_byte(sent, [&](char byte, const sgr::Colours& colours) {
+        if (byte != '\n') {
+            bytes += shortest_sgr(drawn, colours);
+            drawn = colours;
         }
         ++bytes;
-    }
+    });
     return bytes;
 }
 

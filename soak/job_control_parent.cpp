@@ -9,8 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/posix/write_waiting.hpp"
 #include "soak/program_texts.hpp"
-#include "soak/write_fully.hpp"
 
 namespace soak {
 
@@ -18,7 +18,7 @@ namespace {
 
 // Notes wait for a terminal made non-blocking; one is never written while
 // the soak holds the output stopped.
-void say(const std::string& text) { write_fully(STDOUT_FILENO, text); }
+void say(const std::string& text) { console::posix::write_waiting(STDOUT_FILENO, text); }
 
 [[noreturn]] void end_as(int wait_status) {
     if (WIFSIGNALED(wait_status)) {

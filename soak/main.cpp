@@ -14,7 +14,8 @@
 // steps), job_control (stops, bg and fg), terminal_faults (output stopped,
 // O_NONBLOCK), checks (what must hold after each session),
 // job_control_parent (the second program mode), timed_run and results (the
-// workers and the summary), replay, write_fully (the one write loop).
+// workers and the summary), replay. Ordinary writes go through the
+// library's one write loop, console/posix/write_waiting.hpp.
 #include <algorithm>
 #include <chrono>
 #include <csignal>

@@ -12,12 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "console/posix/write_waiting.hpp"
 #include "soak/generators.hpp"
 #include "soak/random.hpp"
 #include "soak/report_text.hpp"
 #include "soak/results.hpp"
 #include "soak/session_runner.hpp"
-#include "soak/write_fully.hpp"
 
 namespace soak {
 
@@ -40,7 +40,7 @@ std::uint64_t session_seed(std::uint64_t run_seed, std::uint64_t index) { return
     collect_harness_failures();
     for (auto index = static_cast<std::uint64_t>(job); Clock::now() < deadline;
          index += static_cast<std::uint64_t>(jobs)) {
-        write_fully(out, encode(run_session(session_seed(run_seed, index))));
+        console::posix::write_waiting(out, encode(run_session(session_seed(run_seed, index))));
     }
     close(out);
     _exit(0);

@@ -14,6 +14,7 @@
 // foreground group: a stopped or background program leaves the shell's mode
 // alone, and takes its own again when it is continued in the foreground.
 #include "console/posix/device.hpp"
+#include "console/posix/write_waiting.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,31 +45,6 @@ int open_terminal_of(int standard_fd, int flags) {
     const char* name = ttyname(standard_fd);
     if (name == nullptr) return -1;
     return above_standard_streams(::open(name, flags | O_NOCTTY | O_CLOEXEC));
-}
-
-// ---- Writing ---------------------------------------------------------------
-
-// Every byte, for the program's own writes. The terminal's file description
-// may have been made non-blocking by another program sharing it: then a
-// full terminal is waited for, never taken for a failure.
-bool write_waiting(int fd, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t written = ::write(fd, bytes, count);
-        if (written > 0) {
-            bytes += written;
-            count -= static_cast<std::size_t>(written);
-            continue;
-        }
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd writable{fd, POLLOUT, 0};
-            if (::poll(&writable, 1, -1) < 0 && errno != EINTR) return false;
-            continue;  // an error or hang-up shows in the next write
-        }
-        if (written == 0) errno = EIO;
-        return false;
-    }
-    return true;
 }
 
 // ---- What the signal handlers know ----------------------------------------

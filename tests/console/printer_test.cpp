@@ -10,8 +10,6 @@
 
 namespace {
 
-using test_support::rule;
-
 TEST(PrintColored, WritesTextRepeatsAndLineBreaksInTheColourThenBackTo15) {
     struct Case {
         const char* text;
@@ -19,7 +17,7 @@ TEST(PrintColored, WritesTextRepeatsAndLineBreaksInTheColourThenBackTo15) {
         std::string shown;
     };
     const Case cases[] = {
-        {"-", 90, 9, 1, "{9}" + rule('-') + "\n"},
+        {"-", 90, 9, 1, "{9}" + std::string(90, '-') + "\n"},
         {"ab", 3, 10, 2, "{10}ababab\n\n"},
         {"x", 0, 12, 0, ""},
         {"x", -4, 12, -1, ""},

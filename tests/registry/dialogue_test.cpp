@@ -124,12 +124,10 @@ TEST_F(Dialogue, EditsReplaceFieldsWithoutChecksAndInvalidChoicesSkipTheMenu) {
     store("bia", "p", "222");
     std::string screen = run("2\n222\n1\nana\n9\n2\nnova\n3x\n\n4\n3\n");
     EXPECT_EQ(screen, test_support::shown(main_menu + main_choice("2") + lookup_prompt + found + account("bia") + edit_menu +
-                          edit_choice("1") + "{10}DIGITE O NOVO LOGIN: " + echo("ana") +
-                          "{12}O LOGIN FOI ALTERADO COM SUCESSO!\n" + rule_line('-') + edit_menu +
-                          edit_choice("9") + edit_invalid + edit_choice("2") + "{10}DIGITE O NOVO PASSWORD: " +
-                          hidden + "{12}O PASSWORD FOI ALTERADO COM SUCESSO!\n" + rule_line('-') + edit_menu +
-                          edit_choice("3x") + "{10}DIGITE O NOVO SECURITY CODE: " + hidden +
-                          "{12}O SECURITY CODE FOI ALTERADO COM SUCESSO!\n" + rule_line('-') + edit_menu +
+                          edit_choice("1") + new_login_prompt + echo("ana") + login_changed + edit_menu +
+                          edit_choice("9") + edit_invalid + edit_choice("2") + new_password_prompt + hidden +
+                          password_changed + edit_menu +
+                          edit_choice("3x") + new_code_prompt + hidden + code_changed + edit_menu +
                           edit_choice("4") + cancelled("ana") + main_menu + main_choice("3") + farewell +
                           pause_text + "\n"));
     EXPECT_STREQ(table.slots[1].login, "ana");
@@ -154,11 +152,10 @@ TEST_F(Dialogue, TheEndOfTheInputEndsTheRunAtAnyPrompt) {
     store("ana", "p", "111");
     const Case cases[] = {
         {"", main_prompt + hidden},
-        {"1\nbob\n", "{10}LOGIN: " + echo("bob") + "{10}PASSWORD: " + hidden},
-        {"1\nbob\nsenha\n", "{10}LOGIN: " + echo("bob") + "{10}PASSWORD: " + hidden +
-                                "{10}SECURITY CODE: " + hidden},
-        {"2\n111\n1\n", edit_menu + edit_choice("1") + "{10}DIGITE O NOVO LOGIN: {15}\n"},
-        {"2\n111\n3\n", edit_menu + edit_choice("3") + "{10}DIGITE O NOVO SECURITY CODE: " + hidden},
+        {"1\nbob\n", login_prompt + echo("bob") + password_prompt + hidden},
+        {"1\nbob\nsenha\n", login_prompt + echo("bob") + password_prompt + hidden + code_prompt + hidden},
+        {"2\n111\n1\n", edit_menu + edit_choice("1") + new_login_prompt + "{15}\n"},
+        {"2\n111\n3\n", edit_menu + edit_choice("3") + new_code_prompt + hidden},
         {"2\n111\n", edit_menu + edit_prompt + "{15}\n"},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // terminal (a pseudo-terminal) with signals arriving mid-entry.
 #include "tests/support/process.hpp"
 #include "tests/support/pty_session.hpp"
+#include "tests/support/registry_texts.hpp"
 #include "tests/support/transcript.hpp"
 
 #include <csignal>
@@ -10,43 +11,42 @@
 
 namespace {
 
-using test_support::rule;
+using registry_texts::rule;
+using registry_texts::utf8;
 using test_support::visible;
+namespace texts = registry_texts;
 
 const std::string program = REGISTRY_PROGRAM;
 
-const std::string menu = rule('=') +
-                         "\nDIGITE 1 PARA: CRIAR UMA NOVA CONTA.\n"
-                         "DIGITE 2 PARA: EXIBIR/MODIFICAR UMA CONTA JÁ EXISTENTE.\n"
-                         "DIGITE 3 PARA: ENCERRAR O PROGRAMA.\n" +
-                         rule('-') + "\n";
-const std::string prompt = "ESCOLHA UMA DAS 3 OPERAÇÕES E PRESSIONE ENTER PARA CONFIRMAR: ";
+// A text of the registry's ending its line, as a pipe under UTF-8 gets it.
+std::string line(std::string_view text) { return utf8(text) + "\n"; }
+
+const std::string menu = line(rule('=')) + utf8(texts::option_1) + line(texts::create_account) +
+                         utf8(texts::option_2) + line(texts::show_account) + utf8(texts::option_3) +
+                         line(texts::end_program) + line(rule('-'));
+const std::string prompt = utf8(texts::main_prompt);
 const std::string after_choice = rule('=') + "\n\n";
 
 TEST(PipedRun, AWholeSessionWritesThePlainDialogue) {
     auto run = test_support::run_piped(program, "1\nana\nsenha\n123\n2\n123\n1\nbia\n4\n9\n3\n",
                                        {"LANG=C.UTF-8"});
     auto account = [](const std::string& login) {
-        return rule('-') + "\n1 - LOGIN: " + login + "\n2 - PASSWORD: ********\n3 - SECURITY CODE: ********\n" +
-               rule('-') + "\n";
+        return line(rule('-')) + utf8(texts::shown_login) + login + "\n" + utf8(texts::shown_password) +
+               line(texts::mask) + utf8(texts::shown_code) + line(texts::mask) + line(rule('-'));
     };
-    std::string edit_menu =
-        "DIGITE 1 PARA: EDITAR O LOGIN\nDIGITE 2 PARA: EDITAR O PASSWORD\nDIGITE 3 PARA: EDITAR O SECURITY CODE\n"
-        "DIGITE 4 PARA: CANCELAR A OPERAÇÃO\n" +
-        rule('-') + "\n";
-    std::string edit_prompt = "ESCOLHA UMA DAS OPÇÕES ACIMA E PRESSIONE ENTER PARA CONFIRMAR: ";
+    std::string edit_menu = line(texts::edit_option_1) + line(texts::edit_option_2) + line(texts::edit_option_3) +
+                            line(texts::edit_option_4) + line(rule('-'));
+    std::string edit_prompt = utf8(texts::edit_prompt);
     std::string expected =
-        menu + prompt + after_choice + rule('=') +
-        "\nINFORME OS DADOS EXIGIDOS ABAIXO E PRESSIONE ENTER PARA CONFIRMAR CADA INFORMAÇÃO:\n" + rule('-') +
-        "\nLOGIN: PASSWORD: SECURITY CODE: " + rule('-') + "\nCONTA CRIADA COM SUCESSO!\n" + rule('=') +
-        "\n\n" + menu + prompt + after_choice + rule('=') +
-        "\nINSIRA O CÓDIGO DE SEGURANÇA DA CONTA QUE DESEJA MODIFICAR: " + rule('-') + "\nCONTA ENCONTRADA!\n" +
-        account("ana") + edit_menu + edit_prompt + rule('-') +
-        "\nDIGITE O NOVO LOGIN: O LOGIN FOI ALTERADO COM SUCESSO!\n" + rule('-') + "\n" + edit_menu +
-        edit_prompt + rule('-') + "\n" + rule('-') + "\nA OPERAÇÃO FOI CANCELADA!\n" + rule('-') +
-        "\nESTADO ATUAL DA CONTA:\n" + account("bia") + menu + prompt +
-        after_choice + "OPÇÃO INVÁLIDA. TENTE NOVAMENTE\n" + prompt + after_choice +
-        "OBRIGADO POR TESTAR O PROGRAMA!\n" + rule('=') + "\n";
+        menu + prompt + after_choice + line(rule('=')) + line(texts::creation_heading) + line(rule('-')) +
+        utf8(texts::login_prompt) + utf8(texts::password_prompt) + utf8(texts::code_prompt) + line(rule('-')) +
+        line(texts::created) + rule('=') + "\n\n" +
+        menu + prompt + after_choice + line(rule('=')) + utf8(texts::lookup_prompt) + line(rule('-')) +
+        line(texts::found) + account("ana") + edit_menu + edit_prompt + line(rule('-')) +
+        utf8(texts::new_login_prompt) + line(texts::login_changed) + line(rule('-')) + edit_menu +
+        edit_prompt + line(rule('-')) + line(rule('-')) + line(texts::cancelled) + line(rule('-')) +
+        line(texts::current_state) + account("bia") + menu + prompt + after_choice + line(texts::main_invalid) +
+        prompt + after_choice + line(texts::farewell) + line(rule('='));
     EXPECT_EQ(run.output, expected) << visible(run.output);
     EXPECT_EQ(run.status, test_support::exited_with(0));
     EXPECT_EQ(run.error_output, "");
@@ -59,9 +59,9 @@ TEST(PipedRun, TheEndOfTheInputEndsTheRunAfterOneLineBreak) {
     };
     const Case cases[] = {
         {"", prompt + "\n"},
-        {"1\nana", "LOGIN: PASSWORD: \n"},
-        {"2\n", "QUE DESEJA MODIFICAR: \n"},
-        {"\n\n\n", "OPÇÃO INVÁLIDA. TENTE NOVAMENTE\n" + prompt + "\n"},
+        {"1\nana", utf8(texts::login_prompt) + line(texts::password_prompt)},
+        {"2\n", line(texts::lookup_prompt)},
+        {"\n\n\n", line(texts::main_invalid) + prompt + "\n"},
     };
     for (const Case& c : cases) {
         auto run = test_support::run_piped(program, c.input);
@@ -73,14 +73,15 @@ TEST(PipedRun, TheEndOfTheInputEndsTheRunAfterOneLineBreak) {
 TEST(PipedRun, AnOverLongLineKeepsItsStartAndTheNextLineIsReadAfresh) {
     std::string login(300, 'L');
     auto run = test_support::run_piped(program, "9" + std::string(400, 'x') + "\n1\n" + login + "\np\nc\n2\nc\n4\n3\n");
-    EXPECT_NE(run.output.find("OPÇÃO INVÁLIDA. TENTE NOVAMENTE\n"), std::string::npos);
-    EXPECT_NE(run.output.find("1 - LOGIN: " + login.substr(0, 255) + "\n"), std::string::npos) << visible(run.output);
+    EXPECT_NE(run.output.find(line(texts::main_invalid)), std::string::npos);
+    EXPECT_NE(run.output.find(utf8(texts::shown_login) + login.substr(0, 255) + "\n"), std::string::npos)
+        << visible(run.output);
     EXPECT_EQ(run.status, test_support::exited_with(0));
 }
 
 TEST(PipedRun, CharactersTheCodePageLacksBecomeQuestionMarks) {
     auto run = test_support::run_piped(program, "1\nJosé 中 \xFF\nsenha\ncod\n2\ncod\n4\n3\n");
-    EXPECT_NE(run.output.find("1 - LOGIN: José ? ÿ\n"), std::string::npos) << visible(run.output);
+    EXPECT_NE(run.output.find(utf8(texts::shown_login) + "José ? ÿ\n"), std::string::npos) << visible(run.output);
 }
 
 // ---- At a terminal ---------------------------------------------------------
@@ -106,11 +107,11 @@ protected:
 
 TEST_F(AtTerminal, SecretsAreNeverEchoedAndColoursArriveAsSgr) {
     answer("CONFIRMAR: ", "1\r");
-    answer("LOGIN: ", "maria\r");
-    answer("PASSWORD: ", "");
+    answer(utf8(texts::login_prompt), "maria\r");
+    answer(utf8(texts::password_prompt), "");
     EXPECT_FALSE(session.terminal_mode().c_lflag & ECHO);
     session.type("s3nh4\r");
-    answer("SECURITY CODE: ", "c0d1g0\r");
+    answer(utf8(texts::code_prompt), "c0d1g0\r");
     answer("CONFIRMAR: ", "2\r");
     answer("MODIFICAR: ", "c0d1g0\r");
     answer("CONFIRMAR: ", "4\r");
@@ -124,12 +125,13 @@ TEST_F(AtTerminal, SecretsAreNeverEchoedAndColoursArriveAsSgr) {
     EXPECT_EQ(out.find("k", out.find("continuar")), std::string::npos) << "the pause takes its key unechoed";
     EXPECT_NE(out.find("maria"), std::string::npos);
     EXPECT_NE(out.find("\x1b[94m" + rule('=')), std::string::npos);
-    EXPECT_NE(out.find("\x1b[0mDIGITE 1 PARA: \x1b[92mCRIAR UMA NOVA CONTA."), std::string::npos);
-    EXPECT_NE(out.find("\x1b[91mENCERRAR O PROGRAMA."), std::string::npos);
+    EXPECT_NE(out.find("\x1b[0m" + utf8(texts::option_1) + "\x1b[92m" + utf8(texts::create_account)),
+              std::string::npos);
+    EXPECT_NE(out.find("\x1b[91m" + utf8(texts::end_program)), std::string::npos);
     EXPECT_NE(out.find("CONFIRMAR: \x1b[0m"), std::string::npos) << "typing happens in the normal colours";
     EXPECT_TRUE(out.ends_with("\x1b[0m\r\n") || out.ends_with("continuar. . .\r\n")) << visible(out);
     std::string plain = test_support::unix_newlines(test_support::strip_escape_sequences(out));
-    EXPECT_NE(plain.find("PASSWORD: \nSECURITY CODE: \n"), std::string::npos) << visible(plain);
+    EXPECT_NE(plain.find(line(texts::password_prompt) + line(texts::code_prompt)), std::string::npos) << visible(plain);
     expect_mode_as_found();
 }
 
@@ -148,9 +150,9 @@ TEST_F(AtTerminal, TerminationAndHangupDuringAHiddenEntryPutTheModeBack) {
         termios before = run.mode_at_start();
         ASSERT_TRUE(run.wait_for("CONFIRMAR: "));
         run.type("1\r");
-        ASSERT_TRUE(run.wait_for("LOGIN: "));
+        ASSERT_TRUE(run.wait_for(utf8(texts::login_prompt)));
         run.type("x\r");
-        ASSERT_TRUE(run.wait_for("PASSWORD: "));
+        ASSERT_TRUE(run.wait_for(utf8(texts::password_prompt)));
         run.send_signal(signal_number);
         EXPECT_EQ(run.wait_exit(), test_support::killed_by(signal_number));
         EXPECT_EQ(run.terminal_mode().c_lflag, before.c_lflag) << signal_number;
@@ -217,8 +219,8 @@ TEST_F(AtTerminal, AWholeSessionPastedAtOnceShowsNoSecret) {
     EXPECT_EQ(out.find("s3nh4"), std::string::npos) << visible(out);
     EXPECT_EQ(out.find("c0d1g0"), std::string::npos) << visible(out);
     std::string plain = test_support::strip_escape_sequences(out);
-    EXPECT_NE(plain.find("LOGIN: ana\r\n"), std::string::npos) << visible(plain);
-    EXPECT_NE(plain.find("1 - LOGIN: ana\r\n"), std::string::npos) << visible(plain);
+    EXPECT_NE(plain.find(utf8(texts::login_prompt) + "ana\r\n"), std::string::npos) << visible(plain);
+    EXPECT_NE(plain.find(utf8(texts::shown_login) + "ana\r\n"), std::string::npos) << visible(plain);
     expect_mode_as_found();
 }
 
@@ -235,12 +237,12 @@ TEST(AtTerminalWithPipedInput, StoredEscapeBytesShowAsCharacters) {
     EXPECT_EQ(out.find("\x1b(0"), std::string::npos) << visible(out);
     EXPECT_EQ(out.find("\x1b[?25l"), std::string::npos) << visible(out);
     std::string plain = test_support::strip_escape_sequences(out);
-    EXPECT_NE(plain.find("1 - LOGIN: \u241B(0\u241B[?25l\r\n"), std::string::npos) << visible(plain);
+    EXPECT_NE(plain.find(utf8(texts::shown_login) + "\u241B(0\u241B[?25l\r\n"), std::string::npos) << visible(plain);
 }
 
 TEST_F(AtTerminal, EndOfInputAtAPromptEndsTheRunCleanly) {
     answer("CONFIRMAR: ", "1\r");
-    answer("LOGIN: ", "\x04");  // Ctrl+D on an empty line
+    answer(utf8(texts::login_prompt), "\x04");  // Ctrl+D on an empty line
     EXPECT_EQ(session.wait_exit(), test_support::exited_with(0));
     expect_mode_as_found();
 }

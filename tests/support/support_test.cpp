@@ -3,10 +3,12 @@
 #include <csignal>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "testing/sgr.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/pty_session.hpp"
 
@@ -108,6 +110,36 @@ TEST(TerminalText, SeparatesEscapeSequencesFromText) {
   EXPECT_EQ(strip_escape_sequences(written), "Nome: Ana");
   EXPECT_EQ(sgr_sequences(written), (std::vector<std::string>{"\x1b[94m", "\x1b[0m"}));
   EXPECT_EQ(unix_newlines("a\r\nb\rc\r\n"), "a\nb\rc\n");
+}
+
+// The one SGR reader behind the transcript form and the bytes benchmark.
+TEST(SgrColours, ReadsTheSixteenColoursAndTheResets) {
+  struct Case {
+    const char* parameters;
+    sgr::Colours after;
+  };
+  const sgr::Colours before{91, 104};
+  const Case cases[] = {
+      {"", {39, 49}},      {"0", {39, 49}},       {"39", {39, 104}},  {"49", {91, 49}},
+      {"32", {32, 104}},   {"97;40", {97, 40}},   {"1;4", {91, 104}}, {"0;33", {33, 49}},
+      {"100;37", {37, 100}},
+  };
+  for (const Case& c : cases) {
+    sgr::Colours colours = before;
+    sgr::apply(colours, c.parameters);
+    EXPECT_EQ(colours, c.after) << c.parameters;
+  }
+}
+
+TEST(SgrColours, EachShownByteComesWithItsColoursAndOtherSequencesGo) {
+  std::string shown;
+  std::vector<sgr::Colours> colours;
+  sgr::for_each_shown_byte("a\x1b[91mb\x1b[2J\nc\x1b[0;44md\x1b[9", [&](char byte, const sgr::Colours& in) {
+    shown += byte;
+    colours.push_back(in);
+  });
+  EXPECT_EQ(shown, "ab\ncd");
+  EXPECT_EQ(colours, (std::vector<sgr::Colours>{{39, 49}, {91, 49}, {91, 49}, {91, 49}, {39, 44}}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "tests/support/transcript.hpp"
+#include "testing/sgr.hpp"
 
 #include <sstream>
-#include <vector>
 
 namespace test_support {
 namespace {
@@ -11,33 +11,22 @@ int console_colour(int terminal) {
     return (terminal & 0b1010) | ((terminal & 1) << 2) | ((terminal >> 2) & 1);
 }
 
+// The console's colours for the SGR codes in force: the terminal's own
+// are the normal 15 on 0.
 struct Colours {
     int foreground = 15;
     int background = 0;
     bool operator==(const Colours&) const = default;
 };
 
-void apply_sgr(Colours& colours, std::string_view parameters) {
-    std::vector<int> codes;
-    int value = 0;
-    for (char c : parameters) {
-        if (c == ';') {
-            codes.push_back(value);
-            value = 0;
-        } else {
-            value = value * 10 + (c - '0');
-        }
-    }
-    codes.push_back(value);
-    for (int code : codes) {
-        if (code == 0) colours = Colours{};
-        else if (code == 39) colours.foreground = 15;
-        else if (code == 49) colours.background = 0;
-        else if (code >= 30 && code <= 37) colours.foreground = console_colour(code - 30);
-        else if (code >= 90 && code <= 97) colours.foreground = console_colour(code - 90 + 8);
-        else if (code >= 40 && code <= 47) colours.background = console_colour(code - 40);
-        else if (code >= 100 && code <= 107) colours.background = console_colour(code - 100 + 8);
-    }
+int console_colour_of_code(int code, int first, int bright_first, int own) {
+    if (code >= bright_first) return console_colour(code - bright_first + 8);
+    if (code >= first && code < first + 8) return console_colour(code - first);
+    return own;
+}
+
+Colours console_colours(const sgr::Colours& codes) {
+    return {console_colour_of_code(codes.foreground, 30, 90, 15), console_colour_of_code(codes.background, 40, 100, 0)};
 }
 
 std::string mark(const Colours& colours) {
@@ -52,24 +41,17 @@ std::string mark(const Colours& colours) {
 
 std::string transcript(std::string_view bytes) {
     std::string out;
-    Colours current;
     bool marked = false;
     Colours last_mark;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-            std::size_t end = i + 2;
-            while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
-            if (end < bytes.size() && bytes[end] == 'm') apply_sgr(current, bytes.substr(i + 2, end - i - 2));
-            i = end;
-            continue;
-        }
+    sgr::for_each_shown_byte(bytes, [&](char byte, const sgr::Colours& codes) {
+        const Colours current = console_colours(codes);
         if (!marked || !(current == last_mark)) {
             out += mark(current);
             last_mark = current;
             marked = true;
         }
-        out += bytes[i];
-    }
+        out += byte;
+    });
     return out;
 }
 
@@ -89,7 +71,5 @@ std::string shown(std::string_view pieces) {
     }
     return out;
 }
-
-std::string rule(char dash) { return std::string(90, dash); }
 
 }  // namespace test_support

@@ -18,7 +18,4 @@ std::string transcript(std::string_view terminal_bytes);
 // each name their colour.
 std::string shown(std::string_view pieces);
 
-// A rule line of the dialogue: 90 dashes or equal signs.
-std::string rule(char dash);
-
 }  // namespace test_support

@@ -69,6 +69,9 @@ void append_cursor_left(std::string& out, int count) { append_counted(out, count
 
 std::size_t cursor_step_length(int count) { return count == 1 ? 3 : 3 + digit_count(count); }
 
+void append_cursor_column(std::string& out, int column) { append_counted(out, column + 1, 'G'); }
+void append_cursor_row(std::string& out, int row) { append_counted(out, row + 1, 'd'); }
+
 // ---- Scrolling and clearing ---------------------------------------------------------------
 
 void append_scroll_region(std::string& out, int top, int bottom) {
@@ -87,5 +90,12 @@ void append_clear_screen(std::string& out) {
     append_whole_screen_region(out);
     out += "\x1b[H\x1b[2J";
 }
+
+void append_erase_below(std::string& out) { out += "\x1b[J"; }
+void append_erase_line(std::string& out) { out += "\x1b[K"; }
+void append_erase_cells(std::string& out, int count) { append_counted(out, count, 'X'); }
+
+void append_insert_lines(std::string& out, int count) { append_counted(out, count, 'L'); }
+void append_delete_lines(std::string& out, int count) { append_counted(out, count, 'M'); }
 
 }  // namespace console::posix

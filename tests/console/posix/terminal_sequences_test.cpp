@@ -40,11 +40,23 @@ TEST(TerminalSequences, EachBuilderSendsExactlyItsBytes) {
         {"down", [](std::string& out) { append_cursor_down(out, 12); }, "\x1b[12B"},
         {"right", [](std::string& out) { append_cursor_right(out, 3); }, "\x1b[3C"},
         {"left one", [](std::string& out) { append_cursor_left(out, 1); }, "\x1b[D"},
+        {"first column", [](std::string& out) { append_cursor_column(out, 0); }, "\x1b[G"},
+        {"column", [](std::string& out) { append_cursor_column(out, 41); }, "\x1b[42G"},
+        {"first row", [](std::string& out) { append_cursor_row(out, 0); }, "\x1b[d"},
+        {"row", [](std::string& out) { append_cursor_row(out, 24); }, "\x1b[25d"},
         {"scroll region", [](std::string& out) { append_scroll_region(out, 2, 19); }, "\x1b[3;20r"},
         {"whole screen region", [](std::string& out) { append_whole_screen_region(out); }, "\x1b[r"},
         {"scroll up one", [](std::string& out) { append_scroll(out, 1); }, "\x1b[S"},
         {"scroll down", [](std::string& out) { append_scroll(out, -7); }, "\x1b[7T"},
         {"clear screen", [](std::string& out) { append_clear_screen(out); }, "\x1b[r\x1b[H\x1b[2J"},
+        {"erase below", [](std::string& out) { append_erase_below(out); }, "\x1b[J"},
+        {"erase line", [](std::string& out) { append_erase_line(out); }, "\x1b[K"},
+        {"erase one cell", [](std::string& out) { append_erase_cells(out, 1); }, "\x1b[X"},
+        {"erase cells", [](std::string& out) { append_erase_cells(out, 40); }, "\x1b[40X"},
+        {"insert one line", [](std::string& out) { append_insert_lines(out, 1); }, "\x1b[L"},
+        {"insert lines", [](std::string& out) { append_insert_lines(out, 3); }, "\x1b[3L"},
+        {"delete one line", [](std::string& out) { append_delete_lines(out, 1); }, "\x1b[M"},
+        {"delete lines", [](std::string& out) { append_delete_lines(out, 12); }, "\x1b[12M"},
     };
     for (const Case& c : cases) {
         std::string out = "x";  // builders append

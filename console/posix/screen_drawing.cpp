@@ -299,7 +299,7 @@ void append_glyphs(const Glyphs& glyphs, const Cell* cells, std::int32_t first, 
 // Writes cells [first, end) of the row, the terminal's cursor standing on
 // the first. After the last column the terminal waits to wrap, and where
 // most moves would take it then is its own affair: the cursor counts as
-// unknown, and only a carriage return or CUP may follow (see move_cursor),
+// unknown, and only the moves move_cursor knows to be safe then may follow,
 // so that no write ever wraps or scrolls the terminal.
 void draw_cells(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, std::int32_t first,
                 std::int32_t end, std::string& out) {
@@ -347,25 +347,36 @@ void step_along_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* 
         out += along_row(from, to);
 }
 
+// The ways from a terminal waiting to wrap at the end of `shown.wrap_row`
+// to another row: a carriage return ends the wait at the start of the same
+// row, and the cursor goes on from there as from anywhere else; a line feed
+// the terminal sends as CR LF does the same in one byte; a move up or down
+// the column leaves the wait for the same column of another row.
+std::string from_wrap_to_other_row(const TerminalScreen& shown, Coord to) {
+    const Coord start{0, shown.wrap_row};
+    std::string best;
+    append_cursor_position(best, to.row, to.column);
+    std::string returned(1, '\r');
+    returned += to_other_row(shown, start, to);
+    best = shorter(best, returned);
+    if (shown.line_feed_returns && to.row > start.row) best = shorter(best, by_line_feeds(shown, start, to));
+    if (to.column == shown.columns - 1) best = shorter(best, along_column(start.row, to.row));
+    return best;
+}
+
 // Takes the terminal's cursor to `to` in the fewest bytes. `pair` is the
 // row of `to`, or null where the model has no such row. A terminal waiting
-// to wrap ends the wait at a carriage return, at the start of the same row,
-// and goes on from there as from anywhere else. The drawing relies on that
-// wait already, writing the bottom-right cell.
+// to wrap (see above) goes to its own row by a carriage return first. The
+// drawing relies on that wait already, writing the bottom-right cell.
 void move_cursor(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pair, Coord to, std::string& out) {
-    Coord from = shown.cursor;
-    if (from.column < 0 && shown.wrap_row >= 0) {
-        std::string position;
-        append_cursor_position(position, to.row, to.column);
-        from = {0, shown.wrap_row};
-        if (to.row != from.row) {
-            out += shorter(position, "\r" + to_other_row(shown, from, to));
-        } else {
-            out += '\r';
-            shown.cursor = from;
-            shown.wrap_row = -1;
-            step_along_row(shown, glyphs, pair, 0, to.column, out);
-        }
+    const Coord from = shown.cursor;
+    if (from.column < 0 && shown.wrap_row == to.row) {
+        out += '\r';
+        shown.cursor = {0, to.row};
+        shown.wrap_row = -1;
+        step_along_row(shown, glyphs, pair, 0, to.column, out);
+    } else if (from.column < 0 && shown.wrap_row >= 0) {
+        out += from_wrap_to_other_row(shown, to);
     } else if (from.column < 0) {
         append_cursor_position(out, to.row, to.column);
     } else if (from.row == to.row) {

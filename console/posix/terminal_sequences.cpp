@@ -54,11 +54,14 @@ void append_default_cursor(std::string& out) { out += "\x1b[?25h\x1b[0 q"; }
 
 // ---- Cursor moves ---------------------------------------------------------------------
 
+// A parameter left out is 1: CSI H is home, CSI r H the start of row r.
 void append_cursor_position(std::string& out, int row, int column) {
     out += "\x1b[";
-    append_number(out, row + 1);
-    out += ';';
-    append_number(out, column + 1);
+    if (row != 0 || column != 0) append_number(out, row + 1);
+    if (column != 0) {
+        out += ';';
+        append_number(out, column + 1);
+    }
     out += 'H';
 }
 

@@ -7,7 +7,8 @@
 //   CSI ? 25 l / h     hide / show the cursor
 //   CSI <n> SP q       cursor style: 0 the terminal's default, 2 steady block,
 //                      4 steady underline
-//   CSI <r> ; <c> H    CUP: cursor to row r, column c (from 1)
+//   CSI <r> ; <c> H    CUP: cursor to row r, column c (from 1); CSI <r> H to
+//                      column 1, CSI H home
 //   CSI <n> A / B      CUU / CUD: cursor n rows up / down (CSI A: one)
 //   CSI <n> C / D      CUF / CUB: cursor n columns right / left
 //   CSI <c> G          CHA: cursor to column c of its row (from 1; CSI G: 1)

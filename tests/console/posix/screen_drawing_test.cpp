@@ -130,21 +130,21 @@ TEST(DrawScreen, WritesOnlyChangedCellsOnAFreshScreen) {
         {"a line feed down to the last row, which does not scroll",
          {{{0, 23}, "a"}, {{0, 24}, "b"}},
          {1, 24},
-         "\x1b[23Ba\r\nb"},
+         "\x1b[24Ha\r\nb"},
         {"down in the same column by line feeds", {{{0, 3}, "a"}}, {1, 6}, "\n\n\na\n\n\n"},
-        {"down by CUD where line feeds would be longer", {{{0, 8}, "a"}}, {1, 8}, "\x1b[8Ba"},
+        {"down by CUP to a row's start where line feeds would be longer", {{{0, 8}, "a"}}, {1, 8}, "\x1b[9Ha"},
         {"up in the same column", {{{0, 3}, "a"}}, {1, 1}, "\n\n\na\x1b[2A"},
         {"to another row and column, the shorter of a row move and a column move",
          {{{0, 8}, "a"}},
          {70, 9},
-         "\x1b[8Ba\n\x1b[69C"},
+         "\x1b[9Ha\n\x1b[69C"},
         {"far left along the row by CHA", {{{78, 3}, "a"}}, {4, 3}, "\x1b[4;79Ha\x1b[5G"},
         {"left along the row", {{{6, 3}, "a"}}, {2, 3}, "\x1b[4;7Ha\x1b[5D"},
         {"the last cell of the screen never scrolls",
          {{{78, 24}, "yz"}},
          {79, 24},
          "\x1b[25;79Hyz"},
-        {"the cursor goes where the model has it", {{{4, 2}, "x"}}, {0, 10}, "\x1b[3;5Hx\x1b[8B\r"},
+        {"the cursor goes where the model has it, CUP to a row's start", {{{4, 2}, "x"}}, {0, 10}, "\x1b[3;5Hx\x1b[11H"},
         {"CUP where it is the shortest", {{{4, 2}, "x"}}, {40, 20}, "\x1b[3;5Hx\x1b[21;41H"},
         {"nothing changed, the cursor moves", {}, {3, 3}, "\x1b[4;4H"},
         {"nothing changed, the cursor stays", {}, {0, 0}, ""},
@@ -284,18 +284,18 @@ TEST(DrawScreen, ReplaysWholeWidthShiftsWithTheTerminalsScrolling) {
         {"the whole window up one, the cursor staying", 80, 25, 80, 25, {0, 24, 1}, {{{0, 24}, "new"}},
          "\x1b[S\rnew"},
         {"the whole window down three", 80, 25, 80, 25, {0, 24, -3}, {{{0, 0}, "new"}},
-         "\x1b[3T\x1b[d\rnew"},
+         "\x1b[3T\x1b[Hnew"},
         {"a middle region down two: the region set, shorter than DL and IL, homes the cursor", 80, 25, 80, 25, {5, 9, -2},
-         {{{0, 5}, "new"}}, "\x1b[6;10r\x1b[2T\x1b[r\x1b[5Bnew"},
+         {{{0, 5}, "new"}}, "\x1b[6;10r\x1b[2T\x1b[r\x1b[6Hnew"},
         {"a model taller than the terminal scrolls the rows shown", 80, 30, 80, 25, {0, 29, 1}, {},
          "\x1b[S\rrow 25"},
         {"a region across the terminal's bottom is cut to it: a row deleted at its top", 80, 30, 80, 25,
-         {20, 29, 1}, {}, "\x1b[4A\r\x1b[M\x1b[4Brow 25"},
+         {20, 29, 1}, {}, "\x1b[21H\x1b[M\x1b[4Brow 25"},
         {"a region to the bottom down one: a row inserted at its top", 80, 25, 80, 25, {20, 24, -1},
-         {{{0, 20}, "new"}}, "\x1b[4A\r\x1b[Lnew"},
+         {{{0, 20}, "new"}}, "\x1b[21H\x1b[Lnew"},
         {"a region below the terminal is left alone", 80, 30, 80, 25, {26, 29, 1}, {}, ""},
         {"a region moved out whole is redrawn", 80, 25, 80, 25, {20, 21, 2}, {},
-         "\x1b[4A\r\x1b[K\n\x1b[K\x1b[25;7H"},
+         "\x1b[21H\x1b[K\n\x1b[K\x1b[25;7H"},
         {"a model wider than the terminal is redrawn", 100, 25, 80, 25, {22, 24, 1}, {},
          "\x1b[23;6H3\n\x1b[D4\r\n\x1b[J\x1b[6C"},
     };
@@ -328,13 +328,13 @@ TEST(DrawScreen, ReplaysSeveralShiftsInOrderOneScrollForEachRunOfLikeOnes) {
               "\x1b[2S"
               "\x1b[11;15r\x1b[T\x1b[r"
               "\x1b[11;15r\x1b[S\x1b[r"
-              "\x1b[24B");
+              "\x1b[25H");
 }
 
 TEST(DrawScreen, LikeShiftsAddingUpToTheRegionAreRedrawnInstead) {
     Shifted s = numbered_rows(80, 25, 80, 25);
     for (int i = 0; i < 5; ++i) scroll_rows(s.model, 10, 14, 1);
-    EXPECT_EQ(draw(s.model, s.shown), "\x1b[14A\r\x1b[K\n\x1b[K\n\x1b[K\n\x1b[K\n\x1b[K\x1b[25;7H");
+    EXPECT_EQ(draw(s.model, s.shown), "\x1b[11H\x1b[K\n\x1b[K\n\x1b[K\n\x1b[K\n\x1b[K\x1b[25;7H");
 }
 
 // After a full bottom row the terminal waits to wrap in its last column,
@@ -358,6 +358,38 @@ TEST(DrawScreen, WhereTheTerminalReturnsAtALineFeedNoCarriageReturnIsSent) {
     EXPECT_EQ(draw(model, shown), "\x1b[5Ca\nb\n\x1b[3Cc");
 }
 
+// After the last column the terminal waits to wrap: a line feed it sends
+// as CR LF goes on to the next row's start, a move down the column to the
+// same column below.
+TEST(DrawScreen, AfterTheLastColumnALineFeedOrAMoveDownTheColumnGoesOn) {
+    struct Case {
+        const char* name;
+        bool line_feed_returns;
+        Coord cursor;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a line feed that returns", true, {1, 1}, std::string(80, 'x') + "\nd"},
+        {"a line feed that does not return", false, {1, 1}, std::string(80, 'x') + "\r\nd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenBuffer model = make_screen_buffer(80, 25);
+        TerminalScreen shown = started(80, 25);
+        shown.line_feed_returns = c.line_feed_returns;
+        write_at(model, {0, 0}, std::string(80, 'x'));
+        write_at(model, {0, 1}, "d");
+        set_cursor(model, c.cursor);
+        EXPECT_EQ(draw(model, shown), c.expected);
+    }
+    // Down the last column.
+    ScreenBuffer model = make_screen_buffer(80, 25);
+    TerminalScreen shown = started(80, 25);
+    write_at(model, {0, 0}, std::string(80, 'x'));
+    set_cursor(model, {79, 3});
+    EXPECT_EQ(draw(model, shown), std::string(80, 'x') + "\x1b[3B");
+}
+
 // ---- Erasing ---------------------------------------------------------------------
 
 // Text over every row (rows 0..4 of a 20 x 5 terminal), then some of it
@@ -373,7 +405,7 @@ TEST(DrawScreen, BlanksInTheDefaultColoursAreErasedWhereThatIsShorter) {
     const std::string full(20, 'x');
     const std::vector<ErasedCase> cases = {
         {"a row's end: EL", {{{6, 1}, std::string(14, ' ')}}, {6, 1}, "\n\x1b[6C\x1b[K"},
-        {"three blanks at a row's end are written", {{{17, 1}, "   "}}, {0, 0}, "\n\x1b[17C   \r\x1b[A"},
+        {"three blanks at a row's end are written", {{{17, 1}, "   "}}, {0, 0}, "\n\x1b[17C   \x1b[H"},
         {"from a row to the screen's end: ED",
          {{{6, 3}, std::string(14, ' ')}, {{0, 4}, std::string(20, ' ')}},
          {6, 3},
@@ -381,7 +413,7 @@ TEST(DrawScreen, BlanksInTheDefaultColoursAreErasedWhereThatIsShorter) {
         {"a long run before other cells: ECH and a step over it",
          {{{2, 2}, std::string(12, ' ')}},
          {0, 0},
-         "\x1b[3;3H\x1b[12X\x1b[d\r"},
+         "\x1b[3;3H\x1b[12X\x1b[H"},
         {"a short run before other cells is written", {{{2, 2}, std::string(6, ' ')}}, {8, 2}, "\x1b[3;3H      "},
         {"blanks in a background colour are written",
          {{{6, 1}, std::string(14, ' '), 0x1F}},
@@ -412,7 +444,7 @@ TEST(DrawScreen, AModelNarrowerThanTheTerminalErasesOnlyItsOwnCells) {
     draw(model, shown);
     write_at(model, {10, 1}, std::string(30, ' '));
     set_cursor(model, {0, 0});
-    EXPECT_EQ(draw(model, shown), "\n\x1b[10C\x1b[30X\x1b[A\r");
+    EXPECT_EQ(draw(model, shown), "\n\x1b[10C\x1b[30X\x1b[H");
     EXPECT_EQ(shown_cell(shown, {60, 1}), (Cell{'q', 15}));
 }
 
@@ -483,7 +515,7 @@ TEST(DrawScreen, ComparesOnlyTheModelsChangedRows) {
     std::string out;
     draw_screen(s.model, s.shown, utf8(), out);
     mark_drawn(s.model);
-    EXPECT_EQ(out, "\x1b[8d\rx");
+    EXPECT_EQ(out, "\x1b[8Hx");
     EXPECT_EQ(shown_cell(s.shown, {0, 5}), (Cell{'r', 15}));
 }
 

@@ -590,6 +590,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     device.rows = size_at_start.rows;
     fuzz_support::ConsoleInPlace console(device);
     Emulator emulator(size_at_start.rows, size_at_start.columns);
+    emulator.line_feed_returns = input_terminal && (device.mode.c_oflag & OPOST) && (device.mode.c_oflag & ONLCR);
 
     // The model starts with the first screen call.
     if (model_at_once) console::move_cursor(1, 1);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 namespace console::posix {
@@ -47,6 +48,66 @@ inline bool looks_alike(const Glyphs& glyphs, Cell a, Cell b) {
     return a.character == b.character || same_glyph(glyph_of(glyphs, a.character), glyph_of(glyphs, b.character));
 }
 
+// ---- Cursor moves ----------------------------------------------------------------
+//
+// Every way of moving is built into a small string, and the shortest is
+// sent. The line feed is sent only to go down into a row that is on the
+// screen, so it never scrolls: between replayed shifts the scroll region is
+// the whole screen.
+
+std::string shorter(std::string a, std::string b) { return b.size() < a.size() ? b : a; }
+
+// Along the row: CR to its start, else CUB / CUF or CHA.
+std::string along_row(std::int32_t from, std::int32_t to) {
+    std::string step;
+    if (to == from) return step;
+    if (to == 0) return "\r";
+    if (to < from)
+        append_cursor_left(step, from - to);
+    else
+        append_cursor_right(step, to - from);
+    std::string column;
+    append_cursor_column(column, to);
+    return shorter(step, column);
+}
+
+// Up or down the column: CUU / CUD or VPA.
+std::string along_column(std::int32_t from, std::int32_t to) {
+    std::string step;
+    if (to == from) return step;
+    if (to < from)
+        append_cursor_up(step, from - to);
+    else
+        append_cursor_down(step, to - from);
+    std::string row;
+    append_cursor_row(row, to);
+    return shorter(step, row);
+}
+
+// Down a few rows with line feeds; where the terminal adds no carriage
+// return, the column stays.
+std::string by_line_feeds(const TerminalScreen& shown, Coord from, Coord to) {
+    std::string feeds;
+    std::int32_t column = from.column;
+    if (!shown.line_feed_returns && to.column == 0 && column != 0) {
+        feeds += '\r';
+        column = 0;
+    }
+    feeds.append(static_cast<std::size_t>(to.row - from.row), '\n');
+    if (shown.line_feed_returns) column = 0;
+    return feeds + along_row(column, to.column);
+}
+
+// The shortest way from a known place to another row.
+std::string to_other_row(const TerminalScreen& shown, Coord from, Coord to) {
+    constexpr std::int32_t most_line_feeds = 4;
+    std::string best;
+    append_cursor_position(best, to.row, to.column);
+    best = shorter(best, along_column(from.row, to.row) + along_row(from.column, to.column));
+    if (to.row > from.row && to.row - from.row <= most_line_feeds) best = shorter(best, by_line_feeds(shown, from, to));
+    return best;
+}
+
 // ---- Shifts --------------------------------------------------------------------
 
 // The part of a shift the terminal can show, or count 0 when it is better
@@ -75,25 +136,79 @@ void shift_rows(std::vector<Cell>& cells, std::int32_t columns, LineShift shift)
     }
 }
 
+// A shift of a region smaller than the screen, one way: the region set,
+// scrolled and reset, which homes the cursor.
+std::string by_scroll_region(LineShift shift) {
+    std::string bytes;
+    append_scroll_region(bytes, shift.top, shift.bottom);
+    append_scroll(bytes, shift.count);
+    append_whole_screen_region(bytes);
+    return bytes;
+}
+
+// The other way: rows deleted and inserted with DL and IL in column 0,
+// which move every row below the cursor to the bottom of the screen. Up:
+// delete at the top, then insert above the rows below the region, if any,
+// to put them back. Down: delete there first, then insert at the top.
+// `cursor` is where it leaves the terminal's.
+std::string by_lines(const TerminalScreen& shown, LineShift shift, Coord& cursor) {
+    const std::int32_t count = std::abs(shift.count);
+    const bool rows_below = shift.bottom < shown.rows - 1;
+    const Coord top{0, shift.top};
+    const Coord refill{0, shift.bottom + 1 - count};
+    std::string bytes;
+    auto go = [&](Coord to) {
+        if (cursor.column >= 0 && cursor.row == to.row)
+            bytes += along_row(cursor.column, to.column);
+        else if (cursor.column >= 0)
+            bytes += to_other_row(shown, cursor, to);
+        else if (shown.wrap_row == to.row && to.column == 0)
+            bytes += '\r';
+        else
+            append_cursor_position(bytes, to.row, to.column);
+        cursor = to;
+    };
+    if (shift.count > 0) {
+        go(top);
+        append_delete_lines(bytes, count);
+        if (rows_below) {
+            go(refill);
+            append_insert_lines(bytes, count);
+        }
+    } else {
+        if (rows_below) {
+            go(refill);
+            append_delete_lines(bytes, count);
+        }
+        go(top);
+        append_insert_lines(bytes, count);
+    }
+    return bytes;
+}
+
 // Scrolls rows top..bottom of the terminal. The colours go to the defaults
 // first since the terminal fills the new rows with the current colours. The
 // whole screen is the terminal's own region and scrolls as it is, cursor
-// and all; a smaller region is set and reset around the scroll, and both
-// home the cursor.
+// and all (a terminal waiting to wrap still stands in the last column of
+// that row); a smaller region takes the shorter of the two ways above.
 void replay_shift(LineShift shift, TerminalScreen& shown, std::string& out) {
     set_colours(shown, default_colours, out);
-    bool whole_screen = shift.top == 0 && shift.bottom == shown.rows - 1;
-    // Whether a scroll ends the terminal's wait to wrap is its own affair.
+    shift_rows(shown.cells, shown.columns, shift);
+    if (shift.top == 0 && shift.bottom == shown.rows - 1) {
+        append_scroll(out, shift.count);
+        return;
+    }
+    Coord cursor = shown.cursor;
+    std::string lines = by_lines(shown, shift, cursor);
+    std::string region = by_scroll_region(shift);
     shown.wrap_row = -1;
-    if (whole_screen) {
-        append_scroll(out, shift.count);
+    if (lines.size() <= region.size()) {
+        out += lines;
+        shown.cursor = cursor;
     } else {
-        append_scroll_region(out, shift.top, shift.bottom);
-        append_scroll(out, shift.count);
-        append_whole_screen_region(out);
+        out += region;
         shown.cursor = {0, 0};
     }
-    shift_rows(shown.cells, shown.columns, shift);
 }
 
 // Shifts of one region in one direction, one after another, are one shift
@@ -184,7 +299,7 @@ void append_glyphs(const Glyphs& glyphs, const Cell* cells, std::int32_t first, 
 // Writes cells [first, end) of the row, the terminal's cursor standing on
 // the first. After the last column the terminal waits to wrap, and where
 // most moves would take it then is its own affair: the cursor counts as
-// unknown, and only a carriage return or CUP may follow (see move_cursor),
+// unknown, and only the moves move_cursor knows to be safe then may follow,
 // so that no write ever wraps or scrolls the terminal.
 void draw_cells(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, std::int32_t first,
                 std::int32_t end, std::string& out) {
@@ -210,7 +325,7 @@ std::size_t rewrite_size(const TerminalScreen& shown, const Glyphs& glyphs, cons
 // A step right along the row: a few unchanged cells written once more cost
 // fewer bytes than a cursor movement, where the model has them (`pair` is
 // null where it has not) and their colours are the current ones; otherwise
-// CUF.
+// CUF or CHA.
 void step_right(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pair, std::int32_t from, std::int32_t to,
                 std::string& out) {
     constexpr std::int32_t longest_rewrite = 3;
@@ -221,64 +336,140 @@ void step_right(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pair
     if (rewrite > 0 && rewrite < cursor_step_length(gap))
         draw_cells(shown, glyphs, *pair, from, to, out);
     else
-        append_cursor_right(out, gap);
+        out += along_row(from, to);
 }
 
 void step_along_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pair, std::int32_t from,
                     std::int32_t to, std::string& out) {
-    if (to == from) return;
-    if (to == 0)
-        out += '\r';
-    else if (to < from)
-        append_cursor_left(out, from - to);
-    else
+    if (to > from)
         step_right(shown, glyphs, pair, from, to, out);
+    else
+        out += along_row(from, to);
 }
 
-// From a known place. The line feed is sent only to go down into a row
-// that is on the screen, so it never scrolls: between replayed shifts the
-// scroll region is the whole screen. CUD stops at the bottom all the same.
-void move_from(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pair, Coord from, Coord to,
-               std::string& out) {
-    if (from.row == to.row)
-        step_along_row(shown, glyphs, pair, from.column, to.column, out);
-    else if (to.column == 0 && to.row == from.row + 1)
-        out += from.column == 0 ? "\n" : "\r\n";
-    else if (from.column == to.column && to.row < from.row)
-        append_cursor_up(out, from.row - to.row);
-    else if (from.column == to.column)
-        append_cursor_down(out, to.row - from.row);
-    else
-        append_cursor_position(out, to.row, to.column);
+// The ways from a terminal waiting to wrap at the end of `shown.wrap_row`
+// to another row: a carriage return ends the wait at the start of the same
+// row, and the cursor goes on from there as from anywhere else; a line feed
+// the terminal sends as CR LF does the same in one byte; a move up or down
+// the column leaves the wait for the same column of another row.
+std::string from_wrap_to_other_row(const TerminalScreen& shown, Coord to) {
+    const Coord start{0, shown.wrap_row};
+    std::string best;
+    append_cursor_position(best, to.row, to.column);
+    std::string returned(1, '\r');
+    returned += to_other_row(shown, start, to);
+    best = shorter(best, returned);
+    if (shown.line_feed_returns && to.row > start.row) best = shorter(best, by_line_feeds(shown, start, to));
+    if (to.column == shown.columns - 1) best = shorter(best, along_column(start.row, to.row));
+    return best;
 }
 
 // Takes the terminal's cursor to `to` in the fewest bytes. `pair` is the
 // row of `to`, or null where the model has no such row. A terminal waiting
-// to wrap ends the wait at a carriage return, at the start of the same row;
-// a line feed then goes on to the next row as it would from anywhere else.
-// The drawing relies on that wait already, writing the bottom-right cell.
+// to wrap (see above) goes to its own row by a carriage return first. The
+// drawing relies on that wait already, writing the bottom-right cell.
 void move_cursor(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pair, Coord to, std::string& out) {
     const Coord from = shown.cursor;
-    const bool waiting = shown.wrap_row >= 0 && to.column == 0;
-    if (from.column >= 0 && from.row >= 0)
-        move_from(shown, glyphs, pair, from, to, out);
-    else if (waiting && to.row == shown.wrap_row)
+    if (from.column < 0 && shown.wrap_row == to.row) {
         out += '\r';
-    else if (waiting && to.row == shown.wrap_row + 1)
-        out += "\r\n";
-    else
+        shown.cursor = {0, to.row};
+        shown.wrap_row = -1;
+        step_along_row(shown, glyphs, pair, 0, to.column, out);
+    } else if (from.column < 0 && shown.wrap_row >= 0) {
+        out += from_wrap_to_other_row(shown, to);
+    } else if (from.column < 0) {
         append_cursor_position(out, to.row, to.column);
+    } else if (from.row == to.row) {
+        step_along_row(shown, glyphs, pair, from.column, to.column, out);
+    } else {
+        out += to_other_row(shown, from, to);
+    }
     shown.cursor = to;
     shown.wrap_row = -1;
 }
 
-void draw_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, std::string& out) {
+// ---- Erasing -------------------------------------------------------------------
+//
+// An erase blanks cells in the current colours, so it is used only for
+// cells that show as blanks in the terminal's default colours, after the
+// colours are set to those: then what the terminal shows is exactly the
+// model.
+
+bool erases_to(const Glyphs& glyphs, Cell cell) { return looks_alike(glyphs, cell, blank_cell); }
+
+// The end of the run of cells from `column` on that an erase would show.
+std::int32_t erasable_end(const Glyphs& glyphs, const RowPair& pair, std::int32_t column) {
+    while (column < pair.columns && erases_to(glyphs, pair.wanted[column])) ++column;
+    return column;
+}
+
+// The end of the cells in [first, end) that differ: past the last one.
+std::int32_t differences_end(const Glyphs& glyphs, const RowPair& pair, std::int32_t first, std::int32_t end) {
+    while (end > first && !differs(glyphs, pair, end - 1)) --end;
+    return end;
+}
+
+void record_erased(TerminalScreen& shown, std::size_t first, std::size_t end) {
+    std::fill(shown.cells.begin() + static_cast<std::ptrdiff_t>(first),
+              shown.cells.begin() + static_cast<std::ptrdiff_t>(end), blank_cell);
+}
+
+// Erases what differs from `column` on, where that is shorter than writing
+// blanks, the cursor standing on `column`; returns the column after the
+// erased cells, or `column` when nothing was erased. Blanks to the end of
+// the row take EL, or ED where every row below is blank as well
+// (`erased_from_row`, see below); blanks before other cells take ECH,
+// weighed with the step over them that follows.
+std::int32_t erase_run(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, std::int32_t column,
+                       std::int32_t erased_from_row, std::string& out) {
+    constexpr std::size_t erase_line_length = 3;
+    std::int32_t blanks_end = erasable_end(glyphs, pair, column);
+    std::int32_t count = differences_end(glyphs, pair, column, blanks_end) - column;
+    std::size_t first = index_of(column, pair.row, shown.columns);
+    if (blanks_end == shown.columns) {
+        if (static_cast<std::size_t>(count) <= erase_line_length) return column;
+        set_colours(shown, default_colours, out);
+        bool below_too = pair.row + 1 >= erased_from_row;
+        if (below_too)
+            append_erase_below(out);
+        else
+            append_erase_line(out);
+        record_erased(shown, first, below_too ? shown.cells.size() : index_of(0, pair.row + 1, shown.columns));
+        return blanks_end;
+    }
+    if (static_cast<std::size_t>(count) <= 2 * cursor_step_length(count)) return column;
+    set_colours(shown, default_colours, out);
+    append_erase_cells(out, count);
+    record_erased(shown, first, first + static_cast<std::size_t>(count));
+    return column + count;
+}
+
+// The first row from which every row to the bottom of the terminal is blank
+// in the model, where an ED may stand in for erasing them one by one; past
+// the terminal where the model does not cover all of it.
+std::int32_t blank_rows_start(const ScreenBuffer& model, const TerminalScreen& shown, const Glyphs& glyphs) {
+    if (model.width < shown.columns || model.height < shown.rows) return std::numeric_limits<std::int32_t>::max();
+    std::int32_t row = shown.rows;
+    for (; row > 0; --row) {
+        const Cell* cells = model.cells.data() + index_of(0, row - 1, model.width);
+        if (!std::all_of(cells, cells + shown.columns, [&](Cell cell) { return erases_to(glyphs, cell); })) break;
+    }
+    return row;
+}
+
+// ---- Rows ------------------------------------------------------------------------
+
+void draw_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, std::int32_t erased_from_row,
+              std::string& out) {
     for (std::int32_t column = next_difference(glyphs, pair, 0); column < pair.columns;) {
         move_cursor(shown, glyphs, &pair, {column, pair.row}, out);
-        DrawnColours colours = colours_of(pair.wanted[column].attribute);
-        set_colours(shown, colours, out);
-        std::int32_t end = run_end(glyphs, pair, column, colours);
-        draw_cells(shown, glyphs, pair, column, end, out);
+        std::int32_t end = erase_run(shown, glyphs, pair, column, erased_from_row, out);
+        if (end == column) {
+            DrawnColours colours = colours_of(pair.wanted[column].attribute);
+            set_colours(shown, colours, out);
+            end = run_end(glyphs, pair, column, colours);
+            draw_cells(shown, glyphs, pair, column, end, out);
+        }
         column = next_difference(glyphs, pair, end);
     }
 }
@@ -292,15 +483,19 @@ void draw_changes(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs
                   std::string& out) {
     std::int32_t top = std::max(rows.top, 0);
     std::int32_t bottom = std::min({rows.bottom, shown.rows - 1, model.height - 1});
-    for (std::int32_t row = top; row <= bottom; ++row) draw_row(shown, glyphs, row_pair(model, shown, row), out);
+    if (top > bottom) return;
+    std::int32_t erased_from_row = blank_rows_start(model, shown, glyphs);
+    for (std::int32_t row = top; row <= bottom; ++row)
+        draw_row(shown, glyphs, row_pair(model, shown, row), erased_from_row, out);
 }
 
 // With wrap_pending the model's cursor still names the last column, which
-// is where the terminal's goes too.
+// is where the terminal's stands already when it waits to wrap there.
 void place_cursor(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs& glyphs, std::string& out) {
     Coord cursor = model.cursor;
     bool inside = cursor.column >= 0 && cursor.column < shown.columns && cursor.row >= 0 && cursor.row < shown.rows;
     if (!inside) return;
+    if (shown.cursor.column < 0 && cursor.row == shown.wrap_row && cursor.column == shown.columns - 1) return;
     if (cursor.row < model.height) {
         RowPair pair = row_pair(model, shown, cursor.row);
         move_cursor(shown, glyphs, &pair, cursor, out);

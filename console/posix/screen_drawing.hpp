@@ -22,6 +22,8 @@ struct TerminalScreen {
     std::int32_t wrap_row = -1;     // cursor not known, as the last column of this row was just
                                     // written and the terminal waits to wrap; -1: not so
     bool compare_all = true;        // the next drawing compares every row, not only the model's changed ones
+    bool line_feed_returns = false; // the terminal's output processing sends LF as CR LF (OPOST and ONLCR),
+                                    // so a line feed alone goes to the start of the next row
 };
 
 // Clears the terminal (default colours, every cell blank) and records it so;
@@ -33,8 +35,10 @@ void start_screen(TerminalScreen& shown, std::int32_t columns, std::int32_t rows
 // terminal's own scrolling where the model is as wide as the terminal; then
 // only the cells that still differ are written, an SGR sequence only where
 // the colours change, a cursor move only where the next cell is not the
-// adjacent one; last, the cursor goes to the model's cursor. Cells outside
-// the terminal are kept in the model but not drawn.
+// adjacent one, in its shortest form; runs of blanks in the default colours
+// are erased rather than written where that is shorter; last, the cursor
+// goes to the model's cursor. Cells outside the terminal are kept in the
+// model but not drawn.
 //
 // Only the model's changed rows are compared (with the rows of any shift
 // not replayed), unless `shown` asks for every row: the terminal then shows

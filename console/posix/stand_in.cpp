@@ -35,6 +35,7 @@ StandIn::StandIn(Device& device, const std::string& codeset)
     if (have_found_mode_) editing_keys_ = editing_keys_of(found_mode_);
     bool adds_return = have_found_mode_ && (found_mode_.c_oflag & OPOST) && (found_mode_.c_oflag & ONLCR);
     newline_ = adds_return || !have_found_mode_ ? "\n" : "\r\n";
+    shown_.line_feed_returns = adds_return;
 }
 
 StandIn::~StandIn() { restore(); }
@@ -68,9 +69,12 @@ void StandIn::show_attribute(std::uint16_t attribute) {
 
 // What a signal handler must send should the process die now. Told to the
 // device only when it changes: each telling blocks signals for a moment.
+// While the model is drawn nearly every write holds escape sequences, so
+// the colour reset is always there, needed or not: the bytes then stay the
+// same from one drawing to the next and cost no telling.
 void StandIn::note_restore_bytes(bool colours_unsure) {
     std::string bytes;
-    if (colours_unsure)
+    if (colours_unsure || drawing_)
         append_reset_colours(bytes);
     else
         append_colour_change(bytes, shown_.colours, default_colours);

@@ -54,11 +54,14 @@ void append_default_cursor(std::string& out) { out += "\x1b[?25h\x1b[0 q"; }
 
 // ---- Cursor moves ---------------------------------------------------------------------
 
+// A parameter left out is 1: CSI H is home, CSI r H the start of row r.
 void append_cursor_position(std::string& out, int row, int column) {
     out += "\x1b[";
-    append_number(out, row + 1);
-    out += ';';
-    append_number(out, column + 1);
+    if (row != 0 || column != 0) append_number(out, row + 1);
+    if (column != 0) {
+        out += ';';
+        append_number(out, column + 1);
+    }
     out += 'H';
 }
 
@@ -68,6 +71,9 @@ void append_cursor_right(std::string& out, int count) { append_counted(out, coun
 void append_cursor_left(std::string& out, int count) { append_counted(out, count, 'D'); }
 
 std::size_t cursor_step_length(int count) { return count == 1 ? 3 : 3 + digit_count(count); }
+
+void append_cursor_column(std::string& out, int column) { append_counted(out, column + 1, 'G'); }
+void append_cursor_row(std::string& out, int row) { append_counted(out, row + 1, 'd'); }
 
 // ---- Scrolling and clearing ---------------------------------------------------------------
 
@@ -87,5 +93,12 @@ void append_clear_screen(std::string& out) {
     append_whole_screen_region(out);
     out += "\x1b[H\x1b[2J";
 }
+
+void append_erase_below(std::string& out) { out += "\x1b[J"; }
+void append_erase_line(std::string& out) { out += "\x1b[K"; }
+void append_erase_cells(std::string& out, int count) { append_counted(out, count, 'X'); }
+
+void append_insert_lines(std::string& out, int count) { append_counted(out, count, 'L'); }
+void append_delete_lines(std::string& out, int count) { append_counted(out, count, 'M'); }
 
 }  // namespace console::posix

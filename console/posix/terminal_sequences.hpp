@@ -7,13 +7,25 @@
 //   CSI ? 25 l / h     hide / show the cursor
 //   CSI <n> SP q       cursor style: 0 the terminal's default, 2 steady block,
 //                      4 steady underline
-//   CSI <r> ; <c> H    CUP: cursor to row r, column c (from 1)
+//   CSI <r> ; <c> H    CUP: cursor to row r, column c (from 1); CSI <r> H to
+//                      column 1, CSI H home
 //   CSI <n> A / B      CUU / CUD: cursor n rows up / down (CSI A: one)
 //   CSI <n> C / D      CUF / CUB: cursor n columns right / left
+//   CSI <c> G          CHA: cursor to column c of its row (from 1; CSI G: 1)
+//   CSI <r> d          VPA: cursor to row r in its column (from 1; CSI d: 1)
 //   CR, CR LF          cursor to column 0 of its row, of the row below; LF
 //                      is sent only where it cannot scroll, CR also where
 //                      the terminal waits to wrap after the last column
 //   CSI 2 J            ED: erase the whole screen
+//   CSI J              ED: erase from the cursor to the end of the screen
+//   CSI K              EL: erase from the cursor to the end of its row
+//   CSI <n> X          ECH: erase n cells from the cursor (CSI X: one)
+//                      The erases blank cells in the current colours and
+//                      leave the cursor where it is
+//   CSI <n> L / M      IL / DL: insert / delete n rows at the cursor's row
+//                      (CSI L, CSI M: one), moving the rows below it down /
+//                      up to the bottom of the scroll region; the new rows
+//                      are blank; sent only with the cursor in column 0
 //   CSI <t> ; <b> r    DECSTBM: scroll region rows t..b (from 1); CSI r resets
 //                      it to the whole screen; both home the cursor
 //   CSI <n> S / T      SU / SD: scroll the region up / down n lines (CSI S,
@@ -106,6 +118,10 @@ void append_cursor_right(std::string& out, int count);
 void append_cursor_left(std::string& out, int count);
 // The length of any of those four moves, to weigh it against another way.
 std::size_t cursor_step_length(int count);
+// CHA and VPA: the cursor to `column` of its row, to `row` in its column,
+// counted from 0.
+void append_cursor_column(std::string& out, int column);
+void append_cursor_row(std::string& out, int row);
 
 // DECSTBM: the scroll region to rows `top`..`bottom`, counted from 0; and
 // back to the whole screen. Both home the cursor.
@@ -115,5 +131,14 @@ void append_whole_screen_region(std::string& out);
 void append_scroll(std::string& out, int count);
 // A blank screen in the current colours, the cursor home, no scroll region.
 void append_clear_screen(std::string& out);
+// ED, EL and ECH from the cursor, which stays: to the end of the screen, to
+// the end of the row, `count` > 0 cells.
+void append_erase_below(std::string& out);
+void append_erase_line(std::string& out);
+void append_erase_cells(std::string& out, int count);
+// IL and DL: `count` > 0 blank rows inserted at the cursor's row, or rows
+// deleted there, within the scroll region.
+void append_insert_lines(std::string& out, int count);
+void append_delete_lines(std::string& out, int count);
 
 }  // namespace console::posix

@@ -62,9 +62,22 @@ public:
     // Replays what was written since the last call: `output` is everything
     // written so far.
     void catch_up(const std::string& output) {
-        if (fed_ < output.size()) vterm_input_write(terminal_, output.data() + fed_, output.size() - fed_);
+        if (fed_ < output.size() && line_feed_returns) {
+            std::string processed;
+            for (std::size_t i = fed_; i < output.size(); ++i) {
+                if (output[i] == '\n') processed += '\r';
+                processed += output[i];
+            }
+            vterm_input_write(terminal_, processed.data(), processed.size());
+        } else if (fed_ < output.size()) {
+            vterm_input_write(terminal_, output.data() + fed_, output.size() - fed_);
+        }
         fed_ = output.size();
     }
+    // The output reaches the terminal through a terminal driver that sends
+    // LF as CR LF (OPOST and ONLCR), as a program's own writes to a terminal
+    // in memory would reach a real one.
+    bool line_feed_returns = false;
     VTermScreenCell cell(int column, int row) const {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);

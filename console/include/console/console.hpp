@@ -232,6 +232,25 @@ bool input_is_console();
 // of the console that failed, whichever way it was made; 0 while none has.
 std::int32_t last_output_error();
 
+// ---- Frames --------------------------------------------------------------------
+//
+// Each operation is on the screen when it returns. A program that makes
+// many calls for one screen may hold one of these meanwhile: the calls
+// change the console at once, but the terminal is brought up to date only
+// when the last frame ends, or before a read of the keyboard if that comes
+// first, in one write of only what then differs. Frames nest. Where the
+// console itself is the screen, a frame changes nothing.
+class DrawingFrame {
+public:
+    DrawingFrame();
+    ~DrawingFrame();
+    DrawingFrame(const DrawingFrame&) = delete;
+    DrawingFrame& operator=(const DrawingFrame&) = delete;
+
+private:
+    void* console_;  // the console held
+};
+
 // ---- Lending the terminal ------------------------------------------------------
 //
 // From attach_standard_streams() (or the first read) to the end of the run

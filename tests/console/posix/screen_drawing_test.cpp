@@ -118,7 +118,7 @@ TEST(DrawScreen, WritesOnlyChangedCellsOnAFreshScreen) {
          "\x1b[3;5H\x1b[93;44ma\x1b[Cb"},
         {"a step right on the cursor's row", {{{9, 0}, "a"}}, {10, 0}, "\x1b[9Ca"},
         {"a changed row after another", {{{0, 0}, "a"}, {{0, 1}, "b"}}, {1, 1}, "a\r\nb"},
-        {"back to the first column", {{{1, 1}, "b"}}, {0, 1}, "\x1b[2;2Hb\r"},
+        {"a line feed keeps the column where no return is added", {{{1, 1}, "b"}}, {0, 1}, "\n\x1b[Cb\r"},
         {"after the last column the terminal waits to wrap: CR LF goes on",
          {{{79, 0}, "a"}, {{0, 1}, "b"}},
          {1, 1},
@@ -130,15 +130,22 @@ TEST(DrawScreen, WritesOnlyChangedCellsOnAFreshScreen) {
         {"a line feed down to the last row, which does not scroll",
          {{{0, 23}, "a"}, {{0, 24}, "b"}},
          {1, 24},
-         "\x1b[23Ba\r\nb"},
-        {"down in the same column", {{{0, 3}, "a"}}, {1, 6}, "\x1b[3Ba\x1b[3B"},
-        {"up in the same column", {{{0, 3}, "a"}}, {1, 1}, "\x1b[3Ba\x1b[2A"},
+         "\x1b[24Ha\r\nb"},
+        {"down in the same column by line feeds", {{{0, 3}, "a"}}, {1, 6}, "\n\n\na\n\n\n"},
+        {"down by CUP to a row's start where line feeds would be longer", {{{0, 8}, "a"}}, {1, 8}, "\x1b[9Ha"},
+        {"up in the same column", {{{0, 3}, "a"}}, {1, 1}, "\n\n\na\x1b[2A"},
+        {"to another row and column, the shorter of a row move and a column move",
+         {{{0, 8}, "a"}},
+         {70, 9},
+         "\x1b[9Ha\n\x1b[69C"},
+        {"far left along the row by CHA", {{{78, 3}, "a"}}, {4, 3}, "\x1b[4;79Ha\x1b[5G"},
         {"left along the row", {{{6, 3}, "a"}}, {2, 3}, "\x1b[4;7Ha\x1b[5D"},
         {"the last cell of the screen never scrolls",
          {{{78, 24}, "yz"}},
          {79, 24},
-         "\x1b[25;79Hyz\x1b[25;80H"},
-        {"the cursor goes where the model has it", {{{4, 2}, "x"}}, {0, 10}, "\x1b[3;5Hx\x1b[11;1H"},
+         "\x1b[25;79Hyz"},
+        {"the cursor goes where the model has it, CUP to a row's start", {{{4, 2}, "x"}}, {0, 10}, "\x1b[3;5Hx\x1b[11H"},
+        {"CUP where it is the shortest", {{{4, 2}, "x"}}, {40, 20}, "\x1b[3;5Hx\x1b[21;41H"},
         {"nothing changed, the cursor moves", {}, {3, 3}, "\x1b[4;4H"},
         {"nothing changed, the cursor stays", {}, {0, 0}, ""},
     };
@@ -277,18 +284,20 @@ TEST(DrawScreen, ReplaysWholeWidthShiftsWithTheTerminalsScrolling) {
         {"the whole window up one, the cursor staying", 80, 25, 80, 25, {0, 24, 1}, {{{0, 24}, "new"}},
          "\x1b[S\rnew"},
         {"the whole window down three", 80, 25, 80, 25, {0, 24, -3}, {{{0, 0}, "new"}},
-         "\x1b[3T\x1b[1;1Hnew"},
-        {"a middle region down two, setting the region homes the cursor", 80, 25, 80, 25, {5, 9, -2},
-         {{{0, 5}, "new"}}, "\x1b[6;10r\x1b[2T\x1b[r\x1b[5Bnew"},
+         "\x1b[3T\x1b[Hnew"},
+        {"a middle region down two: the region set, shorter than DL and IL, homes the cursor", 80, 25, 80, 25, {5, 9, -2},
+         {{{0, 5}, "new"}}, "\x1b[6;10r\x1b[2T\x1b[r\x1b[6Hnew"},
         {"a model taller than the terminal scrolls the rows shown", 80, 30, 80, 25, {0, 29, 1}, {},
          "\x1b[S\rrow 25"},
-        {"a region across the terminal's bottom is cut to it", 80, 30, 80, 25, {20, 29, 1}, {},
-         "\x1b[21;25r\x1b[S\x1b[r\x1b[24Brow 25"},
+        {"a region across the terminal's bottom is cut to it: a row deleted at its top", 80, 30, 80, 25,
+         {20, 29, 1}, {}, "\x1b[21H\x1b[M\x1b[4Brow 25"},
+        {"a region to the bottom down one: a row inserted at its top", 80, 25, 80, 25, {20, 24, -1},
+         {{{0, 20}, "new"}}, "\x1b[21H\x1b[Lnew"},
         {"a region below the terminal is left alone", 80, 30, 80, 25, {26, 29, 1}, {}, ""},
         {"a region moved out whole is redrawn", 80, 25, 80, 25, {20, 21, 2}, {},
-         "\x1b[21;1H      \r\n      \x1b[3B"},
+         "\x1b[21H\x1b[K\n\x1b[K\x1b[25;7H"},
         {"a model wider than the terminal is redrawn", 100, 25, 80, 25, {22, 24, 1}, {},
-         "\x1b[23;6H3\x1b[24;6H4\r\n      "},
+         "\x1b[23;6H3\n\x1b[D4\r\n\x1b[J\x1b[6C"},
     };
     for (const ShiftCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,13 +328,124 @@ TEST(DrawScreen, ReplaysSeveralShiftsInOrderOneScrollForEachRunOfLikeOnes) {
               "\x1b[2S"
               "\x1b[11;15r\x1b[T\x1b[r"
               "\x1b[11;15r\x1b[S\x1b[r"
-              "\x1b[24B");
+              "\x1b[25H");
 }
 
 TEST(DrawScreen, LikeShiftsAddingUpToTheRegionAreRedrawnInstead) {
     Shifted s = numbered_rows(80, 25, 80, 25);
     for (int i = 0; i < 5; ++i) scroll_rows(s.model, 10, 14, 1);
-    EXPECT_EQ(draw(s.model, s.shown), "\x1b[11;1H      \r\n      \r\n      \r\n      \r\n      \x1b[10B");
+    EXPECT_EQ(draw(s.model, s.shown), "\x1b[11H\x1b[K\n\x1b[K\n\x1b[K\n\x1b[K\n\x1b[K\x1b[25;7H");
+}
+
+// After a full bottom row the terminal waits to wrap in its last column,
+// where the model's cursor is: the next line scrolls and starts from there
+// with a carriage return, no cursor position on either side.
+TEST(DrawScreen, AFullBottomRowScrolledNeedsNoCursorPosition) {
+    Shifted s = numbered_rows(80, 25, 80, 25);
+    write_at(s.model, {0, 24}, std::string(80, 'a'));
+    EXPECT_EQ(draw(s.model, s.shown), "\r" + std::string(80, 'a'));
+    write_text(s.model, "bb", 2);
+    EXPECT_EQ(draw(s.model, s.shown), "\x1b[S\rbb");
+}
+
+TEST(DrawScreen, WhereTheTerminalReturnsAtALineFeedNoCarriageReturnIsSent) {
+    ScreenBuffer model = make_screen_buffer(80, 25);
+    TerminalScreen shown = started(80, 25);
+    shown.line_feed_returns = true;
+    write_at(model, {5, 0}, "a");
+    write_at(model, {0, 1}, "b");
+    write_at(model, {3, 2}, "c");
+    EXPECT_EQ(draw(model, shown), "\x1b[5Ca\nb\n\x1b[3Cc");
+}
+
+// After the last column the terminal waits to wrap: a line feed it sends
+// as CR LF goes on to the next row's start, a move down the column to the
+// same column below.
+TEST(DrawScreen, AfterTheLastColumnALineFeedOrAMoveDownTheColumnGoesOn) {
+    struct Case {
+        const char* name;
+        bool line_feed_returns;
+        Coord cursor;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a line feed that returns", true, {1, 1}, std::string(80, 'x') + "\nd"},
+        {"a line feed that does not return", false, {1, 1}, std::string(80, 'x') + "\r\nd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenBuffer model = make_screen_buffer(80, 25);
+        TerminalScreen shown = started(80, 25);
+        shown.line_feed_returns = c.line_feed_returns;
+        write_at(model, {0, 0}, std::string(80, 'x'));
+        write_at(model, {0, 1}, "d");
+        set_cursor(model, c.cursor);
+        EXPECT_EQ(draw(model, shown), c.expected);
+    }
+    // Down the last column.
+    ScreenBuffer model = make_screen_buffer(80, 25);
+    TerminalScreen shown = started(80, 25);
+    write_at(model, {0, 0}, std::string(80, 'x'));
+    set_cursor(model, {79, 3});
+    EXPECT_EQ(draw(model, shown), std::string(80, 'x') + "\x1b[3B");
+}
+
+// ---- Erasing ---------------------------------------------------------------------
+
+// Text over every row (rows 0..4 of a 20 x 5 terminal), then some of it
+// made blank again.
+struct ErasedCase {
+    const char* name;
+    std::vector<Write> blanks;
+    Coord cursor;
+    std::string expected;
+};
+
+TEST(DrawScreen, BlanksInTheDefaultColoursAreErasedWhereThatIsShorter) {
+    const std::string full(20, 'x');
+    const std::vector<ErasedCase> cases = {
+        {"a row's end: EL", {{{6, 1}, std::string(14, ' ')}}, {6, 1}, "\n\x1b[6C\x1b[K"},
+        {"three blanks at a row's end are written", {{{17, 1}, "   "}}, {0, 0}, "\n\x1b[17C   \x1b[H"},
+        {"from a row to the screen's end: ED",
+         {{{6, 3}, std::string(14, ' ')}, {{0, 4}, std::string(20, ' ')}},
+         {6, 3},
+         "\x1b[4;7H\x1b[J"},
+        {"a long run before other cells: ECH and a step over it",
+         {{{2, 2}, std::string(12, ' ')}},
+         {0, 0},
+         "\x1b[3;3H\x1b[12X\x1b[H"},
+        {"a short run before other cells is written", {{{2, 2}, std::string(6, ' ')}}, {8, 2}, "\x1b[3;3H      "},
+        {"blanks in a background colour are written",
+         {{{6, 1}, std::string(14, ' '), 0x1F}},
+         {0, 2},
+         "\n\x1b[6C\x1b[97;44m              \r\n"},
+    };
+    for (const ErasedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenBuffer model = make_screen_buffer(20, 5);
+        TerminalScreen shown = started(20, 5);
+        for (int row = 0; row < 5; ++row) write_at(model, {0, row}, full);
+        set_cursor(model, {0, 0});
+        draw(model, shown);
+        for (const Write& w : c.blanks) write_at(model, w.at, w.text, w.attribute);
+        set_cursor(model, c.cursor);
+        EXPECT_EQ(draw(model, shown), c.expected);
+    }
+}
+
+// An erase to the end of the row would blank the terminal's cells past the
+// model, which it keeps as they are.
+TEST(DrawScreen, AModelNarrowerThanTheTerminalErasesOnlyItsOwnCells) {
+    ScreenBuffer model = make_screen_buffer(40, 5);
+    TerminalScreen shown = started(80, 5);
+    shown.cells[static_cast<std::size_t>(1 * 80 + 60)] = Cell{'q', 15};
+    write_at(model, {0, 1}, std::string(40, 'x'));
+    set_cursor(model, {0, 0});
+    draw(model, shown);
+    write_at(model, {10, 1}, std::string(30, ' '));
+    set_cursor(model, {0, 0});
+    EXPECT_EQ(draw(model, shown), "\n\x1b[10C\x1b[30X\x1b[H");
+    EXPECT_EQ(shown_cell(shown, {60, 1}), (Cell{'q', 15}));
 }
 
 // ---- Sizes ---------------------------------------------------------------------
@@ -381,7 +501,7 @@ TEST(DrawScreen, APendingWrapKeepsTheCursorInTheLastColumn) {
     TerminalScreen shown = started(80, 25);
     write_at(model, {0, 0}, std::string(80, '='));
     ASSERT_TRUE(model.wrap_pending);
-    EXPECT_EQ(draw(model, shown), std::string(80, '=') + "\x1b[1;80H");
+    EXPECT_EQ(draw(model, shown), std::string(80, '='));
 }
 
 // ---- Changed rows ---------------------------------------------------------------
@@ -395,7 +515,7 @@ TEST(DrawScreen, ComparesOnlyTheModelsChangedRows) {
     std::string out;
     draw_screen(s.model, s.shown, utf8(), out);
     mark_drawn(s.model);
-    EXPECT_EQ(out, "\x1b[8;1Hx");
+    EXPECT_EQ(out, "\x1b[8Hx");
     EXPECT_EQ(shown_cell(s.shown, {0, 5}), (Cell{'r', 15}));
 }
 
@@ -409,7 +529,7 @@ TEST(DrawScreen, AStartedScreenIsComparedWhole) {
     std::string out;
     draw_screen(model, shown, utf8(), out);
     mark_drawn(model);
-    EXPECT_EQ(out, "\x1b[3Babc");
+    EXPECT_EQ(out, "\n\n\nabc");
 }
 
 // Any change the model's functions make, drawn after a few of them at a
@@ -475,6 +595,7 @@ TEST(DrawScreen, AfterAnyChangesTheTerminalShowsTheModel) {
         std::mt19937 random(static_cast<std::mt19937::result_type>(size.model_width * 100 + size.rows));
         ScreenBuffer model = make_screen_buffer(size.model_width, size.model_height);
         TerminalScreen shown = started(size.columns, size.rows);
+        shown.line_feed_returns = size.rows % 2 == 0;
         for (int step = 0; step < 300 && !HasFailure(); ++step) {
             SCOPED_TRACE(step);
             for (int change = std::uniform_int_distribution<int>(1, 3)(random); change > 0; --change)

@@ -49,6 +49,43 @@ TEST(Drawing, EachOperationReachesTheTerminalInOneWrite) {
     }
 }
 
+// Inside frames nothing is written; when the outermost ends, one write
+// brings the terminal to the end state only: the text first written and
+// then cleared never reaches it.
+TEST(Drawing, AFrameHoldsTheDrawingUntilItEndsThenSendsOneDiff) {
+    test_support::MemoryConsole console;
+    console::put_char('x');
+    const int writes = console.device.writes;
+    const std::size_t sent = console.device.output.size();
+    {
+        console::DrawingFrame frame;
+        console::move_cursor(1, 5);
+        console::put_string("first");
+        {
+            console::DrawingFrame inner;
+            console::move_cursor(1, 5);
+            console::clear_to_end_of_line();
+        }
+        console::move_cursor(1, 10);
+        console::put_string("kept");
+        EXPECT_EQ(console.device.writes, writes) << "drawn inside the frame";
+    }
+    EXPECT_EQ(console.device.writes, writes + 1);
+    const std::string diff = console.device.output.substr(sent);
+    EXPECT_EQ(diff.find("first"), std::string::npos) << test_support::visible(diff);
+    EXPECT_NE(diff.find("kept"), std::string::npos) << test_support::visible(diff);
+}
+
+// What the user reads a key against is on the screen, frame or not.
+TEST(Drawing, AReadInsideAFrameDrawsFirst) {
+    test_support::MemoryConsole console;
+    console::DrawingFrame frame;
+    console::put_string("Nome? ");
+    console.type("a");
+    EXPECT_EQ(console::read_key(), 'a');
+    EXPECT_NE(console.device.output.find("Nome? "), std::string::npos);
+}
+
 TEST(Drawing, StreamTextGoesIntoTheModelAtTheConsoleCursorOnceDrawingHasStarted) {
     test_support::MemoryConsole console;
     console::move_cursor(10, 3);

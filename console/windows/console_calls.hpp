@@ -70,6 +70,9 @@ public:
     bool write_cells(Rect area, const Cell* in);
     // Columns and rows of the screen buffer; none when the output is no console.
     Coord screen_size() const;
+    // Each call reaches the console at once; there is no drawing to hold.
+    void hold_drawing() {}
+    void release_drawing() {}
     // The console window's columns and rows: the part of the buffer shown.
     Coord visible_size() const;
 

@@ -111,9 +111,12 @@ std::int32_t visible_columns();
 std::int32_t visible_rows();
 // Sets the window to screen-buffer columns left..right and rows top..bottom
 // (from 1, inclusive), puts the cursor at (1, 1) and clears the window.
-// Nothing is checked; a window of zero width or height (right < left or
-// bottom < top) takes no output, and parts outside the screen buffer are
-// neither read nor written.
+// Nothing is checked: the width and height are right - left + 1 and
+// bottom - top + 1 wrapped to a byte, so edges out of order give a wide
+// window (set_window(30, 6, 11, 15) is 238 columns wide, from column 30 on;
+// set_window(0, 1, 80, 25) starts at column 256 and is 81 wide). Output
+// wraps at that width; parts outside the screen buffer are neither read nor
+// written. A span of 256 wraps to 0: such a window takes no output.
 void set_window(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
 // Blanks the window in the current attribute; the cursor stays where it is.
 void clear_window();

@@ -280,6 +280,9 @@ TEST(MoveText, CornersWrapIn16BitsWithTheWindowOrigin) {
 
 // ---- Text output -------------------------------------------------------------------
 
+// In the buffer's bottom-right cell the console's own wrap scrolls the
+// buffer as the byte is written, and then the library scrolls the window: two
+// rows go, as on the Windows console.
 TEST(PutChar, WrapsAtTheRightEdgeAndScrollsAtTheBottom) {
     struct Case {
         const char* name;
@@ -292,7 +295,7 @@ TEST(PutChar, WrapsAtTheRightEdgeAndScrollsAtTheBottom) {
         {"inside a row", false, 5, 5, {written({4, 4, 4, 4}, "x")}, {6, 5}},
         {"last column", false, 80, 3, {written({79, 2, 79, 2}, "x")}, {1, 4}},
         {"bottom-right cell", false, 80, 25,
-         {moved({0, 0, 79, 23}, 0, -1), written({79, 23, 79, 23}, "x"), blank({0, 24, 79, 24})}, {1, 25}},
+         {moved({0, 0, 79, 22}, 0, -2), written({79, 22, 79, 22}, "x"), blank({0, 23, 79, 24})}, {1, 25}},
         {"bottom-right of a window", true, 20, 10,
          {blank(small_window), written({29, 13, 29, 13}, "x")}, {1, 10}},
     };
@@ -321,11 +324,12 @@ TEST(PutString, WritesRowPiecesThatWrapAndScroll) {
         {"twelve at (75, 3)", false, 75, 3, "abcdefghijkl",
          {written({74, 2, 79, 2}, "abcdef"), written({0, 3, 5, 3}, "ghijkl")}, {7, 4}},
         {"twelve at (75, 25)", false, 75, 25, "abcdefghijkl",
-         {moved({0, 0, 79, 23}, 0, -1), written({74, 23, 79, 23}, "abcdef"), written({0, 24, 79, 24}, "ghijkl")},
+         {moved({0, 0, 79, 22}, 0, -2), written({74, 22, 79, 22}, "abcdef"), blank({0, 23, 79, 23}),
+          written({0, 24, 79, 24}, "ghijkl")},
          {7, 25}},
         {"ending in the last column", false, 75, 3, "abcdef", {written({74, 2, 79, 2}, "abcdef")}, {1, 4}},
         {"ending in the bottom-right cell", false, 75, 25, "abcdef",
-         {moved({0, 0, 79, 23}, 0, -1), written({74, 23, 79, 23}, "abcdef"), blank({0, 24, 79, 24})}, {1, 25}},
+         {moved({0, 0, 79, 22}, 0, -2), written({74, 22, 79, 22}, "abcdef"), blank({0, 23, 79, 24})}, {1, 25}},
         {"a whole row and more", false, 1, 1, row_and_one.c_str(),
          {written({0, 0, 79, 0}, full_row.c_str()), written({0, 1, 0, 1}, "s")},
          {2, 2}},

@@ -27,10 +27,10 @@ differential::ConsoleState state_of(const console::posix::StandIn& stand_in) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int random_count = argc > 1 ? std::atoi(argv[1]) : 300;
+    const int random_count = argc > 1 ? std::atoi(argv[1]) : differential::random_programs;
     for (const differential::Program& program : differential::corpus(random_count)) {
         test_support::MemoryConsole console;
-        const std::string report = differential::run(program, [&] { return state_of(console.stand_in); });
+        const std::string report = differential::run(program, [&](bool) { return state_of(console.stand_in); });
         std::fputs(report.c_str(), stderr);
     }
     return 0;

@@ -350,11 +350,11 @@ std::string run(const Program& program, const ReadConsole& read_console) {
     std::string report = "program " + program.name + "\n";
     for (const Step& step : program.steps) {
         const std::string result = perform(step);
-        const ConsoleState state = read_console();
+        const ConsoleState state = read_console(false);
         report += "  " + describe(step) + " -> " + result + " | text_info " + window_state() + " | cursor " +
                   std::to_string(state.cursor_column) + "," + std::to_string(state.cursor_row) + "\n";
     }
-    report += cells(read_console());
+    report += cells(read_console(true));
     return report;
 }
 

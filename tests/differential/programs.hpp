@@ -49,7 +49,10 @@ struct Program {
 };
 
 // The hand-written examples, then `random_count` programs from the seeded
-// generator: the same list on every platform and every run.
+// generator: the same list on every platform and every run. A program takes
+// Wine's console about half a second, so the corpus run in CI has this many
+// random programs.
+inline constexpr int random_programs = 150;
 std::vector<Program> corpus(int random_count);
 
 // What a console holds after a program: its cells row by row (character,
@@ -63,7 +66,8 @@ struct ConsoleState {
     std::int32_t cursor_row = 0;
 };
 
-using ReadConsole = std::function<ConsoleState()>;
+// Reads the console: its cursor, and its cells too when `with_cells`.
+using ReadConsole = std::function<ConsoleState(bool with_cells)>;
 
 // Runs the program on the library (whose console the caller has reset to
 // a blank 80 x 25 buffer in attribute 15, cursor at 0, 0, and text_info to

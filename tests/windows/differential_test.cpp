@@ -34,7 +34,7 @@ void start_afresh() {
     console::text_info = {0, 0, 79, 24, 15, 15, 3, 25, 80, 1, 1};
 }
 
-differential::ConsoleState read_console() {
+differential::ConsoleState read_console(bool with_cells) {
     differential::ConsoleState state;
     CONSOLE_SCREEN_BUFFER_INFO info;
     GetConsoleScreenBufferInfo(output(), &info);
@@ -42,6 +42,7 @@ differential::ConsoleState read_console() {
     state.height = info.dwSize.Y;
     state.cursor_column = info.dwCursorPosition.X;
     state.cursor_row = info.dwCursorPosition.Y;
+    if (!with_cells) return state;
     std::vector<CHAR_INFO> cells(static_cast<std::size_t>(state.width) * state.height);
     SMALL_RECT region{0, 0, static_cast<SHORT>(state.width - 1), static_cast<SHORT>(state.height - 1)};
     ReadConsoleOutputA(output(), cells.data(), info.dwSize, COORD{0, 0}, &region);
@@ -57,7 +58,7 @@ differential::ConsoleState read_console() {
 int main(int argc, char** argv) {
     std::FILE* results = argc >= 2 ? std::fopen(argv[1], "wb") : nullptr;
     if (results == nullptr) return 100;
-    const int random_count = argc > 2 ? std::atoi(argv[2]) : 300;
+    const int random_count = argc > 2 ? std::atoi(argv[2]) : differential::random_programs;
     if (!make_classic_size()) {
         std::fputs("the console takes no 80 x 25 buffer\n", results);
         return 101;

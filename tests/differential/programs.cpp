@@ -103,7 +103,9 @@ std::vector<Program> examples() {
 
 // ---- The seeded generator ----------------------------------------------------------------
 
-// splitmix64: the same numbers from the same seed on every platform.
+// splitmix64: the same numbers from the same seed on every platform. Each
+// draw is its own statement (or in a braced list, read left to right): the
+// order of a call's arguments is the compiler's choice.
 struct Numbers {
     std::uint64_t state;
 
@@ -156,14 +158,20 @@ std::vector<std::int32_t> area(Numbers& numbers) {
 
 Step random_step(Numbers& numbers, int& keys_pushed) {
     switch (numbers.in(0, 19)) {
-    case 0:
-        if (numbers.one_in(6)) return window(numbers.in(0, 90), numbers.in(0, 30), numbers.in(0, 90), numbers.in(0, 30));
-        {
-            const std::int32_t left = numbers.in(1, 80), top = numbers.in(1, 25);
-            return window(left, top, left + numbers.in(0, 30), top + numbers.in(0, 10));
-        }
+    case 0: {
+        // Edges in any order at times, mostly a window on the buffer.
+        const bool any_edges = numbers.one_in(6);
+        const std::int32_t left = any_edges ? numbers.in(0, 90) : numbers.in(1, 80);
+        const std::int32_t top = any_edges ? numbers.in(0, 30) : numbers.in(1, 25);
+        const std::int32_t right = any_edges ? numbers.in(0, 90) : left + numbers.in(0, 30);
+        const std::int32_t bottom = any_edges ? numbers.in(0, 30) : top + numbers.in(0, 10);
+        return window(left, top, right, bottom);
+    }
     case 1:
-    case 2: return at(coordinate(numbers, 20), coordinate(numbers, 8));
+    case 2: {
+        const std::int32_t x = coordinate(numbers, 20);
+        return at(x, coordinate(numbers, 8));
+    }
     case 3: return call(numbers.one_in(2) ? Call::clear_to_end_of_line : Call::clear_window);
     case 4: return call(numbers.one_in(2) ? Call::delete_line : Call::insert_line);
     case 5: {
@@ -180,7 +188,10 @@ Step random_step(Numbers& numbers, int& keys_pushed) {
     case 11: return call(Call::set_text_color, {numbers.in(0, 31)});
     case 12: return call(Call::set_text_background, {numbers.in(0, 15)});
     case 13: return colour(numbers.one_in(4) ? numbers.in(0, 0xFFFF) : numbers.in(0, 0xFF));
-    case 14: return call(numbers.one_in(2) ? Call::high_video : numbers.one_in(2) ? Call::low_video : Call::normal_video);
+    case 14: {
+        const Call which = numbers.one_in(2) ? Call::high_video : numbers.one_in(2) ? Call::low_video : Call::normal_video;
+        return call(which);
+    }
     case 15: return call(Call::copy_screen_area, area(numbers));
     case 16: return call(Call::paste_screen_area, area(numbers));
     case 17: ++keys_pushed; return call(Call::push_key, {numbers.in(1, 255)});

@@ -20,6 +20,10 @@
 //   terminal shows the model, and what was on it before is gone.
 // - print_colored gives colours only once attach_standard_streams() has run;
 //   before that its text goes out plain, as std::cout writes it.
+// - A write in the screen buffer's last column wraps at once, as the
+//   console's does: in its bottom-right cell the buffer scrolls as the byte
+//   is written, so put_char there, in a window as large as the buffer,
+//   scrolls twice (the console, then the window).
 // - Texts are code page 1252, not UTF-8: a UTF-8 literal such as "é" is two
 //   bytes, shown as two characters ("Ã©"). Write "\xE9" for é.
 #pragma once

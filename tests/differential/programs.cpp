@@ -189,8 +189,8 @@ Step random_step(Numbers& numbers, int& keys_pushed) {
     case 12: return call(Call::set_text_background, {numbers.in(0, 15)});
     case 13: return colour(numbers.one_in(4) ? numbers.in(0, 0xFFFF) : numbers.in(0, 0xFF));
     case 14: {
-        const Call which = numbers.one_in(2) ? Call::high_video : numbers.one_in(2) ? Call::low_video : Call::normal_video;
-        return call(which);
+        if (numbers.one_in(2)) return call(Call::high_video);
+        return call(numbers.one_in(2) ? Call::low_video : Call::normal_video);
     }
     case 15: return call(Call::copy_screen_area, area(numbers));
     case 16: return call(Call::paste_screen_area, area(numbers));

@@ -49,24 +49,27 @@ int read_entry(char* text, int maximum, bool echo) {
 
 // ---- Screen areas -------------------------------------------------------------------
 
-// A rectangle given in window coordinates, placed on the screen buffer. Each
-// coordinate is taken as 16 bits, as the console takes it; the rest is worked
-// out in 32 bits so that a far-off edge never wraps round onto the buffer,
-// and the cell count always matches the rectangle the console is given.
+// A rectangle given in window coordinates, placed on the screen buffer. Its
+// corners (each sum with the window origin included) and its width and
+// height are signed 16-bit values, as the console takes them: an area more
+// than 32767 cells wide has a negative width and is empty. Only the cell
+// count is then worked out in full, so it always matches width x height.
 struct ScreenArea {
     platform::Rect rect;
     std::int32_t width;
     std::int32_t height;
 };
 
+std::int32_t low_16(std::int32_t value) {
+    return static_cast<std::int16_t>(value);
+}
+
 ScreenArea screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
-    const std::int32_t l = static_cast<std::int16_t>(left);
-    const std::int32_t t = static_cast<std::int16_t>(top);
-    const std::int32_t r = static_cast<std::int16_t>(right);
-    const std::int32_t b = static_cast<std::int16_t>(bottom);
-    const platform::Rect rect{text_info.window_left + l - 1, text_info.window_top + t - 1, text_info.window_left + r - 1,
-                          text_info.window_top + b - 1};
-    return {rect, r - l + 1, b - t + 1};
+    const std::int32_t l = low_16(text_info.window_left + low_16(left) - 1);
+    const std::int32_t t = low_16(text_info.window_top + low_16(top) - 1);
+    const std::int32_t r = low_16(text_info.window_left + low_16(right) - 1);
+    const std::int32_t b = low_16(text_info.window_top + low_16(bottom) - 1);
+    return {{l, t, r, b}, low_16(r - l + 1), low_16(b - t + 1)};
 }
 
 bool is_empty(const ScreenArea& area) {

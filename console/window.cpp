@@ -19,15 +19,12 @@ namespace {
 
 // ---- Geometry ---------------------------------------------------------------
 
-// The number of columns (or rows) from `first` to `last` inclusive, stored as
-// a byte like every field. Edges out of order give 0, so a window whose right
-// edge lies left of its left edge (after the edges wrapped to a byte, as with
-// a corner value of 0) is empty rather than a wrapped-around 200-odd columns;
-// the one span a byte cannot hold, 256, wraps to 0 and is empty too.
+// The number of columns (or rows) from `first` to `last` inclusive, worked
+// out as it is stored: wrapped to a byte. Edges out of order give a wide
+// window (right 10, left 29: 238 columns) whose cells past the screen
+// buffer's edge are never written; the one span a byte cannot hold, 256,
+// wraps to 0 and is empty.
 std::uint8_t span_of(std::uint8_t first, std::uint8_t last) {
-    if (last < first) {
-        return 0;
-    }
     return static_cast<std::uint8_t>(last - first + 1);
 }
 
@@ -40,8 +37,12 @@ platform::Coord screen_cell(std::int32_t x, std::int32_t y) {
     return {text_info.window_left + x - 1, text_info.window_top + y - 1};
 }
 
+// From the origin and the stored width and height rather than the right and
+// bottom edges: a window whose edges were given out of order spans its wrapped
+// width from its left edge, for its line moves as for its output.
 platform::Rect window_rect() {
-    return {text_info.window_left, text_info.window_top, text_info.window_right, text_info.window_bottom};
+    return {text_info.window_left, text_info.window_top, text_info.window_left + text_info.window_width - 1,
+            text_info.window_top + text_info.window_height - 1};
 }
 
 platform::Cell blank() {
@@ -117,9 +118,15 @@ std::int32_t room_on_row() {
     return std::max(text_info.window_width - text_info.cursor_x + 1, 0);
 }
 
-// The low 16 bits of a window coordinate, as a signed value.
+// The low 16 bits of a value, as a signed value.
 std::int32_t low_16(std::int32_t value) {
     return static_cast<std::int16_t>(value);
+}
+
+// A screen-buffer cell from window coordinates worked out in 16 bits, as the
+// console takes them: the sum with the window origin wraps too.
+platform::Coord screen_cell_16(std::int32_t x, std::int32_t y) {
+    return {low_16(text_info.window_left + low_16(x) - 1), low_16(text_info.window_top + low_16(y) - 1)};
 }
 
 }  // namespace
@@ -202,15 +209,16 @@ void insert_line() {
     move_cursor(1, text_info.cursor_y);
 }
 
-// Each argument is taken as 16 bits, as the console takes coordinates; the
-// sums with the window origin are not cut again, so a far-off block stays far
-// off instead of wrapping round onto the buffer.
+// The block's corners and the destination are worked out in 16 bits, each
+// sum with the window origin included, as the console takes coordinates: a
+// block whose left edge wraps below column 0 reaches from the buffer's left
+// edge, and what the console cannot move there is blanked.
 std::int32_t move_text(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                        std::int32_t to_x, std::int32_t to_y) {
-    const platform::Coord first = screen_cell(low_16(left), low_16(top));
-    const platform::Coord last = screen_cell(low_16(right), low_16(bottom));
+    const platform::Coord first = screen_cell_16(left, top);
+    const platform::Coord last = screen_cell_16(right, bottom);
     const platform::Rect block{first.column, first.row, last.column, last.row};
-    platform::console().scroll(block, nullptr, screen_cell(low_16(to_x), low_16(to_y)), blank());
+    platform::console().scroll(block, nullptr, screen_cell_16(to_x, to_y), blank());
     return 0;
 }
 

@@ -121,8 +121,9 @@ struct Keys {
     }
 };
 
+// As set_window stores it: wrapped to a byte, edges out of order included.
 std::uint8_t span_of(std::uint8_t first, std::uint8_t last) {
-    return last < first ? 0 : static_cast<std::uint8_t>(last - first + 1);
+    return static_cast<std::uint8_t>(last - first + 1);
 }
 
 struct Expected {

@@ -239,9 +239,19 @@ void line_feed(ScreenBuffer& buffer) {
     }
 }
 
+// A tab writes blanks in the current attribute up to the next stop, as the
+// console does; a stop at or past the right edge takes the cursor to the
+// start of the next row (scrolling on the bottom row), as a write there does.
 void next_tab_stop(ScreenBuffer& buffer) {
-    const std::int64_t stop = (std::int64_t{buffer.cursor.column} / 8 + 1) * 8;
-    buffer.cursor.column = static_cast<std::int32_t>(std::min<std::int64_t>(stop, buffer.width - 1));
+    const std::int64_t stop = std::min<std::int64_t>((std::int64_t{buffer.cursor.column} / 8 + 1) * 8, buffer.width);
+    Cell* const first = cell_pointer(buffer, buffer.cursor.column, buffer.cursor.row);
+    std::fill(first, first + (stop - buffer.cursor.column), Cell{' ', buffer.attribute});
+    mark_rows(buffer, buffer.cursor.row, buffer.cursor.row);
+    if (stop == buffer.width) {
+        line_feed(buffer);
+    } else {
+        buffer.cursor.column = static_cast<std::int32_t>(stop);
+    }
 }
 
 void apply_control(ScreenBuffer& buffer, char byte) {
@@ -281,8 +291,7 @@ void write_run(ScreenBuffer& buffer, const char* first, const char* last) {
         mark_rows(buffer, buffer.cursor.row, buffer.cursor.row);
         first += count;
         if (count == room) {
-            buffer.cursor.column = buffer.width - 1;
-            buffer.wrap_pending = true;
+            line_feed(buffer);  // at once, as the console wraps: on the bottom row the buffer scrolls now
         } else {
             buffer.cursor.column += static_cast<std::int32_t>(count);
         }

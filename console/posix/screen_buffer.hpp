@@ -61,7 +61,7 @@ struct ScreenBuffer {
     std::int32_t height = 0;
     std::vector<Cell> cells;         // row by row, width * height of them
     Coord cursor;                    // the console's own cursor
-    bool wrap_pending = false;       // a write ended in the last column: the next printable byte wraps first
+    bool wrap_pending = false;       // the next printable byte wraps first (writes never set it: they wrap at once)
     std::uint16_t attribute = 15;    // attribute of text written from now on
     std::vector<LineShift> shifts;   // appended by every whole-width vertical move; the drawing side clears it
     // The rows that may differ from what was last drawn, supposing the
@@ -112,9 +112,11 @@ std::int32_t fill_attributes(ScreenBuffer& buffer, std::uint16_t attribute, std:
 void scroll(ScreenBuffer& buffer, Rect source, const Rect* clip, Coord destination, Cell fill);
 
 // Writes bytes at the cursor in the current attribute, with the console's
-// processed output: '\r', '\n', '\b', '\t' and '\a' move the cursor (or do
-// nothing); every other byte is stored as a character. A byte written in the
-// last column leaves the cursor there with wrap_pending set.
+// processed output: '\r', '\n', '\b' and '\a' move the cursor (or do
+// nothing), '\t' writes blanks up to the next stop of 8; every other byte is
+// stored as a character. A byte written in the last column takes the cursor
+// to the start of the next row at once, scrolling the buffer on the bottom
+// row, as the console does.
 void write_text(ScreenBuffer& buffer, const char* bytes, std::size_t count);
 
 // Writes bytes at the cursor as characters, control bytes included, with no

@@ -285,6 +285,9 @@ TEST(ScreenArea, CellsOutsideTheBufferCopyAsBlanksAndInvertedAreasTouchNothing) 
         {"left > right", 4, 1, 2, 1, false, {}},
         {"top > bottom", 1, 3, 1, 2, false, {}},
         {"both inverted, whose product is positive", 4, 4, 2, 2, false, {}},
+        // The width, 40001, is negative in 16 bits: nothing is copied.
+        {"wider than 16 bits allow", -20000, 1, 20000, 1, false, {}},
+        {"taller than 16 bits allow", 1, -20000, 1, 20000, false, {}},
     };
     for (const Case& c : cases) {
         test_support::MemoryConsole console;

@@ -266,8 +266,23 @@ TEST(MoveText, MovesTheBlockAndBlanksWhatItLeaves) {
     }
 }
 
+// The corners are worked out in 16 bits with the window origin: with the
+// window's left edge at column 10, a left edge of 32767 lands on column
+// 32776 - 65536, so the block reaches from the buffer's left edge to column
+// 14, and its destination lies far off: the block is blanked.
+TEST(MoveText, CornersWrapIn16BitsWithTheWindowOrigin) {
+    PaintedConsole screen;
+    console::set_window(11, 1, 80, 25);
+    screen.paint();
+    EXPECT_EQ(console::move_text(32767, 1, 5, 1, 1, 3), 0);
+    screen.expect_screen({blank({0, 0, 14, 0})}, "left edge wrapped");
+}
+
 // ---- Text output -------------------------------------------------------------------
 
+// In the buffer's bottom-right cell the console's own wrap scrolls the
+// buffer as the byte is written, and then the library scrolls the window: two
+// rows go, as on the Windows console.
 TEST(PutChar, WrapsAtTheRightEdgeAndScrollsAtTheBottom) {
     struct Case {
         const char* name;
@@ -280,7 +295,7 @@ TEST(PutChar, WrapsAtTheRightEdgeAndScrollsAtTheBottom) {
         {"inside a row", false, 5, 5, {written({4, 4, 4, 4}, "x")}, {6, 5}},
         {"last column", false, 80, 3, {written({79, 2, 79, 2}, "x")}, {1, 4}},
         {"bottom-right cell", false, 80, 25,
-         {moved({0, 0, 79, 23}, 0, -1), written({79, 23, 79, 23}, "x"), blank({0, 24, 79, 24})}, {1, 25}},
+         {moved({0, 0, 79, 22}, 0, -2), written({79, 22, 79, 22}, "x"), blank({0, 23, 79, 24})}, {1, 25}},
         {"bottom-right of a window", true, 20, 10,
          {blank(small_window), written({29, 13, 29, 13}, "x")}, {1, 10}},
     };
@@ -309,11 +324,12 @@ TEST(PutString, WritesRowPiecesThatWrapAndScroll) {
         {"twelve at (75, 3)", false, 75, 3, "abcdefghijkl",
          {written({74, 2, 79, 2}, "abcdef"), written({0, 3, 5, 3}, "ghijkl")}, {7, 4}},
         {"twelve at (75, 25)", false, 75, 25, "abcdefghijkl",
-         {moved({0, 0, 79, 23}, 0, -1), written({74, 23, 79, 23}, "abcdef"), written({0, 24, 79, 24}, "ghijkl")},
+         {moved({0, 0, 79, 22}, 0, -2), written({74, 22, 79, 22}, "abcdef"), blank({0, 23, 79, 23}),
+          written({0, 24, 79, 24}, "ghijkl")},
          {7, 25}},
         {"ending in the last column", false, 75, 3, "abcdef", {written({74, 2, 79, 2}, "abcdef")}, {1, 4}},
         {"ending in the bottom-right cell", false, 75, 25, "abcdef",
-         {moved({0, 0, 79, 23}, 0, -1), written({74, 23, 79, 23}, "abcdef"), blank({0, 24, 79, 24})}, {1, 25}},
+         {moved({0, 0, 79, 22}, 0, -2), written({74, 22, 79, 22}, "abcdef"), blank({0, 23, 79, 24})}, {1, 25}},
         {"a whole row and more", false, 1, 1, row_and_one.c_str(),
          {written({0, 0, 79, 0}, full_row.c_str()), written({0, 1, 0, 1}, "s")},
          {2, 2}},
@@ -384,12 +400,12 @@ TEST(EmptyWindow, TakesNoOutputAndMovesNothing) {
         std::uint8_t left, top, right, bottom;
         std::uint8_t width, height;
     };
+    // Only a span of 256, which a byte cannot hold, is empty.
     const Case cases[] = {
-        {30, 1, 11, 25, 0, 25},  // right < left
-        {1, 15, 80, 6, 80, 0},   // bottom < top
-        {1, 1, 0, 25, 0, 25},    // right edge wraps to 255, 256 columns wrap to 0
-        {0, 1, 80, 25, 0, 25},   // left edge wraps to 255, past the right edge
-        {1, 0, 80, 25, 80, 0},
+        {1, 1, 0, 25, 0, 25},   // right edge wraps to 255: 256 columns
+        {5, 1, 4, 25, 0, 25},   // right one left of left: 255 - 0 wraps to 256
+        {1, 7, 80, 6, 80, 0},
+        {1, 0, 80, 255, 80, 0},
     };
     for (const Case& c : cases) {
         PaintedConsole screen;
@@ -408,6 +424,53 @@ TEST(EmptyWindow, TakesNoOutputAndMovesNothing) {
         console::delete_line();
         screen.expect_screen({}, label);
         screen.expect_cursor(1, 1, label);
+    }
+}
+
+// Edges out of order give the width and height as computed, wrapped to a
+// byte: the window runs on from its left edge past the buffer's right edge,
+// and only its cells inside the buffer change.
+TEST(WrappedWindow, KeepsItsComputedSizeAndWritesOnlyInsideTheBuffer) {
+    struct Case {
+        std::uint8_t left, top, right, bottom;
+        std::uint8_t width, height;
+        Rect cleared;  // the window's cells inside the buffer
+    };
+    const Case cases[] = {
+        {30, 6, 11, 15, 238, 10, {29, 5, 79, 14}},
+        {0, 1, 80, 25, 81, 25, {1, 1, 0, 0}},       // from column 255: nothing inside
+        {1, 15, 80, 6, 80, 248, {0, 14, 79, 24}},
+        {1, 0, 80, 25, 80, 26, {1, 1, 0, 0}},       // from row 255
+    };
+    for (const Case& c : cases) {
+        PaintedConsole screen;
+        const std::string label = std::to_string(c.left) + ", " + std::to_string(c.top) + ", " +
+                                  std::to_string(c.right) + ", " + std::to_string(c.bottom);
+        console::set_window(c.left, c.top, c.right, c.bottom);
+        EXPECT_EQ(text_info.window_width, c.width) << label;
+        EXPECT_EQ(text_info.window_height, c.height) << label;
+        screen.expect_screen({blank(c.cleared)}, label + ": cleared");
+        screen.paint();
+        EXPECT_EQ(console::put_string("abcdef"), 6) << label;
+        screen.expect_cursor(7, 1, label);
+        const Rect first{c.cleared.left, c.cleared.top, c.cleared.left + 5, c.cleared.top};
+        const bool any_inside = c.cleared.left <= c.cleared.right;
+        screen.expect_screen(any_inside ? std::vector<Change>{written(first, "abcdef")} : std::vector<Change>{},
+                             label + ": written");
+
+        // Every operation stays inside the buffer, at the bottom row too.
+        console::move_cursor(c.width, c.height);
+        console::put_string("xyz");
+        console::clear_to_end_of_line();
+        console::insert_line();
+        console::delete_line();
+        console::move_text(1, 1, c.width - 1, c.height - 1, 2, 2);
+        unsigned char area[2 * 4 * 2];
+        console::copy_screen_area(c.width - 1, c.height - 1, c.width + 2, c.height, area);
+        console::paste_screen_area(1, 1, 4, 2, area);
+        console::clear_window();
+        screen.expect_screen(any_inside ? std::vector<Change>{blank(c.cleared)} : std::vector<Change>{},
+                             label + ": cleared at the end");
     }
 }
 

@@ -1,19 +1,21 @@
 // Runs a test program in a console of its own that no window shows, which
 // Wine gives without a display (a program started with redirected streams
-// has no console at all). Usage: launch RESULTS PROGRAM: PROGRAM is started
-// with RESULTS as its one argument, and writes what it found there; this
-// prints that file and ends with the program's exit status.
+// has no console at all). Usage: launch RESULTS PROGRAM [ARGUMENT...]:
+// PROGRAM is started with RESULTS as its first argument, then the others,
+// and writes what it found there; this prints that file and ends with the
+// program's exit status.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: launch RESULTS PROGRAM\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: launch RESULTS PROGRAM [ARGUMENT...]\n");
         return 2;
     }
     std::string command = std::string("\"") + argv[2] + "\" \"" + argv[1] + "\"";
+    for (int k = 3; k < argc; ++k) command += std::string(" \"") + argv[k] + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

@@ -20,6 +20,10 @@
 //   terminal shows the model, and what was on it before is gone.
 // - print_colored gives colours only once attach_standard_streams() has run;
 //   before that its text goes out plain, as std::cout writes it.
+// - A write in the screen buffer's last column wraps at once, as the
+//   console's does: in its bottom-right cell the buffer scrolls as the byte
+//   is written, so put_char there, in a window as large as the buffer,
+//   scrolls twice (the console, then the window).
 // - Texts are code page 1252, not UTF-8: a UTF-8 literal such as "é" is two
 //   bytes, shown as two characters ("Ã©"). Write "\xE9" for é.
 #pragma once
@@ -111,9 +115,12 @@ std::int32_t visible_columns();
 std::int32_t visible_rows();
 // Sets the window to screen-buffer columns left..right and rows top..bottom
 // (from 1, inclusive), puts the cursor at (1, 1) and clears the window.
-// Nothing is checked; a window of zero width or height (right < left or
-// bottom < top) takes no output, and parts outside the screen buffer are
-// neither read nor written.
+// Nothing is checked: the width and height are right - left + 1 and
+// bottom - top + 1 wrapped to a byte, so edges out of order give a wide
+// window (set_window(30, 6, 11, 15) is 238 columns wide, from column 30 on;
+// set_window(0, 1, 80, 25) starts at column 256 and is 81 wide). Output
+// wraps at that width; parts outside the screen buffer are neither read nor
+// written. A span of 256 wraps to 0: such a window takes no output.
 void set_window(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
 // Blanks the window in the current attribute; the cursor stays where it is.
 void clear_window();

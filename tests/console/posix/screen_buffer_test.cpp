@@ -318,10 +318,12 @@ TEST(ScreenBufferWriteText, OtherControlBytesAreStoredAsCharacters) {
     expect_cursor(buffer, {7, 0}, false);
 }
 
-TEST(ScreenBufferWriteText, WrapIsDeferredUntilTheNextPrintableByte) {
+// As the console wraps: the cursor leaves the last column as soon as a byte
+// is written there.
+TEST(ScreenBufferWriteText, AByteInTheLastColumnWrapsAtOnce) {
     ScreenBuffer buffer = make_screen_buffer(4, 3);
     write(buffer, "abcd");
-    expect_cursor(buffer, {3, 0}, true);
+    expect_cursor(buffer, {0, 1}, false);
     EXPECT_EQ(rows_of(buffer), (std::vector<std::string>{"abcd", "    ", "    "}));
     write(buffer, "e");
     expect_cursor(buffer, {1, 1}, false);
@@ -331,18 +333,19 @@ TEST(ScreenBufferWriteText, WrapIsDeferredUntilTheNextPrintableByte) {
     EXPECT_TRUE(buffer.shifts.empty());
 }
 
-TEST(ScreenBufferWriteText, BottomRightScrollsOnlyWhenAFurtherByteComes) {
+TEST(ScreenBufferWriteText, TheBottomRightCellScrollsAtOnce) {
     ScreenBuffer buffer = make_screen_buffer(3, 2);
     buffer.attribute = 0x5A;
     write(buffer, "abcdef");
-    EXPECT_EQ(rows_of(buffer), (std::vector<std::string>{"abc", "def"}));
-    expect_cursor(buffer, {2, 1}, true);
-    EXPECT_TRUE(buffer.shifts.empty());
+    EXPECT_EQ(rows_of(buffer), (std::vector<std::string>{"def", "   "}));
+    expect_cursor(buffer, {0, 1}, false);
+    EXPECT_EQ(buffer.shifts, (std::vector<LineShift>{{0, 1, 1}}));
 
+    buffer.shifts.clear();
     write(buffer, "g");
     EXPECT_EQ(rows_of(buffer), (std::vector<std::string>{"def", "g  "}));
     expect_cursor(buffer, {1, 1}, false);
-    EXPECT_EQ(buffer.shifts, (std::vector<LineShift>{{0, 1, 1}}));
+    EXPECT_TRUE(buffer.shifts.empty());
     // the new row is blank in the attribute current at the scroll
     EXPECT_EQ(cell_at(buffer, {2, 1}), (Cell{' ', 0x5A}));
     EXPECT_EQ(cell_at(buffer, {0, 0}), (Cell{'d', 0x5A}));
@@ -355,6 +358,7 @@ struct ControlCase {
     std::string bytes;
     Coord cursor;
     std::size_t shifts;
+    std::int32_t blanked = 0;  // cells blanked on the start row from its column, by a tab
 };
 
 TEST(ScreenBufferWriteText, ControlBytesMoveTheCursorAndClearAPendingWrap) {
@@ -368,12 +372,12 @@ TEST(ScreenBufferWriteText, ControlBytesMoveTheCursorAndClearAPendingWrap) {
         {"backspace", {7, 1}, false, "\b", {6, 1}, 0},
         {"backspace stops at column 0", {0, 1}, false, "\b\b", {0, 1}, 0},
         {"backspace at a pending wrap", {19, 1}, true, "\b", {18, 1}, 0},
-        {"tab from column 0", {0, 0}, false, "\t", {8, 0}, 0},
-        {"tab from inside a stop", {3, 0}, false, "\t", {8, 0}, 0},
-        {"tab from a stop goes to the next", {8, 0}, false, "\t", {16, 0}, 0},
-        {"tab stops at the last column", {16, 0}, false, "\t", {19, 0}, 0},
-        {"tab in the last column stays", {19, 0}, false, "\t", {19, 0}, 0},
-        {"tab at a pending wrap", {19, 0}, true, "\t", {19, 0}, 0},
+        {"tab from column 0", {0, 0}, false, "\t", {8, 0}, 0, 8},
+        {"tab from inside a stop", {3, 0}, false, "\t", {8, 0}, 0, 5},
+        {"tab from a stop goes to the next", {8, 0}, false, "\t", {16, 0}, 0, 8},
+        {"tab to the right edge wraps", {16, 0}, false, "\t", {0, 1}, 0, 4},
+        {"tab in the last column wraps", {19, 0}, false, "\t", {0, 1}, 0, 1},
+        {"tab at a pending wrap", {19, 0}, true, "\t", {0, 1}, 0, 1},
         {"bell", {7, 1}, false, "\a", {7, 1}, 0},
         {"bell at a pending wrap", {19, 1}, true, "\a", {19, 1}, 0},
     };
@@ -386,20 +390,28 @@ TEST(ScreenBufferWriteText, ControlBytesMoveTheCursorAndClearAPendingWrap) {
         write(buffer, c.bytes);
         expect_cursor(buffer, c.cursor, false);
         EXPECT_EQ(buffer.shifts.size(), c.shifts);
-        // nothing is written or erased; a scroll brings in a blank bottom row
+        // only a tab blanks; a scroll brings in a blank bottom row
         const std::string full(20, 'x');
-        EXPECT_EQ(rows_of(buffer), (std::vector<std::string>{full, full, c.shifts == 0 ? full : std::string(20, ' ')}));
+        std::vector<std::string> rows{full, full, c.shifts == 0 ? full : std::string(20, ' ')};
+        rows[static_cast<std::size_t>(c.start.row)].replace(static_cast<std::size_t>(c.start.column),
+                                                            static_cast<std::size_t>(c.blanked),
+                                                            static_cast<std::size_t>(c.blanked), ' ');
+        EXPECT_EQ(rows_of(buffer), rows);
     }
 }
 
-TEST(ScreenBufferWriteText, PrintableAfterAClearedWrapOverwritesTheLastColumn) {
+// The tab's blanks are in the current attribute, and on the bottom row a tab
+// to the right edge scrolls as a write there does.
+TEST(ScreenBufferWriteText, ATabToTheRightEdgeBlanksAndWrapsAsAWrite) {
     ScreenBuffer buffer = make_screen_buffer(4, 2);
-    write(buffer, "abcd\tX");
-    EXPECT_EQ(rows_of(buffer), (std::vector<std::string>{"abcX", "    "}));
-    expect_cursor(buffer, {3, 0}, true);
-    write(buffer, "\bY");
-    EXPECT_EQ(rows_of(buffer), (std::vector<std::string>{"abYX", "    "}));
-    expect_cursor(buffer, {3, 0}, false);
+    fill_characters(buffer, 'x', 8, {0, 0});
+    buffer.attribute = 0x2E;
+    set_cursor(buffer, {1, 1});
+    write(buffer, "\tX");
+    EXPECT_EQ(rows_of(buffer), (std::vector<std::string>{"x   ", "X   "}));
+    EXPECT_EQ(cell_at(buffer, {1, 0}), (Cell{' ', 0x2E}));
+    expect_cursor(buffer, {1, 1}, false);
+    EXPECT_EQ(buffer.shifts.size(), 1u);
 }
 
 TEST(ScreenBufferWriteText, LinesScrollUpAndRecordOneShiftEach) {
@@ -436,14 +448,16 @@ TEST(ScreenBufferWriteText, ALongRunWrapsRowAfterRow) {
         text += static_cast<char>('a' + i % 26);
     }
     write(buffer, text);
-    // 1000 rows of seven: the last three stay, the buffer scrolled 997 times
+    // 1000 rows of seven, each wrapping as it is filled: the last two stay
+    // above a blank row, the buffer scrolled 998 times
     std::vector<std::string> expected;
-    for (std::size_t row = 997; row < 1000; ++row) {
+    for (std::size_t row = 998; row < 1000; ++row) {
         expected.push_back(text.substr(row * 7, 7));
     }
+    expected.push_back(std::string(7, ' '));
     EXPECT_EQ(rows_of(buffer), expected);
-    expect_cursor(buffer, {6, 2}, true);
-    EXPECT_EQ(buffer.shifts.size(), 997u);
+    expect_cursor(buffer, {0, 2}, false);
+    EXPECT_EQ(buffer.shifts.size(), 998u);
 }
 
 TEST(ScreenBufferWriteText, NeverWritesOutsideTheCells) {
@@ -603,7 +617,13 @@ TEST(ScreenBufferChangedRows, EachChangeMarksTheRowsItTouches) {
              write(b, "abcd");
          },
          {2, 3}},
-        {"control bytes only move the cursor", [](ScreenBuffer& b) { write(b, "\r\n\b\t\a"); }, no_rows},
+        {"control bytes but a tab only move the cursor", [](ScreenBuffer& b) { write(b, "\r\n\b\a"); }, no_rows},
+        {"a tab blanks the cells it passes",
+         [](ScreenBuffer& b) {
+             set_cursor(b, {2, 1});
+             write(b, "\t");
+         },
+         {1, 1}},
         {"a line feed on the last row brings in that row",
          [](ScreenBuffer& b) {
              set_cursor(b, {0, 5});

@@ -31,10 +31,21 @@ Cell shown_cell(const TerminalScreen& shown, Coord at) {
     return shown.cells[static_cast<std::size_t>(at.row * shown.columns + at.column)];
 }
 
+// Text that reaches the last column is placed as cells, with the cursor left
+// in that column: written, it would wrap at once (and scroll on the bottom
+// row), as the console's output does.
 void write_at(ScreenBuffer& model, Coord at, const std::string& text, std::uint16_t attribute = 15) {
     set_cursor(model, at);
     model.attribute = attribute;
-    write_text(model, text.data(), text.size());
+    const auto length = static_cast<std::int32_t>(text.size());
+    if (at.column + length < model.width) {
+        write_text(model, text.data(), text.size());
+        return;
+    }
+    std::vector<Cell> cells;
+    for (char byte : text) cells.push_back({static_cast<std::uint8_t>(byte), attribute});
+    write_cells(model, {at.column, at.row, at.column + length - 1, at.row}, cells.data());
+    set_cursor(model, {at.column + length - 1, at.row});
 }
 
 TerminalScreen started(std::int32_t columns, std::int32_t rows) {
@@ -340,12 +351,16 @@ TEST(DrawScreen, LikeShiftsAddingUpToTheRegionAreRedrawnInstead) {
 // After a full bottom row the terminal waits to wrap in its last column,
 // where the model's cursor is: the next line scrolls and starts from there
 // with a carriage return, no cursor position on either side.
+// A full line written on the bottom row: the console scrolls at once, and
+// the drawing needs no cursor position for it or for what follows.
 TEST(DrawScreen, AFullBottomRowScrolledNeedsNoCursorPosition) {
     Shifted s = numbered_rows(80, 25, 80, 25);
-    write_at(s.model, {0, 24}, std::string(80, 'a'));
-    EXPECT_EQ(draw(s.model, s.shown), "\r" + std::string(80, 'a'));
+    set_cursor(s.model, {0, 24});
+    const std::string line(80, 'a');
+    write_text(s.model, line.data(), line.size());
+    EXPECT_EQ(draw(s.model, s.shown), "\x1b[S\x1b[A\r" + line + "\r\n");
     write_text(s.model, "bb", 2);
-    EXPECT_EQ(draw(s.model, s.shown), "\x1b[S\rbb");
+    EXPECT_EQ(draw(s.model, s.shown), "bb");
 }
 
 TEST(DrawScreen, WhereTheTerminalReturnsAtALineFeedNoCarriageReturnIsSent) {
@@ -500,7 +515,7 @@ TEST(DrawScreen, APendingWrapKeepsTheCursorInTheLastColumn) {
     ScreenBuffer model = make_screen_buffer(80, 25);
     TerminalScreen shown = started(80, 25);
     write_at(model, {0, 0}, std::string(80, '='));
-    ASSERT_TRUE(model.wrap_pending);
+    model.wrap_pending = true;  // as a terminal's own wrap leaves it
     EXPECT_EQ(draw(model, shown), std::string(80, '='));
 }
 

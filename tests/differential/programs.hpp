@@ -1,0 +1,77 @@
+// Programs of library calls that run the same on any console: the stand-in's
+// model on POSIX and a real console on Windows. Each run writes a report of
+// every return value, the window state and console cursor after each call,
+// and at the end every cell of the screen buffer, in a form both platforms
+// write byte for byte alike; two reports that differ show a difference of
+// the consoles' behaviour.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace differential {
+
+enum class Call {
+    set_window,
+    move_cursor,
+    clear_window,
+    clear_to_end_of_line,
+    delete_line,
+    insert_line,
+    move_text,
+    put_char,
+    put_string,
+    stream_text,  // std::cout << text << std::flush, through the attached stream
+    set_text_color,
+    set_text_background,
+    set_text_attribute,
+    high_video,
+    low_video,
+    normal_video,
+    copy_screen_area,
+    paste_screen_area,
+    push_key,
+    key_waiting,
+    read_key,
+};
+
+struct Step {
+    Call call;
+    std::int32_t a[6] = {};
+    std::string text{};
+};
+
+struct Program {
+    std::string name;
+    std::vector<Step> steps;
+};
+
+// The hand-written examples, then `random_count` programs from the seeded
+// generator: the same list on every platform and every run. A program takes
+// Wine's console about half a second, so the corpus run in CI has this many
+// random programs.
+inline constexpr int random_programs = 150;
+std::vector<Program> corpus(int random_count);
+
+// What a console holds after a program: its cells row by row (character,
+// attribute) and its own cursor.
+struct ConsoleState {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint8_t> characters;
+    std::vector<std::uint16_t> attributes;
+    std::int32_t cursor_column = 0;
+    std::int32_t cursor_row = 0;
+};
+
+// Reads the console: its cursor, and its cells too when `with_cells`.
+using ReadConsole = std::function<ConsoleState(bool with_cells)>;
+
+// Runs the program on the library (whose console the caller has reset to
+// a blank 80 x 25 buffer in attribute 15, cursor at 0, 0, and text_info to
+// its starting state) and gives its report.
+std::string run(const Program& program, const ReadConsole& read_console);
+
+}  // namespace differential

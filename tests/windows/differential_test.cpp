@@ -1,0 +1,74 @@
+// The corpus on a real console (Wine's, started by launch.exe), all of it in
+// this one process: before each program the console is made a blank 80 x 25
+// buffer in attribute 15 with its cursor at the top left, as the stand-in's
+// model starts, and text_info starts afresh. The reports go to the results
+// file, to be compared with the POSIX build's.
+// Usage: differential_test RESULTS [RANDOM_COUNT]
+#include "console/console.hpp"
+#include "tests/differential/programs.hpp"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+HANDLE output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+
+bool make_classic_size() {
+    SMALL_RECT tiny{0, 0, 0, 0};
+    SetConsoleWindowInfo(output(), TRUE, &tiny);
+    if (!SetConsoleScreenBufferSize(output(), COORD{80, 25})) return false;
+    SMALL_RECT whole{0, 0, 79, 24};
+    return SetConsoleWindowInfo(output(), TRUE, &whole) != 0;
+}
+
+void start_afresh() {
+    DWORD written = 0;
+    FillConsoleOutputCharacterA(output(), ' ', 80 * 25, COORD{0, 0}, &written);
+    FillConsoleOutputAttribute(output(), 15, 80 * 25, COORD{0, 0}, &written);
+    SetConsoleTextAttribute(output(), 15);
+    SetConsoleCursorPosition(output(), COORD{0, 0});
+    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+    console::text_info = {0, 0, 79, 24, 15, 15, 3, 25, 80, 1, 1};
+}
+
+differential::ConsoleState read_console(bool with_cells) {
+    differential::ConsoleState state;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    GetConsoleScreenBufferInfo(output(), &info);
+    state.width = info.dwSize.X;
+    state.height = info.dwSize.Y;
+    state.cursor_column = info.dwCursorPosition.X;
+    state.cursor_row = info.dwCursorPosition.Y;
+    if (!with_cells) return state;
+    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(state.width) * state.height);
+    SMALL_RECT region{0, 0, static_cast<SHORT>(state.width - 1), static_cast<SHORT>(state.height - 1)};
+    ReadConsoleOutputA(output(), cells.data(), info.dwSize, COORD{0, 0}, &region);
+    for (const CHAR_INFO& cell : cells) {
+        state.characters.push_back(static_cast<std::uint8_t>(cell.Char.AsciiChar));
+        state.attributes.push_back(cell.Attributes);
+    }
+    return state;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::FILE* results = argc >= 2 ? std::fopen(argv[1], "wb") : nullptr;
+    if (results == nullptr) return 100;
+    const int random_count = argc > 2 ? std::atoi(argv[2]) : differential::random_programs;
+    if (!make_classic_size()) {
+        std::fputs("the console takes no 80 x 25 buffer\n", results);
+        return 101;
+    }
+    console::attach_standard_streams();
+    for (const differential::Program& program : differential::corpus(random_count)) {
+        start_afresh();
+        const std::string report = differential::run(program, read_console);
+        std::fputs(report.c_str(), results);
+    }
+    std::fclose(results);
+    return 0;
+}

@@ -291,7 +291,8 @@ public:
             if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
             Figure figure;
             figure.nanoseconds = run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
-            if (auto bytes = run.counters.find("bytes"); bytes != run.counters.end()) figure.bytes = bytes->second.value;
+            if (auto bytes = run.counters.find("bytes"); bytes != run.counters.end())
+                figure.bytes = bytes->second.value;
             if (auto writes = run.counters.find("writes"); writes != run.counters.end())
                 figure.writes = writes->second.value;
             auto [kept, first] = figures.try_emplace(run.run_name.function_name, figure);
@@ -327,8 +328,8 @@ void time_as_all_others(benchmark::internal::Benchmark* registered) {
 void register_floor(const Floor& floor) {
     const std::size_t size = floor.bytes;
     if (floor.writes)
-        time_as_all_others(benchmark::RegisterBenchmark(
-            floor.name().c_str(), [size](benchmark::State& state) { floor_write(state, size); }));
+        time_as_all_others(benchmark::RegisterBenchmark(floor.name().c_str(),
+                                                        [size](benchmark::State& state) { floor_write(state, size); }));
     else
         time_as_all_others(benchmark::RegisterBenchmark(
             floor.name().c_str(), [size](benchmark::State& state) { floor_memcpy(state, size); }));

@@ -89,7 +89,8 @@ void peer_move(int left, int top, int width, int height, int to_left, int to_top
     for (int row = 0; row < height; ++row) mvaddchnstr(to_top + row, to_left, cells[row].data(), width);
     for (int row = top; row < top + height; ++row)
         for (int column = left; column < left + width; ++column) {
-            const bool covered = row >= to_top && row < to_top + height && column >= to_left && column < to_left + width;
+            const bool covered =
+                row >= to_top && row < to_top + height && column >= to_left && column < to_left + width;
             if (!covered) mvaddch(row, column, ' ');
         }
     move(rows - 1, columns - 1);  // the cursor stays where the screen's text left it
@@ -143,9 +144,7 @@ Workload block_moves() {
 }
 
 Workload near_cursor_moves() {
-    Workload w{"cursor moves of +-3 columns / +-1 row, x1000",
-               {[] { ours_fill('a'); }, [] { peer_fill('a'); }},
-               {}};
+    Workload w{"cursor moves of +-3 columns / +-1 row, x1000", {[] { ours_fill('a'); }, [] { peer_fill('a'); }}, {}};
     int x = 40;
     int y = 12;
     for (int i = 0; i < 1000; ++i) {
@@ -190,16 +189,14 @@ Workload scrolled_lines() {
                {}};
     for (int i = 0; i < 100; ++i) {
         const std::string text = line_of(columns, i);
-        w.calls.push_back({[text] { console::put_string(text.c_str()); },
-                           [text] { mvaddnstr(rows - 1, 0, text.c_str(), columns); }});
+        w.calls.push_back(
+            {[text] { console::put_string(text.c_str()); }, [text] { mvaddnstr(rows - 1, 0, text.c_str(), columns); }});
     }
     return w;
 }
 
 Workload full_repaints() {
-    Workload w{"full-screen paste_screen_area, two screens in turn, x50",
-               {[] {}, [] {}},
-               {}};
+    Workload w{"full-screen paste_screen_area, two screens in turn, x50", {[] {}, [] {}}, {}};
     for (int i = 0; i < 50; ++i) {
         const char first = i % 2 == 0 ? 'a' : 'A';
         w.calls.push_back({[first] {
@@ -221,8 +218,8 @@ Workload full_repaints() {
 }
 
 std::vector<Workload> workloads() {
-    return {clear_full_screen(), insert_and_delete_lines(), block_moves(),    near_cursor_moves(),
-            random_cursor_moves(), scrolled_lines(),         full_repaints()};
+    return {clear_full_screen(),   insert_and_delete_lines(), block_moves(),  near_cursor_moves(),
+            random_cursor_moves(), scrolled_lines(),          full_repaints()};
 }
 
 // ---- The peer's terminal ------------------------------------------------------------
@@ -381,7 +378,9 @@ int main() {
             for (int row = 0; row < rows; ++row) {
                 const std::string a = ours_shown.substr(static_cast<std::size_t>(row * columns), columns);
                 const std::string b = peer_shown.substr(static_cast<std::size_t>(row * columns), columns);
-                if (a != b) std::fprintf(stderr, "  row %d: library %s\n  row %d: ncurses %s\n", row, a.c_str(), row, b.c_str());
+                if (a != b)
+                    std::fprintf(stderr, "  row %d: library %s\n  row %d: ncurses %s\n", row, a.c_str(), row,
+                                 b.c_str());
             }
             std::fprintf(stderr, "  library%s, ncurses%s\n", ours_shown.substr(columns * rows).c_str(),
                          peer_shown.substr(columns * rows).c_str());

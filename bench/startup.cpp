@@ -126,7 +126,6 @@ int main(int argc, char** argv) {
                      bench::duration(registry.median_seconds * 1e9), bench::duration(floor.median_seconds * 1e9),
                      floor.median_seconds / registry.median_seconds);
     bench::print_row("start-up: peak memory (max RSS)", bench::with_unit(registry.peak_kib, "KiB"),
-                     bench::with_unit(floor.peak_kib, "KiB"),
-                     static_cast<double>(floor.peak_kib) / registry.peak_kib);
+                     bench::with_unit(floor.peak_kib, "KiB"), static_cast<double>(floor.peak_kib) / registry.peak_kib);
     return 0;
 }

@@ -46,7 +46,6 @@ int read_entry(char* text, int maximum, bool echo) {
     return count;
 }
 
-
 // ---- Screen areas -------------------------------------------------------------------
 
 // A rectangle given in window coordinates, placed on the screen buffer. Its
@@ -60,9 +59,7 @@ struct ScreenArea {
     std::int32_t height;
 };
 
-std::int32_t low_16(std::int32_t value) {
-    return static_cast<std::int16_t>(value);
-}
+std::int32_t low_16(std::int32_t value) { return static_cast<std::int16_t>(value); }
 
 ScreenArea screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
     const std::int32_t l = low_16(text_info.window_left + low_16(left) - 1);
@@ -72,9 +69,7 @@ ScreenArea screen_area(std::int32_t left, std::int32_t top, std::int32_t right, 
     return {{l, t, r, b}, low_16(r - l + 1), low_16(b - t + 1)};
 }
 
-bool is_empty(const ScreenArea& area) {
-    return area.width <= 0 || area.height <= 0;
-}
+bool is_empty(const ScreenArea& area) { return area.width <= 0 || area.height <= 0; }
 
 std::size_t cell_count(const ScreenArea& area) {
     return static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height);

@@ -60,16 +60,13 @@ void print_colored(const char* text, std::int32_t repeat, const std::int32_t* co
 void print_colored(const char* text, std::int32_t repeat, std::int32_t colour, const std::int32_t* line_breaks) {
     print_colored(text, repeat, colour, *line_breaks);
 }
-void print_colored(const char* text, const std::int32_t* repeat, const std::int32_t* colour,
-                   std::int32_t line_breaks) {
+void print_colored(const char* text, const std::int32_t* repeat, const std::int32_t* colour, std::int32_t line_breaks) {
     print_colored(text, *repeat, *colour, line_breaks);
 }
-void print_colored(const char* text, const std::int32_t* repeat, std::int32_t colour,
-                   const std::int32_t* line_breaks) {
+void print_colored(const char* text, const std::int32_t* repeat, std::int32_t colour, const std::int32_t* line_breaks) {
     print_colored(text, *repeat, colour, *line_breaks);
 }
-void print_colored(const char* text, std::int32_t repeat, const std::int32_t* colour,
-                   const std::int32_t* line_breaks) {
+void print_colored(const char* text, std::int32_t repeat, const std::int32_t* colour, const std::int32_t* line_breaks) {
     print_colored(text, repeat, *colour, *line_breaks);
 }
 void print_colored(const char* text, const std::int32_t* repeat, const std::int32_t* colour,

@@ -24,14 +24,10 @@ namespace {
 // window (right 10, left 29: 238 columns) whose cells past the screen
 // buffer's edge are never written; the one span a byte cannot hold, 256,
 // wraps to 0 and is empty.
-std::uint8_t span_of(std::uint8_t first, std::uint8_t last) {
-    return static_cast<std::uint8_t>(last - first + 1);
-}
+std::uint8_t span_of(std::uint8_t first, std::uint8_t last) { return static_cast<std::uint8_t>(last - first + 1); }
 
 // A window of no columns or no rows takes no output and nothing in it moves.
-bool window_takes_output() {
-    return text_info.window_width > 0 && text_info.window_height > 0;
-}
+bool window_takes_output() { return text_info.window_width > 0 && text_info.window_height > 0; }
 
 platform::Coord screen_cell(std::int32_t x, std::int32_t y) {
     return {text_info.window_left + x - 1, text_info.window_top + y - 1};
@@ -45,9 +41,7 @@ platform::Rect window_rect() {
             text_info.window_top + text_info.window_height - 1};
 }
 
-platform::Cell blank() {
-    return {' ', text_info.attribute};
-}
+platform::Cell blank() { return {' ', text_info.attribute}; }
 
 // How many of the `count` cells from `start` along its row lie inside the
 // screen buffer. The console runs a fill or a write on into the next row at
@@ -72,9 +66,7 @@ void blank_run(platform::Coord start, std::int32_t length) {
     platform::console().fill_attributes(text_info.attribute, count, start);
 }
 
-void blank_window_row(std::int32_t y) {
-    blank_run(screen_cell(1, y), text_info.window_width);
-}
+void blank_window_row(std::int32_t y) { blank_run(screen_cell(1, y), text_info.window_width); }
 
 // ---- Writing --------------------------------------------------------------------
 
@@ -90,9 +82,7 @@ void write_at_cursor(const char* bytes, std::int32_t count) {
     }
 }
 
-void scroll_window_up() {
-    move_text(1, 2, text_info.window_width, text_info.window_height, 1, 1);
-}
+void scroll_window_up() { move_text(1, 2, text_info.window_width, text_info.window_height, 1, 1); }
 
 // Moves the stored cursor on by `count` columns; past the right edge it goes
 // to the start of the next row, and past the bottom row it stays on the bottom
@@ -114,14 +104,10 @@ void advance_cursor(std::int32_t count) {
 
 // The room left on the cursor's row. Recomputed for each piece: right after a
 // wrap it is the whole row.
-std::int32_t room_on_row() {
-    return std::max(text_info.window_width - text_info.cursor_x + 1, 0);
-}
+std::int32_t room_on_row() { return std::max(text_info.window_width - text_info.cursor_x + 1, 0); }
 
 // The low 16 bits of a value, as a signed value.
-std::int32_t low_16(std::int32_t value) {
-    return static_cast<std::int16_t>(value);
-}
+std::int32_t low_16(std::int32_t value) { return static_cast<std::int16_t>(value); }
 
 // A screen-buffer cell from window coordinates worked out in 16 bits, as the
 // console takes them: the sum with the window origin wraps too.
@@ -213,8 +199,8 @@ void insert_line() {
 // sum with the window origin included, as the console takes coordinates: a
 // block whose left edge wraps below column 0 reaches from the buffer's left
 // edge, and what the console cannot move there is blanked.
-std::int32_t move_text(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                       std::int32_t to_x, std::int32_t to_y) {
+std::int32_t move_text(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t to_x,
+                       std::int32_t to_y) {
     const platform::Coord first = screen_cell_16(left, top);
     const platform::Coord last = screen_cell_16(right, bottom);
     const platform::Rect block{first.column, first.row, last.column, last.row};

@@ -87,15 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         device.output += "\x1b[H\x1b[2J";  // each line on a clear screen
         const std::size_t written_before = device.output.size();
         console.stand_in.set_input_mode(echo ? console::posix::default_input_mode
-                                         : console::posix::default_input_mode & ~console::posix::echo_input);
+                                             : console::posix::default_input_mode & ~console::posix::echo_input);
         std::cout << prompt;
         std::string line;
         const bool got = static_cast<bool>(std::getline(std::cin, line));
         console.stand_in.flush_output();
         screen.catch_up(as_received(device.output));
         if (!got) break;
-        FUZZ_CHECK(line.size() <= console::posix::LineEditor::longest_line, "line %d holds %zu characters",
-                   line_number, line.size());
+        FUZZ_CHECK(line.size() <= console::posix::LineEditor::longest_line, "line %d holds %zu characters", line_number,
+                   line.size());
 
         if (!echo) {
             std::string rest = device.output.substr(written_before);
@@ -103,8 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             while ((at = rest.find(prompt)) != std::string::npos) rest.erase(at, prompt.size());
             while ((at = rest.find("\x1b[0m")) != std::string::npos) rest.erase(at, 4);  // colours after a stop
             FUZZ_CHECK(rest.find_first_not_of("\r\n") == std::string::npos,
-                       "line %d was hidden, yet %zu bytes besides the prompt were written", line_number,
-                       rest.size());
+                       "line %d was hidden, yet %zu bytes besides the prompt were written", line_number, rest.size());
             std::cout << std::endl;  // as a hidden entry's reader ends its line
             continue;
         }

@@ -122,9 +122,7 @@ struct Keys {
 };
 
 // As set_window stores it: wrapped to a byte, edges out of order included.
-std::uint8_t span_of(std::uint8_t first, std::uint8_t last) {
-    return static_cast<std::uint8_t>(last - first + 1);
-}
+std::uint8_t span_of(std::uint8_t first, std::uint8_t last) { return static_cast<std::uint8_t>(last - first + 1); }
 
 struct Expected {
     std::int32_t most_columns;  // the model may grow to the largest terminal seen

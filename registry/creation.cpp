@@ -68,7 +68,11 @@ bool is_account_unique(const Account* slots, const Account* candidate, const std
             unique = false;
         }
         if (same_text(candidate->security_code, slots[i].security_code)) {
-            print_colored("O C\xD3" "DIGO DE SEGURAN\xC7" "A J\xC1 EST\xC1 SENDO USADO POR OUTRA CONTA!", 1, 12, 1);
+            print_colored(
+                "O C\xD3"
+                "DIGO DE SEGURAN\xC7"
+                "A J\xC1 EST\xC1 SENDO USADO POR OUTRA CONTA!",
+                1, 12, 1);
             unique = false;
         }
     }

@@ -18,8 +18,7 @@ struct FieldEdit {
 constexpr FieldEdit field_edits[] = {
     {"DIGITE O NOVO LOGIN: ", &Account::login, false, "O LOGIN FOI ALTERADO COM SUCESSO!"},
     {"DIGITE O NOVO PASSWORD: ", &Account::password, true, "O PASSWORD FOI ALTERADO COM SUCESSO!"},
-    {"DIGITE O NOVO SECURITY CODE: ", &Account::security_code, true,
-     "O SECURITY CODE FOI ALTERADO COM SUCESSO!"},
+    {"DIGITE O NOVO SECURITY CODE: ", &Account::security_code, true, "O SECURITY CODE FOI ALTERADO COM SUCESSO!"},
 };
 
 // Reads the new text straight into the slot's field: no copy, no check, no
@@ -56,7 +55,10 @@ bool run_edit_menu(Account* slots, const std::int32_t* slot) {
     Account& account = slots[*slot];
     char choice[field_size];
     for (;;) {
-        print_colored("ESCOLHA UMA DAS OP\xC7\xD5" "ES ACIMA E PRESSIONE ENTER PARA CONFIRMAR: ", 1, 10, 0);
+        print_colored(
+            "ESCOLHA UMA DAS OP\xC7\xD5"
+            "ES ACIMA E PRESSIONE ENTER PARA CONFIRMAR: ",
+            1, 10, 0);
         if (!read_field(choice)) return false;
         print_rule("-");
         switch (choice[0]) {
@@ -65,12 +67,8 @@ bool run_edit_menu(Account* slots, const std::int32_t* slot) {
         case '3':
             if (!edit_field(account, field_edits[choice[0] - '1'])) return false;
             break;
-        case '4':
-            finish_editing(slots, slot);
-            return true;
-        default:
-            print_colored("OP\xC7\xC3O INV\xC1LIDA. TENTE NOVAMENTE!", 1, 12, 1);
-            break;
+        case '4': finish_editing(slots, slot); return true;
+        default: print_colored("OP\xC7\xC3O INV\xC1LIDA. TENTE NOVAMENTE!", 1, 12, 1); break;
         }
     }
 }

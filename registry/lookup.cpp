@@ -30,14 +30,22 @@ void show_masked_line(const char* label) {
 // (or not), whatever follows.
 bool find_account_by_code(Account* slots, const std::int32_t* count) {
     print_rule("=");
-    print_colored("INSIRA O C\xD3" "DIGO DE SEGURAN\xC7" "A DA CONTA QUE DESEJA MODIFICAR: ", 1, 12, 0);
+    print_colored(
+        "INSIRA O C\xD3"
+        "DIGO DE SEGURAN\xC7"
+        "A DA CONTA QUE DESEJA MODIFICAR: ",
+        1, 12, 0);
     char code[field_size];
     if (!read_hidden_field(code)) return false;
     print_rule("-");
     std::int32_t slot = slot_with_code(slots, *count, code);
     wipe(code);
     if (slot < 0) {
-        print_colored("C\xD3" "DIGO DE SEGURAN\xC7" "A INV\xC1LIDO", 1, 12, 1);
+        print_colored(
+            "C\xD3"
+            "DIGO DE SEGURAN\xC7"
+            "A INV\xC1LIDO",
+            1, 12, 1);
         return true;
     }
     print_colored("CONTA ENCONTRADA!", 1, 12, 1);

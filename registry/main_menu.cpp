@@ -42,7 +42,10 @@ void show_main_menu() {
 void run_main_menu(Account* slots, std::int32_t* count, const std::int32_t* capacity) {
     char choice[field_size];
     for (;;) {
-        print_colored("ESCOLHA UMA DAS 3 OPERA\xC7\xD5" "ES E PRESSIONE ENTER PARA CONFIRMAR: ", 1, 10, 0);
+        print_colored(
+            "ESCOLHA UMA DAS 3 OPERA\xC7\xD5"
+            "ES E PRESSIONE ENTER PARA CONFIRMAR: ",
+            1, 10, 0);
         if (!read_field(choice)) return;
         print_rule("=", 2);
         switch (choice[0]) {
@@ -54,12 +57,8 @@ void run_main_menu(Account* slots, std::int32_t* count, const std::int32_t* capa
             if (!find_account_by_code(slots, count)) return;
             show_main_menu();
             break;
-        case '3':
-            say_goodbye();
-            return;
-        default:
-            print_colored("OP\xC7\xC3O INV\xC1LIDA. TENTE NOVAMENTE", 1, 12, 1);
-            break;
+        case '3': say_goodbye(); return;
+        default: print_colored("OP\xC7\xC3O INV\xC1LIDA. TENTE NOVAMENTE", 1, 12, 1); break;
         }
     }
 }

@@ -46,8 +46,8 @@ void check_terminal_as_found(Session& session, const std::string& when) {
     }
     const std::string& output = session.pty->output();
     if (!session.output_stopped && !colours_are_default(output)) {
-        problem(session, when + ": the terminal is left in colour (last SGR " + test_support::visible(last_sgr(output)) +
-                             ")");
+        problem(session,
+                when + ": the terminal is left in colour (last SGR " + test_support::visible(last_sgr(output)) + ")");
     }
 }
 

@@ -14,8 +14,8 @@ namespace soak {
 
 namespace {
 
-using test_support::ExitStatus;
 using test_support::exited_with;
+using test_support::ExitStatus;
 using test_support::killed_by;
 
 // Whether a piece of `secret` could be found in the output without any echo.
@@ -26,25 +26,34 @@ bool in_program_texts(const std::string& secret) {
     return false;
 }
 
-const std::vector<std::string> escape_keys = {"\x1b[A",  "\x1b[B",   "\x1b[C",   "\x1b[D",     "\x1b[H",
-                                              "\x1b[F",  "\x1bOP",   "\x1bOQ",   "\x1b[15~",   "\x1b[3~",
+const std::vector<std::string> escape_keys = {"\x1b[A",  "\x1b[B",    "\x1b[C",  "\x1b[D",   "\x1b[H",
+                                              "\x1b[F",  "\x1bOP",    "\x1bOQ",  "\x1b[15~", "\x1b[3~",
                                               "\x1b[5~", "\x1b[1;5C", "\x1b[2~", "\x1b[1;2D"};
 // The same keys less those that move the cursor back into the line: typed
 // after a line's first character, the model keeps that character first.
-const std::vector<std::string> forward_keys = {"\x1b[A",  "\x1b[B",  "\x1b[C",   "\x1b[F",  "\x1bOP",
-                                               "\x1bOQ",  "\x1b[15~", "\x1b[3~", "\x1b[5~", "\x1b[1;5C",
-                                               "\x1b[2~"};
+const std::vector<std::string> forward_keys = {"\x1b[A",   "\x1b[B",  "\x1b[C",  "\x1b[F",    "\x1bOP", "\x1bOQ",
+                                               "\x1b[15~", "\x1b[3~", "\x1b[5~", "\x1b[1;5C", "\x1b[2~"};
 const std::vector<std::string> accented = {"é", "ç", "ã", "Ü", "€", "中", "😀", "Ω", "ß"};
 // Truncated sequences, stray continuation bytes, overlong forms, surrogates,
 // bytes UTF-8 never uses.
-const std::vector<std::string> broken = {"\xff", "\xfe", "\x80", "\xbf", "\xc3", "\xe2\x82", "\xc0\xaf",
-                                         "\xed\xa0\x80", "\xf8\x88\x80\x80\x80", "\xf4\x90\x80\x80", "\xe0\x80"};
+const std::vector<std::string> broken = {"\xff",
+                                         "\xfe",
+                                         "\x80",
+                                         "\xbf",
+                                         "\xc3",
+                                         "\xe2\x82",
+                                         "\xc0\xaf",
+                                         "\xed\xa0\x80",
+                                         "\xf8\x88\x80\x80\x80",
+                                         "\xf4\x90\x80\x80",
+                                         "\xe0\x80"};
 // Control keys with no meaning to the terminal in the demo's key mode.
 // Not Ctrl+S or Ctrl+Q: the terminal may act on them (IXON), and stopped
 // output is a fault of its own here.
 const std::vector<std::string> demo_controls = {"\r",   "\t",   "\x7f", "\x04", "\x01", "\x02", "\x05",
                                                 "\x08", "\x0c", "\x0e", "\x10", "\x15", "\x16", "\x17"};
-const std::vector<std::string> pause_keys = {"k", "\r", " ", "\x03", "\x04", "\x1a", "\x1b", "\x1b[A", "é", "\xff", "Z"};
+const std::vector<std::string> pause_keys = {"k",    "\r",     " ", "\x03", "\x04", "\x1a",
+                                             "\x1b", "\x1b[A", "é", "\xff", "Z"};
 
 constexpr char alphanumerics[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 

@@ -65,8 +65,8 @@ bool wait_until_stopped(Session& session) {
 
 bool stop_and_resume(Session& session, const Step& step) {
     if (!wait_for_mode(session, step.settle)) {
-        problem(session, std::string("before the stop the terminal's mode never changed: waited") +
-                             settle_name(step.settle));
+        problem(session,
+                std::string("before the stop the terminal's mode never changed: waited") + settle_name(step.settle));
         return false;
     }
     termios before = session.pty->terminal_mode();
@@ -103,8 +103,8 @@ bool stop_and_resume(Session& session, const Step& step) {
     }
     if (step.settle != Settle::none && !wait_for_flags(session, before)) {
         termios now = session.pty->terminal_mode();
-        problem(session, "after fg the terminal's mode did not come back (c_lflag " + flags(now.c_lflag) +
-                             ", before " + flags(before.c_lflag) + ")");
+        problem(session, "after fg the terminal's mode did not come back (c_lflag " + flags(now.c_lflag) + ", before " +
+                             flags(before.c_lflag) + ")");
     }
     return true;
 }

@@ -40,8 +40,7 @@ void say(const std::string& text) { console::posix::write_waiting(STDOUT_FILENO,
     setpgid(0, 0);
     tcsetpgrp(STDIN_FILENO, getpid());
     char byte;
-    while (read(go, &byte, 1) < 0 && errno == EINTR) {
-    }
+    while (read(go, &byte, 1) < 0 && errno == EINTR) {}
     close(go);
     std::signal(SIGTTOU, SIG_DFL);
     sigset_t none;
@@ -56,8 +55,7 @@ void say(const std::string& text) { console::posix::write_waiting(STDOUT_FILENO,
 void on_child(pid_t job) {
     int status = 0;
     pid_t changed;
-    while ((changed = waitpid(job, &status, WNOHANG | WUNTRACED)) < 0 && errno == EINTR) {
-    }
+    while ((changed = waitpid(job, &status, WNOHANG | WUNTRACED)) < 0 && errno == EINTR) {}
     if (changed <= 0) return;
     if (!WIFSTOPPED(status)) end_as(status);
     tcsetpgrp(STDIN_FILENO, getpgrp());
@@ -91,8 +89,8 @@ int run_job_control(char** program_argv) {
     std::signal(SIGTTOU, SIG_IGN);  // to take the foreground back, and tcflow, from the background
     sigset_t events;
     sigemptyset(&events);
-    for (int signal_number : {SIGCHLD, SIGUSR1, SIGUSR2, command_non_blocking(), command_stop_output(),
-                              command_resume_output()}) {
+    for (int signal_number :
+         {SIGCHLD, SIGUSR1, SIGUSR2, command_non_blocking(), command_stop_output(), command_resume_output()}) {
         sigaddset(&events, signal_number);
     }
     sigprocmask(SIG_BLOCK, &events, nullptr);

@@ -50,14 +50,13 @@ inline const std::string demo_ready = "termina.";  // the last word of the demo'
 
 // The lower-case texts the programs write (the rest is in capitals), where
 // a made-up secret could be found without any echo of it.
-inline const std::string lower_case_texts =
-    pause_prompt +
-    " Carregue em teclas; q termina. Demonstração da consola "
-    "Preço de uma linha: Cores, janelas, linhas e teclas. "
-    "Parágrafo este texto passa da margem direita e continua na "
-    "linha seguinte; quando chega ao fundo, a janela sobe. "
-    ">> linha inserida << Fundos: Letras: verde sobre preto "
-    "(linha aberta) tecla: ";
+inline const std::string lower_case_texts = pause_prompt +
+                                            " Carregue em teclas; q termina. Demonstração da consola "
+                                            "Preço de uma linha: Cores, janelas, linhas e teclas. "
+                                            "Parágrafo este texto passa da margem direita e continua na "
+                                            "linha seguinte; quando chega ao fundo, a janela sobe. "
+                                            ">> linha inserida << Fundos: Letras: verde sobre preto "
+                                            "(linha aberta) tecla: ";
 
 // What the job-control parent writes about the job.
 inline const std::string job_started = "[soak: job ";
@@ -67,7 +66,7 @@ inline const std::string job_backgrounded = "[soak: bg]";
 inline const std::string output_stopped = "[soak: output stopped]";
 inline const std::string output_resumed = "[soak: output resumed]";
 inline const std::string terminal_non_blocking = "[soak: O_NONBLOCK set]";
-inline const std::string job_control_notes =
-    job_started + job_stopped + job_resumed + job_backgrounded + output_stopped + output_resumed + terminal_non_blocking;
+inline const std::string job_control_notes = job_started + job_stopped + job_resumed + job_backgrounded +
+                                             output_stopped + output_resumed + terminal_non_blocking;
 
 }  // namespace soak

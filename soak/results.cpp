@@ -16,7 +16,8 @@ std::string report_for(const Script& script, const Outcome& outcome) {
     out << "session " << hex(script.seed) << " (" << target_name(script.target) << "):\n";
     for (const std::string& text : outcome.problems) out << "  - " << text << "\n";
     out << "  script:\n" << describe(script);
-    std::string tail = outcome.output.size() > 1500 ? outcome.output.substr(outcome.output.size() - 1500) : outcome.output;
+    std::string tail =
+        outcome.output.size() > 1500 ? outcome.output.substr(outcome.output.size() - 1500) : outcome.output;
     out << "  the last " << tail.size() << " bytes written:\n" << test_support::visible(tail) << "\n";
     out << "  replay: build/soak --replay " << hex(script.seed) << "\n";
     return out.str();
@@ -55,7 +56,8 @@ Result result_of(const Script& script, const Outcome& outcome) {
 std::string encode(const Result& result) {
     std::ostringstream out;
     out << result.seed << ' ' << static_cast<int>(result.target) << ' ' << result.job_control << ' ' << result.tags
-        << ' ' << result.signal_sent << ' ' << static_cast<int>(result.ending) << ' ' << result.failed << ' ' << result.report.size() << '\n'
+        << ' ' << result.signal_sent << ' ' << static_cast<int>(result.ending) << ' ' << result.failed << ' '
+        << result.report.size() << '\n'
         << result.report;
     return out.str();
 }
@@ -70,7 +72,8 @@ std::vector<Result> decode(std::string& buffer) {
         int target = 0;
         int ending = 0;
         std::size_t length = 0;
-        line >> result.seed >> target >> result.job_control >> result.tags >> result.signal_sent >> ending >> result.failed >> length;
+        line >> result.seed >> target >> result.job_control >> result.tags >> result.signal_sent >> ending >>
+            result.failed >> length;
         if (buffer.size() < line_end + 1 + length) break;
         result.target = static_cast<Target>(target);
         result.ending = static_cast<Script::Ending>(ending);
@@ -103,9 +106,10 @@ void print_summary(const Summary& summary, std::uint64_t run_seed, double second
         auto found = map.find(key);
         return found == map.end() ? 0 : found->second;
     };
-    std::printf("\nsoak: %d sessions in %.0f s (registry %d, console-demo %d; %d as a job under job control), seed %s\n",
-                summary.sessions, seconds, sessions_of(summary.by_target, Target::registry),
-                sessions_of(summary.by_target, Target::demo), summary.under_job_control, hex(run_seed).c_str());
+    std::printf(
+        "\nsoak: %d sessions in %.0f s (registry %d, console-demo %d; %d as a job under job control), seed %s\n",
+        summary.sessions, seconds, sessions_of(summary.by_target, Target::registry),
+        sessions_of(summary.by_target, Target::demo), summary.under_job_control, hex(run_seed).c_str());
     std::printf("  ended: %d by their own end, %d at end of input, %d by a signal\n",
                 sessions_of(summary.by_ending, Script::Ending::normal),
                 sessions_of(summary.by_ending, Script::Ending::end_of_input),
@@ -114,7 +118,8 @@ void print_summary(const Summary& summary, std::uint64_t run_seed, double second
     const char* group = "sent";
     for (int signal_number : fatal_signals) {
         auto found = summary.by_signal.find(signal_number);
-        print_row(group, std::string("SIG") + sigabbrev_np(signal_number), found == summary.by_signal.end() ? Tally{} : found->second);
+        print_row(group, std::string("SIG") + sigabbrev_np(signal_number),
+                  found == summary.by_signal.end() ? Tally{} : found->second);
         group = "";
     }
     for (const TagInfo& info : tag_infos) {
@@ -126,7 +131,8 @@ void print_summary(const Summary& summary, std::uint64_t run_seed, double second
     if (!summary.other_failed_seeds.empty()) {
         std::printf("\n  and the seeds of the others:");
         for (std::uint64_t seed : summary.other_failed_seeds) std::printf(" %s", hex(seed).c_str());
-        std::size_t left = static_cast<std::size_t>(summary.failed) - summary.reports.size() - summary.other_failed_seeds.size();
+        std::size_t left =
+            static_cast<std::size_t>(summary.failed) - summary.reports.size() - summary.other_failed_seeds.size();
         if (left > 0) std::printf(" (and %zu more)", left);
         std::printf("\n");
     }

@@ -48,7 +48,7 @@ struct Summary {
     std::map<Script::Ending, int> by_ending;
     std::map<unsigned, Tally> by_tag;
     std::map<int, Tally> by_signal;
-    std::vector<std::string> reports;              // of the first failing sessions
+    std::vector<std::string> reports;               // of the first failing sessions
     std::vector<std::uint64_t> other_failed_seeds;  // the first few of the rest
 };
 

@@ -43,9 +43,9 @@ struct Outcome {
 struct Session {
     const Script& script;
     std::unique_ptr<test_support::PtySession> pty{};
-    pid_t program_pid = -1;         // the program, also when it runs as a job
-    std::size_t screens_from = 0;   // where the next screen of the program is looked for
-    std::size_t notes_from = 0;     // where the next note of the job-control parent is
+    pid_t program_pid = -1;        // the program, also when it runs as a job
+    std::size_t screens_from = 0;  // where the next screen of the program is looked for
+    std::size_t notes_from = 0;    // where the next note of the job-control parent is
     bool ended = false;
     bool output_stopped = false;  // and not resumed: nothing more can reach the terminal
     Outcome outcome{};

@@ -50,15 +50,14 @@ void start(Session& session) {
         session.program_pid = session.pty->pid();
         return;
     }
-    session.pty = std::make_unique<PtySession>(self_path(), std::vector<std::string>{"--job-control", program},
-                                               environment);
+    session.pty =
+        std::make_unique<PtySession>(self_path(), std::vector<std::string>{"--job-control", program}, environment);
     if (!await(session, job_started, session.notes_from, show_timeout_ms) ||
         !await(session, "]", session.notes_from, show_timeout_ms)) {
         throw std::runtime_error("the job-control parent did not start the job");
     }
     const std::string& output = session.pty->output();
-    session.program_pid =
-        static_cast<pid_t>(std::atol(output.c_str() + output.find(job_started) + job_started.size()));
+    session.program_pid = static_cast<pid_t>(std::atol(output.c_str() + output.find(job_started) + job_started.size()));
     // Never 0 or -1, which kill() reads as whole groups of processes.
     if (session.program_pid <= 1) throw std::runtime_error("the job-control parent named no job");
 }
@@ -103,34 +102,20 @@ bool perform(Session& session, const Step& step) {
         if (await(session, step.text, session.screens_from, show_timeout_ms)) return true;
         problem(session, "never showed " + shown_bytes(step.text, false) + " (" + program_state(session) + ")");
         return false;
-    case Step::Kind::type:
-        session.pty->type(step.text);
-        return harness_failures.empty();
-    case Step::Kind::sleep:
-        pump(session, step.value);
-        return true;
-    case Step::Kind::signal:
-        return send_signal(session, step.value);
+    case Step::Kind::type: session.pty->type(step.text); return harness_failures.empty();
+    case Step::Kind::sleep: pump(session, step.value); return true;
+    case Step::Kind::signal: return send_signal(session, step.value);
     case Step::Kind::settle:
         if (wait_for_mode(session, step.settle)) return true;
         problem(session, std::string("the terminal's mode never changed: waited") + settle_name(step.settle));
         return false;
-    case Step::Kind::resize:
-        session.pty->resize(step.value, step.rows);
-        return true;
-    case Step::Kind::orphan_stop:
-        return orphan_stop(session, step);
-    case Step::Kind::stop:
-        return stop_and_resume(session, step);
-    case Step::Kind::stop_output:
-        return stop_output(session, step);
-    case Step::Kind::resume_output:
-        return resume_output(session);
-    case Step::Kind::non_blocking:
-        return set_non_blocking(session);
-    case Step::Kind::end:
-        finish(session);
-        return true;
+    case Step::Kind::resize: session.pty->resize(step.value, step.rows); return true;
+    case Step::Kind::orphan_stop: return orphan_stop(session, step);
+    case Step::Kind::stop: return stop_and_resume(session, step);
+    case Step::Kind::stop_output: return stop_output(session, step);
+    case Step::Kind::resume_output: return resume_output(session);
+    case Step::Kind::non_blocking: return set_non_blocking(session);
+    case Step::Kind::end: finish(session); return true;
     }
     return true;
 }

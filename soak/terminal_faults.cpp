@@ -29,8 +29,6 @@ bool resume_output(Session& session) {
     return true;
 }
 
-bool set_non_blocking(Session& session) {
-    return ask_parent(session, command_non_blocking(), terminal_non_blocking);
-}
+bool set_non_blocking(Session& session) { return ask_parent(session, command_non_blocking(), terminal_non_blocking); }
 
 }  // namespace soak

@@ -101,8 +101,9 @@ int timed_run(double budget_seconds, std::uint64_t run_seed, int jobs) {
             // A worker past its last session's every bound: the soak itself hangs there.
             for (std::size_t i = 0; i < pipes.size(); ++i) {
                 if (pipes[i].fd < 0) continue;
-                std::printf("soak: worker %zu still busy %lld s past the budget: killed\n", i,
-                            static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(worker_grace).count()));
+                std::printf(
+                    "soak: worker %zu still busy %lld s past the budget: killed\n", i,
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(worker_grace).count()));
                 kill(workers[i], SIGKILL);
                 close(pipes[i].fd);
                 pipes[i].fd = -1;

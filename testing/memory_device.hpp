@@ -19,23 +19,23 @@ public:
     // file, as a program started with < or > has them.
     MemoryDevice(bool input_terminal, bool output_terminal);
 
-    std::string output;       // every byte written to the output, terminal echo included
-    std::string echo;         // what was written to the input's terminal besides the output
-    std::string input;        // keystrokes not yet read, in the terminal's codeset
-    termios mode{};           // the mode the program set last
+    std::string output;  // every byte written to the output, terminal echo included
+    std::string echo;    // what was written to the input's terminal besides the output
+    std::string input;   // keystrokes not yet read, in the terminal's codeset
+    termios mode{};      // the mode the program set last
     bool input_terminal;
     bool output_terminal;
-    bool fail_writes = false; // every write fails, as on a full device
+    bool fail_writes = false;  // every write fails, as on a full device
     int columns = 80;
     int rows = 25;
     std::string restore_bytes;
     bool lost_screen = false;
     bool background = false;
-    bool plain = false;       // a terminal without escape sequences (TERM=dumb)
+    bool plain = false;  // a terminal without escape sequences (TERM=dumb)
     // Keys typed after each of a series of stops: once `input` is read out,
     // a wait is cut short by a stop and the next of these arrives.
     std::deque<std::string> typed_after_stops;
-    int writes = 0;           // how many times the program wrote
+    int writes = 0;  // how many times the program wrote
 
     bool output_is_terminal() override { return output_terminal; }
     bool input_is_terminal() override { return input_terminal; }

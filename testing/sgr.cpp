@@ -13,9 +13,12 @@ void apply(Colours& colours, std::string_view parameters) {
         const std::size_t end = parameters.find(';');
         int code = 0;
         for (char c : parameters.substr(0, end)) code = code * 10 + (c - '0');
-        if (code == 0) colours = Colours{};
-        else if (is_foreground(code)) colours.foreground = code;
-        else if (is_background(code)) colours.background = code;
+        if (code == 0)
+            colours = Colours{};
+        else if (is_foreground(code))
+            colours.foreground = code;
+        else if (is_background(code))
+            colours.background = code;
         if (end == std::string_view::npos) return;
         parameters.remove_prefix(end + 1);
     }

@@ -16,8 +16,8 @@ constexpr std::size_t iconv_failed = static_cast<std::size_t>(-1);
 constexpr std::size_t decode_window = 256;  // input bytes iconv is given at a time
 
 // The names under which the C library and iconv report plain ASCII.
-constexpr std::string_view ascii_names[] = {
-    "ANSI_X3.4-1968", "ANSI_X3.4-1986", "ASCII", "US-ASCII", "646", "ISO646-US", "ISO_646.IRV:1991"};
+constexpr std::string_view ascii_names[] = {"ANSI_X3.4-1968", "ANSI_X3.4-1986",  "ASCII", "US-ASCII", "646",
+                                            "ISO646-US",      "ISO_646.IRV:1991"};
 
 bool same_name(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
@@ -31,9 +31,7 @@ bool is_plain_ascii(std::string_view codeset) {
 }
 
 // The five bytes code page 1252 gives no character.
-bool is_undefined_in_cp1252(unsigned char c) {
-    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-}
+bool is_undefined_in_cp1252(unsigned char c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
 
 IconvHandle open_iconv(const std::string& to, const std::string& from) {
     iconv_t handle = iconv_open(to.c_str(), from.c_str());
@@ -126,8 +124,7 @@ std::array<char, 0x100> low_code_points(const std::unordered_map<char32_t, char>
 // time: a codeset where some ASCII byte does not may use it to shift (ESC in
 // ISO-2022, '+' in UTF-7), after which the other bytes mean something else,
 // so such a codeset goes wholly through iconv.
-std::array<bool, 256> bytes_decoding_to_themselves(iconv_t decoder,
-                                                   const std::unordered_map<char32_t, char>& bytes) {
+std::array<bool, 256> bytes_decoding_to_themselves(iconv_t decoder, const std::unordered_map<char32_t, char>& bytes) {
     std::array<bool, 256> unchanged{};
     for (int c = 0; c < 256; ++c) {
         auto byte = static_cast<unsigned char>(c);
@@ -213,9 +210,8 @@ void OutputEncoding::convert(std::string_view text, std::string& out) const {
 }
 
 void OutputEncoding::convert_for_terminal(std::string_view text, std::string& out) const {
-    convert_runs(unchanged_for_terminal_, text, out, [this](unsigned char c) {
-        return acts_on_cursor(c) ? glyph(c) : cell_glyph(c);
-    });
+    convert_runs(unchanged_for_terminal_, text, out,
+                 [this](unsigned char c) { return acts_on_cursor(c) ? glyph(c) : cell_glyph(c); });
 }
 
 // ---- Input ------------------------------------------------------------------

@@ -71,7 +71,7 @@ public:
 private:
     std::array<std::string, 256> glyphs_;
     std::array<std::string, 256> cell_glyphs_;
-    std::array<bool, 256> unchanged_{};           // glyphs_[c] is c itself
+    std::array<bool, 256> unchanged_{};               // glyphs_[c] is c itself
     std::array<bool, 256> unchanged_for_terminal_{};  // ... and c commands nothing
 };
 
@@ -108,12 +108,12 @@ private:
     void append_code_points(const char* utf32, std::size_t size, std::string& out) const;
     void drain(std::string& out);
 
-    IconvHandle decoder_;                            // codeset -> UTF-32LE
-    std::unordered_map<char32_t, char> cp1252_of_;   // code point -> byte
-    std::array<char, 0x100> cp1252_of_low_;          // the same for U+0000-U+00FF, '?' for none
-    std::array<bool, 256> unchanged_;                // the byte decodes to itself
-    bool keeps_back_;                                // the codeset combines characters
-    std::string held_;                               // an incomplete sequence
+    IconvHandle decoder_;                           // codeset -> UTF-32LE
+    std::unordered_map<char32_t, char> cp1252_of_;  // code point -> byte
+    std::array<char, 0x100> cp1252_of_low_;         // the same for U+0000-U+00FF, '?' for none
+    std::array<bool, 256> unchanged_;               // the byte decodes to itself
+    bool keeps_back_;                               // the codeset combines characters
+    std::string held_;                              // an incomplete sequence
 };
 
 }  // namespace console::posix

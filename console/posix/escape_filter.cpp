@@ -25,25 +25,21 @@ struct SequenceKey {
 
 // CSI <modifiers> x and SS3 x: the arrows, Home and End, F1 to F4.
 constexpr SequenceKey lettered_keys[] = {
-    {"A", virtual_key_up},   {"B", virtual_key_down}, {"C", virtual_key_right},
-    {"D", virtual_key_left}, {"H", virtual_key_home}, {"F", virtual_key_end},
-    {"P", virtual_key_f1},   {"Q", virtual_key_f1 + 1}, {"R", virtual_key_f1 + 2},
-    {"S", virtual_key_f1 + 3},
+    {"A", virtual_key_up},     {"B", virtual_key_down},   {"C", virtual_key_right}, {"D", virtual_key_left},
+    {"H", virtual_key_home},   {"F", virtual_key_end},    {"P", virtual_key_f1},    {"Q", virtual_key_f1 + 1},
+    {"R", virtual_key_f1 + 2}, {"S", virtual_key_f1 + 3},
 };
 
 // CSI n ~ and CSI n ; <modifiers> ~ (VT220 numbering; 1 and 7 are Home,
 // 4 and 8 End, as terminals differ).
 constexpr SequenceKey numbered_keys[] = {
-    {"1", virtual_key_home},       {"2", virtual_key_insert},     {"3", virtual_key_delete},
-    {"4", virtual_key_end},        {"5", virtual_key_page_up},    {"6", virtual_key_page_down},
-    {"7", virtual_key_home},       {"8", virtual_key_end},        {"11", virtual_key_f1},
-    {"12", virtual_key_f1 + 1},    {"13", virtual_key_f1 + 2},    {"14", virtual_key_f1 + 3},
-    {"15", virtual_key_f1 + 4},    {"17", virtual_key_f1 + 5},    {"18", virtual_key_f1 + 6},
-    {"19", virtual_key_f1 + 7},    {"20", virtual_key_f1 + 8},    {"21", virtual_key_f1 + 9},
-    {"23", virtual_key_f1 + 10},   {"24", virtual_key_f1 + 11},   {"25", virtual_key_f1 + 12},
-    {"26", virtual_key_f1 + 13},   {"28", virtual_key_f1 + 14},   {"29", virtual_key_f1 + 15},
-    {"31", virtual_key_f1 + 16},   {"32", virtual_key_f1 + 17},   {"33", virtual_key_f1 + 18},
-    {"34", virtual_key_f1 + 19},
+    {"1", virtual_key_home},     {"2", virtual_key_insert},    {"3", virtual_key_delete},   {"4", virtual_key_end},
+    {"5", virtual_key_page_up},  {"6", virtual_key_page_down}, {"7", virtual_key_home},     {"8", virtual_key_end},
+    {"11", virtual_key_f1},      {"12", virtual_key_f1 + 1},   {"13", virtual_key_f1 + 2},  {"14", virtual_key_f1 + 3},
+    {"15", virtual_key_f1 + 4},  {"17", virtual_key_f1 + 5},   {"18", virtual_key_f1 + 6},  {"19", virtual_key_f1 + 7},
+    {"20", virtual_key_f1 + 8},  {"21", virtual_key_f1 + 9},   {"23", virtual_key_f1 + 10}, {"24", virtual_key_f1 + 11},
+    {"25", virtual_key_f1 + 12}, {"26", virtual_key_f1 + 13},  {"28", virtual_key_f1 + 14}, {"29", virtual_key_f1 + 15},
+    {"31", virtual_key_f1 + 16}, {"32", virtual_key_f1 + 17},  {"33", virtual_key_f1 + 18}, {"34", virtual_key_f1 + 19},
 };
 
 std::optional<std::uint16_t> look_up(const SequenceKey* begin, const SequenceKey* end, std::string_view form) {
@@ -128,8 +124,7 @@ void EscapeFilter::take(char c, std::string& out) {
         }
         // ESC ESC: Alt and whatever the second ESC begins.
         return;
-    default:
-        take_in_sequence(static_cast<unsigned char>(c), out);
+    default: take_in_sequence(static_cast<unsigned char>(c), out);
     }
 }
 

@@ -82,7 +82,7 @@ private:
     void complete_sequence(const std::string& out);
 
     State state_ = State::text;
-    std::size_t length_ = 0;  // bytes of the sequence so far
+    std::size_t length_ = 0;                                 // bytes of the sequence so far
     std::array<char, longest_key_sequence + 1> sequence_{};  // its first bytes
     std::vector<KeyAt>* keys_ = nullptr;
 };

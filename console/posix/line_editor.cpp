@@ -38,9 +38,7 @@ void LineEditor::erase_before(std::size_t count) {
     cursor_ -= count;
 }
 
-void LineEditor::erase_after(std::size_t count) {
-    text_.erase(cursor_, std::min(count, text_.size() - cursor_));
-}
+void LineEditor::erase_after(std::size_t count) { text_.erase(cursor_, std::min(count, text_.size() - cursor_)); }
 
 bool moves_cursor(const KeyRecord& press) {
     switch (press.virtual_key) {
@@ -60,17 +58,10 @@ LineOutcome LineEditor::take(const KeyRecord& press, const EditingKeys& keys) {
     case virtual_key_right:
         if (cursor_ < text_.size()) ++cursor_;
         return LineOutcome::editing;
-    case virtual_key_home:
-        cursor_ = 0;
-        return LineOutcome::editing;
-    case virtual_key_end:
-        cursor_ = text_.size();
-        return LineOutcome::editing;
-    case virtual_key_delete:
-        erase_after(1);
-        return LineOutcome::editing;
-    case 0:
-        break;
+    case virtual_key_home: cursor_ = 0; return LineOutcome::editing;
+    case virtual_key_end: cursor_ = text_.size(); return LineOutcome::editing;
+    case virtual_key_delete: erase_after(1); return LineOutcome::editing;
+    case 0: break;
     default:  // no other key without a character edits a line
         return LineOutcome::editing;
     }

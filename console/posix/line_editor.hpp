@@ -29,9 +29,9 @@ namespace console::posix {
 // always erases.
 struct EditingKeys {
     std::uint8_t erase = 8;
-    std::uint8_t kill = 0x15;        // Ctrl+U: the line up to the cursor
-    std::uint8_t word_erase = 0x17;  // Ctrl+W: the word before the cursor
-    std::uint8_t end_of_file = 0x04; // Ctrl+D: on an empty line, the end of the input
+    std::uint8_t kill = 0x15;         // Ctrl+U: the line up to the cursor
+    std::uint8_t word_erase = 0x17;   // Ctrl+W: the word before the cursor
+    std::uint8_t end_of_file = 0x04;  // Ctrl+D: on an empty line, the end of the input
 };
 
 enum class LineOutcome {
@@ -123,8 +123,8 @@ private:
 
     std::size_t origin_;
     std::size_t width_;
-    std::string shown_;       // the cells shown, from the origin on
-    std::size_t position_;    // the screen's cursor, in cells from the line's start
+    std::string shown_;     // the cells shown, from the origin on
+    std::size_t position_;  // the screen's cursor, in cells from the line's start
 };
 
 }  // namespace console::posix

@@ -72,11 +72,11 @@ sigset_t handled_signal_set() {
     return set;
 }
 
-termios original_mode;        // the mode we found, read once
+termios original_mode;  // the mode we found, read once
 bool have_original_mode = false;
-termios current_mode;         // the mode we want while we run
+termios current_mode;  // the mode we want while we run
 bool mode_changed = false;
-char restore_bytes[128];      // undoes our colours and cursor
+char restore_bytes[128];  // undoes our colours and cursor
 std::size_t restore_length = 0;
 bool handlers_installed = false;
 struct sigaction previous_actions[NSIG];
@@ -206,8 +206,7 @@ void on_screen_signal(int signal_number, siginfo_t* info, void* context) {
 }
 
 bool is_screen_signal(int signal_number) {
-    return std::find(std::begin(screen_signals), std::end(screen_signals), signal_number) !=
-           std::end(screen_signals);
+    return std::find(std::begin(screen_signals), std::end(screen_signals), signal_number) != std::end(screen_signals);
 }
 
 void install_own_handler(int signal_number) {
@@ -337,7 +336,8 @@ public:
     }
 
     bool output_is_input_terminal() override {
-        struct stat input {}, output {};
+        struct stat input {
+        }, output{};
         return input_is_terminal() && output_is_terminal() && fstat(STDIN_FILENO, &input) == 0 &&
                fstat(STDOUT_FILENO, &output) == 0 && input.st_rdev == output.st_rdev;
     }
@@ -397,8 +397,7 @@ public:
 
     bool window_size(int& columns, int& rows) override {
         winsize size{};
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
-            return false;
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
         columns = size.ws_col;
         rows = size.ws_row;
         return true;

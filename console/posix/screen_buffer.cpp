@@ -21,33 +21,24 @@ struct Area {
     std::int64_t bottom;
 };
 
-Area area_of(Rect rect) {
-    return {rect.left, rect.top, rect.right, rect.bottom};
-}
+Area area_of(Rect rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 
 Area area_of(const ScreenBuffer& buffer) {
     return {0, 0, std::int64_t{buffer.width} - 1, std::int64_t{buffer.height} - 1};
 }
 
-std::int64_t width_of(const Area& area) {
-    return area.right - area.left + 1;
-}
+std::int64_t width_of(const Area& area) { return area.right - area.left + 1; }
 
-std::int64_t height_of(const Area& area) {
-    return area.bottom - area.top + 1;
-}
+std::int64_t height_of(const Area& area) { return area.bottom - area.top + 1; }
 
-bool is_empty(const Area& area) {
-    return area.left > area.right || area.top > area.bottom;
-}
+bool is_empty(const Area& area) { return area.left > area.right || area.top > area.bottom; }
 
 bool contains(const Area& area, std::int64_t column, std::int64_t row) {
     return column >= area.left && column <= area.right && row >= area.top && row <= area.bottom;
 }
 
 Area intersection(const Area& a, const Area& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
 // ---- Changed rows -----------------------------------------------------------
@@ -185,8 +176,8 @@ void fill_uncovered(ScreenBuffer& buffer, const Move& move, const Area& limit, C
 
 bool is_whole_row_move(const ScreenBuffer& buffer, const Move& move, const Area& limit) {
     const std::int64_t last_column = area_of(buffer).right;
-    return move.source.left == 0 && move.source.right == last_column && move.destination.left == 0 &&
-           limit.left == 0 && limit.right == last_column && move.source.top != move.destination.top;
+    return move.source.left == 0 && move.source.right == last_column && move.destination.left == 0 && limit.left == 0 &&
+           limit.right == last_column && move.source.top != move.destination.top;
 }
 
 // True when the move was recorded as a LineShift.
@@ -256,18 +247,10 @@ void next_tab_stop(ScreenBuffer& buffer) {
 
 void apply_control(ScreenBuffer& buffer, char byte) {
     switch (byte) {
-    case '\r':
-        buffer.cursor.column = 0;
-        break;
-    case '\n':
-        line_feed(buffer);
-        break;
-    case '\b':
-        buffer.cursor.column = std::max(buffer.cursor.column - 1, 0);
-        break;
-    case '\t':
-        next_tab_stop(buffer);
-        break;
+    case '\r': buffer.cursor.column = 0; break;
+    case '\n': line_feed(buffer); break;
+    case '\b': buffer.cursor.column = std::max(buffer.cursor.column - 1, 0); break;
+    case '\t': next_tab_stop(buffer); break;
     default:  // the bell has nothing to show in the cells
         break;
     }
@@ -306,14 +289,11 @@ bool is_addressable(const Area& area) {
     if (is_empty(area)) {
         return false;
     }
-    constexpr auto most_cells =
-        static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(Cell);
+    constexpr auto most_cells = static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(Cell);
     return static_cast<std::uint64_t>(height_of(area)) <= most_cells / static_cast<std::uint64_t>(width_of(area));
 }
 
-std::size_t cell_count(const Area& area) {
-    return static_cast<std::size_t>(width_of(area) * height_of(area));
-}
+std::size_t cell_count(const Area& area) { return static_cast<std::size_t>(width_of(area) * height_of(area)); }
 
 std::size_t offset_in(const Area& area, std::int64_t column, std::int64_t row) {
     return static_cast<std::size_t>((row - area.top) * width_of(area) + (column - area.left));

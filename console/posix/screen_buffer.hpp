@@ -59,11 +59,11 @@ inline constexpr RowRange all_rows{0, std::numeric_limits<std::int32_t>::max()};
 struct ScreenBuffer {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<Cell> cells;         // row by row, width * height of them
-    Coord cursor;                    // the console's own cursor
-    bool wrap_pending = false;       // the next printable byte wraps first (writes never set it: they wrap at once)
-    std::uint16_t attribute = 15;    // attribute of text written from now on
-    std::vector<LineShift> shifts;   // appended by every whole-width vertical move; the drawing side clears it
+    std::vector<Cell> cells;        // row by row, width * height of them
+    Coord cursor;                   // the console's own cursor
+    bool wrap_pending = false;      // the next printable byte wraps first (writes never set it: they wrap at once)
+    std::uint16_t attribute = 15;   // attribute of text written from now on
+    std::vector<LineShift> shifts;  // appended by every whole-width vertical move; the drawing side clears it
     // The rows that may differ from what was last drawn, supposing the
     // terminal replays `shifts`: widened by every change, moved along by
     // every shift, emptied by the drawing side once it has drawn. A new or

@@ -301,8 +301,8 @@ void append_glyphs(const Glyphs& glyphs, const Cell* cells, std::int32_t first, 
 // most moves would take it then is its own affair: the cursor counts as
 // unknown, and only the moves move_cursor knows to be safe then may follow,
 // so that no write ever wraps or scrolls the terminal.
-void draw_cells(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, std::int32_t first,
-                std::int32_t end, std::string& out) {
+void draw_cells(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, std::int32_t first, std::int32_t end,
+                std::string& out) {
     append_glyphs(glyphs, pair.wanted, first, end, out);
     std::copy(pair.wanted + first, pair.wanted + end, pair.showing + first);
     bool waits_to_wrap = end >= shown.columns;
@@ -527,8 +527,7 @@ void start_screen(TerminalScreen& shown, std::int32_t columns, std::int32_t rows
     shown.compare_all = true;
 }
 
-void draw_screen(const ScreenBuffer& model, TerminalScreen& shown, const OutputEncoding& encoding,
-                 std::string& out) {
+void draw_screen(const ScreenBuffer& model, TerminalScreen& shown, const OutputEncoding& encoding, std::string& out) {
     // A terminal with no cells has nothing to show and nothing to clear.
     if (shown.columns <= 0 || shown.rows <= 0) return;
     // Shifts are of use only on what the terminal still shows; a screen just

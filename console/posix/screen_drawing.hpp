@@ -14,16 +14,16 @@ namespace console::posix {
 // What the terminal shows: the one record of it, whichever road (the
 // attached standard output or the library's drawing) changed it last.
 struct TerminalScreen {
-    std::int32_t columns = 0;       // the terminal's size
+    std::int32_t columns = 0;  // the terminal's size
     std::int32_t rows = 0;
-    std::vector<Cell> cells;        // columns x rows, as shown
-    DrawnColours colours;           // the SGR state
-    Coord cursor{-1, -1};           // the terminal's cursor; -1: not known
-    std::int32_t wrap_row = -1;     // cursor not known, as the last column of this row was just
-                                    // written and the terminal waits to wrap; -1: not so
-    bool compare_all = true;        // the next drawing compares every row, not only the model's changed ones
-    bool line_feed_returns = false; // the terminal's output processing sends LF as CR LF (OPOST and ONLCR),
-                                    // so a line feed alone goes to the start of the next row
+    std::vector<Cell> cells;         // columns x rows, as shown
+    DrawnColours colours;            // the SGR state
+    Coord cursor{-1, -1};            // the terminal's cursor; -1: not known
+    std::int32_t wrap_row = -1;      // cursor not known, as the last column of this row was just
+                                     // written and the terminal waits to wrap; -1: not so
+    bool compare_all = true;         // the next drawing compares every row, not only the model's changed ones
+    bool line_feed_returns = false;  // the terminal's output processing sends LF as CR LF (OPOST and ONLCR),
+                                     // so a line feed alone goes to the start of the next row
 };
 
 // Clears the terminal (default colours, every cell blank) and records it so;
@@ -45,7 +45,6 @@ void start_screen(TerminalScreen& shown, std::int32_t columns, std::int32_t rows
 // the model as long as `shown` and the model agreed, outside the changed
 // rows, when the model was last drawn. So the caller calls mark_drawn(model)
 // afterwards, and a `shown` changed by other means is cleared or started.
-void draw_screen(const ScreenBuffer& model, TerminalScreen& shown, const OutputEncoding& encoding,
-                 std::string& out);
+void draw_screen(const ScreenBuffer& model, TerminalScreen& shown, const OutputEncoding& encoding, std::string& out);
 
 }  // namespace console::posix

@@ -147,10 +147,14 @@ void StandIn::note_line_output(const char* text, std::size_t count) {
         rest.remove_prefix(last_break + 1);
     }
     for (char c : rest) {
-        if (c == '\r') line_column_ = 0;
-        else if (c == '\b') line_column_ -= line_column_ > 0 ? 1 : 0;
-        else if (c == '\t') line_column_ += 8 - line_column_ % 8;
-        else if (c != '\a') ++line_column_;
+        if (c == '\r')
+            line_column_ = 0;
+        else if (c == '\b')
+            line_column_ -= line_column_ > 0 ? 1 : 0;
+        else if (c == '\t')
+            line_column_ += 8 - line_column_ % 8;
+        else if (c != '\a')
+            ++line_column_;
     }
     std::string_view piece = rest.substr(0, kept - std::min(kept, line_so_far_bytes_));
     if (piece.empty()) return;

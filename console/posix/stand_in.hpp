@@ -194,24 +194,24 @@ private:
 
     termios found_mode_{};
     bool have_found_mode_ = false;
-    bool mode_set_ = false;      // the terminal's mode was ever changed
-    termios mode_applied_{};     // the mode set last
-    bool input_owned_ = false;   // the stand-in owns the terminal's input
-    bool given_back_ = false;    // ... but has lent it out for now
-    EditingKeys editing_keys_;   // the terminal's own erase, kill, ... keys
-    std::string newline_;        // what starts a new row of echo
+    bool mode_set_ = false;     // the terminal's mode was ever changed
+    termios mode_applied_{};    // the mode set last
+    bool input_owned_ = false;  // the stand-in owns the terminal's input
+    bool given_back_ = false;   // ... but has lent it out for now
+    EditingKeys editing_keys_;  // the terminal's own erase, kill, ... keys
+    std::string newline_;       // what starts a new row of echo
 
     // The console: cells, its cursor, its attribute. Made on first use, the
     // cells only then: a const look makes them as well.
     mutable ScreenBuffer screen_;
     mutable bool screen_made_ = false;
     bool model_live_ = false;  // the library has changed the model
-    bool drawing_ = false;   // ... and the model is drawn on the terminal
+    bool drawing_ = false;     // ... and the model is drawn on the terminal
     int drawing_held_ = 0;
-    TerminalScreen shown_;   // what the terminal shows, colours included
+    TerminalScreen shown_;  // what the terminal shows, colours included
     KeyQueue keys_;
     bool input_ended_ = false;
-    bool held_return_ = false;   // a CR read from a file, waiting to see an LF
+    bool held_return_ = false;  // a CR read from a file, waiting to see an LF
 
     // The program's output since its last line break, as the terminal was
     // told it, so that a read woken by a stop or a resize can show its
@@ -221,11 +221,11 @@ private:
     std::size_t line_column_ = 0;  // cells since that line break
     bool line_lost_ = false;       // the terminal forgot the screen since the read began
 
-    std::string pending_;    // bytes for the terminal, not yet written
-    int output_error_ = 0;   // errno of the last write that failed
-    std::string restore_bytes_;     // what the device was last told
-    std::string typed_;      // decoded input not yet handed out
-    std::size_t typed_taken_ = 0;   // ... of which this much was
+    std::string pending_;          // bytes for the terminal, not yet written
+    int output_error_ = 0;         // errno of the last write that failed
+    std::string restore_bytes_;    // what the device was last told
+    std::string typed_;            // decoded input not yet handed out
+    std::size_t typed_taken_ = 0;  // ... of which this much was
 };
 
 // The console of this process: on first use, the process's own terminal in

@@ -121,8 +121,7 @@ int StandIn::read_character() {
 std::size_t StandIn::waiting_records() {
     take_input();
     flush_output();
-    while (take_typed_keys(0)) {
-    }
+    while (take_typed_keys(0)) {}
     // The end of the input counts as a key press, so that a loop waiting
     // for a key ends.
     if (input_ended_ && !has_key_press(keys_)) return keys_.records.size() + 1;
@@ -132,8 +131,7 @@ std::size_t StandIn::waiting_records() {
 bool StandIn::key_press_waiting() {
     take_input();
     flush_output();
-    while (take_typed_keys(0)) {
-    }
+    while (take_typed_keys(0)) {}
     return has_key_press(keys_) || input_ended_;
 }
 
@@ -156,8 +154,7 @@ bool StandIn::read_any_press() {
 
 bool StandIn::write_records(const KeyRecord* records, std::size_t count) {
     take_input();
-    while (take_typed_keys(0)) {
-    }
+    while (take_typed_keys(0)) {}
     return add_records(keys_, records, count);
 }
 

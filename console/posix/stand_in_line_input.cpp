@@ -101,8 +101,9 @@ StandIn::NextPress StandIn::next_press(KeyRecord& press) {
 // line, that many cells in; on a terminal of its own (the output goes
 // elsewhere), at the start of a line.
 std::size_t StandIn::echo_origin() {
-    if (drawing_) return screen_.wrap_pending ? static_cast<std::size_t>(screen_.width)
-                                              : static_cast<std::size_t>(screen_.cursor.column);
+    if (drawing_)
+        return screen_.wrap_pending ? static_cast<std::size_t>(screen_.width)
+                                    : static_cast<std::size_t>(screen_.cursor.column);
     return device_.output_is_input_terminal() ? line_column_ : 0;
 }
 

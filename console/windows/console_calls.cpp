@@ -33,9 +33,7 @@ HANDLE input_handle() { return GetStdHandle(STD_INPUT_HANDLE); }
 
 // The console takes coordinates as 16-bit values: one beyond them is held at
 // the nearest end rather than wrapped round onto the buffer.
-SHORT to_short(std::int32_t value) {
-    return static_cast<SHORT>(std::clamp<std::int32_t>(value, -32768, 32767));
-}
+SHORT to_short(std::int32_t value) { return static_cast<SHORT>(std::clamp<std::int32_t>(value, -32768, 32767)); }
 
 COORD to_coord(Coord position) { return {to_short(position.column), to_short(position.row)}; }
 
@@ -43,9 +41,7 @@ SMALL_RECT to_small_rect(Rect rect) {
     return {to_short(rect.left), to_short(rect.top), to_short(rect.right), to_short(rect.bottom)};
 }
 
-bool buffer_info(CONSOLE_SCREEN_BUFFER_INFO& info) {
-    return GetConsoleScreenBufferInfo(output_handle(), &info) != 0;
-}
+bool buffer_info(CONSOLE_SCREEN_BUFFER_INFO& info) { return GetConsoleScreenBufferInfo(output_handle(), &info) != 0; }
 
 // Text the program wrote through std::cout reaches the console before any
 // change of colour or cursor made after it.
@@ -247,8 +243,7 @@ Coord ConsoleCalls::screen_size() const {
 Coord ConsoleCalls::visible_size() const {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!buffer_info(info)) return {0, 0};
-    return {info.srWindow.Right - info.srWindow.Left + 1,
-            info.srWindow.Bottom - info.srWindow.Top + 1};
+    return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
 }
 
 // ---- The input queue ------------------------------------------------------------------

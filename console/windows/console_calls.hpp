@@ -104,7 +104,7 @@ public:
     void take_back_terminal();
 
 private:
-    std::uint16_t attribute_ = 15;        // when the output is no console
+    std::uint16_t attribute_ = 15;                                          // when the output is no console
     std::uint32_t input_mode_ = processed_input | line_input | echo_input;  // ... and the input
     bool input_ended_ = false;
     int output_error_ = 0;

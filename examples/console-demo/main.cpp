@@ -54,9 +54,10 @@ void scrolling_window() {
     console::set_text_attribute(0x1F);  // white on blue
     console::set_window(1, 4, 80, 11);
     for (int paragraph = 1; paragraph <= 6; ++paragraph) {
-        console::print_formatted("Par\xE1grafo %d: este texto passa da margem direita e continua na linha "
-                                 "seguinte; quando chega ao fundo, a janela sobe. ",
-                                 paragraph);
+        console::print_formatted(
+            "Par\xE1grafo %d: este texto passa da margem direita e continua na linha "
+            "seguinte; quando chega ao fundo, a janela sobe. ",
+            paragraph);
     }
     // One line in another colour, opened above the third row, and the
     // sixth row taken out.
@@ -138,8 +139,7 @@ void leave_last_row_to_the_shell() {
 // character byte and the attribute of each cell.
 bool write_dump(const char* path) {
     std::vector<unsigned char> cells(2 * screen_columns * screen_rows);
-    console::copy_screen_area(window_x(1), window_y(1), window_x(screen_columns), window_y(screen_rows),
-                              cells.data());
+    console::copy_screen_area(window_x(1), window_y(1), window_x(screen_columns), window_y(screen_rows), cells.data());
     std::FILE* file = std::fopen(path, "w");
     if (file == nullptr) return false;
     const console::TextInfo& info = console::text_info;

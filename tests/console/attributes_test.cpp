@@ -31,21 +31,61 @@ TEST(Attributes, EachOperationFollowsTheRules) {
     using namespace console;
     const AttributeCase cases[] = {
         {"background 1", [] { set_text_background(1); }, 31, 31},
-        {"background 1, colour 12", [] { set_text_background(1); set_text_color(12); }, 28, 28},
+        {"background 1, colour 12",
+         [] {
+             set_text_background(1);
+             set_text_color(12);
+         },
+         28, 28},
         {"colour 25", [] { set_text_color(25); }, 25, 25},
-        {"colour 25, colour 15", [] { set_text_color(25); set_text_color(15); }, 31, 31},
+        {"colour 25, colour 15",
+         [] {
+             set_text_color(25);
+             set_text_color(15);
+         },
+         31, 31},
         {"background 17", [] { set_text_background(17); }, 287, 31},
         {"attribute 286", [] { set_text_attribute(286); }, 286, 30},
-        {"colour 256 clears no background", [] { set_text_background(2); set_text_color(256 + 4); }, 0x124, 0x24},
+        {"colour 256 clears no background",
+         [] {
+             set_text_background(2);
+             set_text_color(256 + 4);
+         },
+         0x124, 0x24},
         {"colour with bits above 15 dropped", [] { set_text_color(0x10009); }, 9, 9},
         {"background bits above 11 dropped", [] { set_text_background(0x1001); }, 31, 31},
-        {"high video on 7", [] { set_text_attribute(7); high_video(); }, 15, 15},
+        {"high video on 7",
+         [] {
+             set_text_attribute(7);
+             high_video();
+         },
+         15, 15},
         {"low video on 15", [] { low_video(); }, 7, 7},
-        {"low video on 7", [] { set_text_attribute(7); low_video(); }, 7, 7},
-        {"normal video", [] { set_text_attribute(0x4E); normal_video(); }, 15, 15},
-        {"high video drops the upper bits", [] { set_text_attribute(0x107); high_video(); }, 15, 15},
+        {"low video on 7",
+         [] {
+             set_text_attribute(7);
+             low_video();
+         },
+         7, 7},
+        {"normal video",
+         [] {
+             set_text_attribute(0x4E);
+             normal_video();
+         },
+         15, 15},
+        {"high video drops the upper bits",
+         [] {
+             set_text_attribute(0x107);
+             high_video();
+         },
+         15, 15},
         {"high video starts from text_info",
-         [] { set_text_attribute(7); posix::stand_in().set_attribute(0x1F); high_video(); }, 15, 15},
+         [] {
+             set_text_attribute(7);
+             posix::stand_in().set_attribute(0x1F);
+             high_video();
+         },
+         15, 15},
     };
     for (const AttributeCase& c : cases) {
         test_support::MemoryConsole console;

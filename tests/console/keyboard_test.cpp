@@ -13,9 +13,9 @@
 namespace {
 
 using console::posix::Cell;
+using console::posix::default_input_mode;
 using console::posix::KeyRecord;
 using console::posix::Rect;
-using console::posix::default_input_mode;
 
 constexpr int end_of_input = -1;
 
@@ -187,11 +187,8 @@ TEST(ReadHidden, ShowsThePromptReadsUpToEightUnseenAndKeepsOneBuffer) {
         int next_key;
     };
     const Case cases[] = {
-        {"abcdefgh\r", "abcdefgh", 13},
-        {"abcdefghij\r", "abcdefgh", 'i'},
-        {"\r", "", end_of_input},
-        {"xy\r", "xy", end_of_input},
-        {"s3", "s3", end_of_input},
+        {"abcdefgh\r", "abcdefgh", 13}, {"abcdefghij\r", "abcdefgh", 'i'}, {"\r", "", end_of_input},
+        {"xy\r", "xy", end_of_input},   {"s3", "s3", end_of_input},
     };
     const char* previous = nullptr;
     for (const Case& c : cases) {
@@ -249,8 +246,8 @@ TEST(ScreenArea, CopiesOutAndPastesBackExactlyInWindowCoordinates) {
     std::array<unsigned char, 14> copied;
     copied.fill(0xEE);
     EXPECT_NE(console::copy_screen_area(2, 3, 4, 4, copied.data()), 0);
-    const std::array<unsigned char, 14> expected = {'p', 0x80, 'q', 0x9F, 'r', 0xFF, 's',
-                                                    0xC4, 't', 0x07, 'u', 0xF0, 0xEE, 0xEE};
+    const std::array<unsigned char, 14> expected = {'p',  0x80, 'q',  0x9F, 'r',  0xFF, 's',
+                                                    0xC4, 't',  0x07, 'u',  0xF0, 0xEE, 0xEE};
     EXPECT_EQ(copied, expected);
 
     console::clear_window();
@@ -263,7 +260,8 @@ TEST(ScreenArea, CopiesOutAndPastesBackExactlyInWindowCoordinates) {
     std::vector<Cell> only_area = cells_of(console.stand_in.screen());
     for (std::int32_t row = area.top; row <= area.bottom; ++row)
         for (std::int32_t column = area.left; column <= area.right; ++column)
-            only_area[static_cast<std::size_t>(row * 80 + column)] = cleared[static_cast<std::size_t>(row * 80 + column)];
+            only_area[static_cast<std::size_t>(row * 80 + column)] =
+                cleared[static_cast<std::size_t>(row * 80 + column)];
     EXPECT_EQ(only_area, cleared) << "nothing outside the rectangle changed";
     EXPECT_EQ(console::cursor_column(), 5);
     EXPECT_EQ(console.stand_in.screen().cursor.column, 14) << "the console cursor stays too";

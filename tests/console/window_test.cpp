@@ -129,12 +129,10 @@ TEST(MoveCursor, TakesOnlyPositionsInsideTheWindow) {
         Coord console_cell;
     };
     const Case cases[] = {
-        {false, 1, 1, true, {0, 0}},        {false, 80, 25, true, {79, 24}},
-        {false, 0, 5, false, {}},           {false, 5, 0, false, {}},
-        {false, 81, 1, false, {}},          {false, 1, 26, false, {}},
-        {false, -1, 3, false, {}},          {false, 3, -70000, false, {}},
-        {true, 20, 10, true, {29, 14}},     {true, 21, 10, false, {}},
-        {true, 20, 11, false, {}},          {true, 1, 1, true, {10, 5}},
+        {false, 1, 1, true, {0, 0}}, {false, 80, 25, true, {79, 24}}, {false, 0, 5, false, {}},
+        {false, 5, 0, false, {}},    {false, 81, 1, false, {}},       {false, 1, 26, false, {}},
+        {false, -1, 3, false, {}},   {false, 3, -70000, false, {}},   {true, 20, 10, true, {29, 14}},
+        {true, 21, 10, false, {}},   {true, 20, 11, false, {}},       {true, 1, 1, true, {10, 5}},
     };
     for (const Case& c : cases) {
         PaintedConsole screen;
@@ -213,15 +211,11 @@ TEST(InsertAndDeleteLine, MoveTheWindowRowsAndSendTheCursorToColumnOne) {
         std::vector<Change> changes;
     };
     const Case cases[] = {
-        {"insert on row 3", console::insert_line, 3,
-         {moved({10, 8, 29, 14}, 0, 1), blank({10, 7, 29, 7})}},
-        {"insert on row 1", console::insert_line, 1,
-         {moved({10, 6, 29, 14}, 0, 1), blank({10, 5, 29, 5})}},
+        {"insert on row 3", console::insert_line, 3, {moved({10, 8, 29, 14}, 0, 1), blank({10, 7, 29, 7})}},
+        {"insert on row 1", console::insert_line, 1, {moved({10, 6, 29, 14}, 0, 1), blank({10, 5, 29, 5})}},
         {"insert on the bottom row", console::insert_line, 10, {blank({10, 14, 29, 14})}},
-        {"delete on row 3", console::delete_line, 3,
-         {moved({10, 7, 29, 13}, 0, -1), blank({10, 14, 29, 14})}},
-        {"delete on row 1", console::delete_line, 1,
-         {moved({10, 5, 29, 13}, 0, -1), blank({10, 14, 29, 14})}},
+        {"delete on row 3", console::delete_line, 3, {moved({10, 7, 29, 13}, 0, -1), blank({10, 14, 29, 14})}},
+        {"delete on row 1", console::delete_line, 1, {moved({10, 5, 29, 13}, 0, -1), blank({10, 14, 29, 14})}},
         {"delete on the bottom row", console::delete_line, 10, {blank({10, 14, 29, 14})}},
     };
     for (const Case& c : cases) {
@@ -248,11 +242,25 @@ TEST(MoveText, MovesTheBlockAndBlanksWhatItLeaves) {
         {"overlapping to the left", false, 3, 1, 6, 1, 1, 1, {blank({4, 0, 5, 0}), moved({0, 0, 3, 0}, -2, 0)}},
         {"overlapping downward", false, 1, 1, 2, 3, 1, 2, {blank({0, 0, 1, 0}), moved({0, 1, 1, 3}, 0, 1)}},
         {"overlapping upward", false, 5, 5, 6, 7, 5, 4, {blank({4, 6, 5, 6}), moved({4, 3, 5, 5}, 0, -1)}},
-        {"from and to outside the window", true, -4, -2, -3, -2, 25, 12,
+        {"from and to outside the window",
+         true,
+         -4,
+         -2,
+         -3,
+         -2,
+         25,
+         12,
          {blank({5, 2, 6, 2}), moved({34, 16, 35, 16}, 29, 14)}},
         {"partly past the right edge", false, 79, 1, 82, 1, 1, 3, {blank({78, 0, 79, 0}), moved({0, 2, 1, 2}, -78, 2)}},
         {"onto a place past the bottom", false, 1, 1, 2, 1, 1, 30, {blank({0, 0, 1, 0})}},
-        {"coordinates are taken as 16 bits", false, 65537, 1, 65538, 1, 65541, 65537,
+        {"coordinates are taken as 16 bits",
+         false,
+         65537,
+         1,
+         65538,
+         1,
+         65541,
+         65537,
          {blank({0, 0, 1, 0}), moved({4, 0, 5, 0}, 4, 0)}},
         {"an inverted block moves nothing", false, 4, 1, 2, 1, 10, 10, {}},
     };
@@ -294,10 +302,13 @@ TEST(PutChar, WrapsAtTheRightEdgeAndScrollsAtTheBottom) {
     const Case cases[] = {
         {"inside a row", false, 5, 5, {written({4, 4, 4, 4}, "x")}, {6, 5}},
         {"last column", false, 80, 3, {written({79, 2, 79, 2}, "x")}, {1, 4}},
-        {"bottom-right cell", false, 80, 25,
-         {moved({0, 0, 79, 22}, 0, -2), written({79, 22, 79, 22}, "x"), blank({0, 23, 79, 24})}, {1, 25}},
-        {"bottom-right of a window", true, 20, 10,
-         {blank(small_window), written({29, 13, 29, 13}, "x")}, {1, 10}},
+        {"bottom-right cell",
+         false,
+         80,
+         25,
+         {moved({0, 0, 79, 22}, 0, -2), written({79, 22, 79, 22}, "x"), blank({0, 23, 79, 24})},
+         {1, 25}},
+        {"bottom-right of a window", true, 20, 10, {blank(small_window), written({29, 13, 29, 13}, "x")}, {1, 10}},
     };
     for (const Case& c : cases) {
         PaintedConsole screen;
@@ -321,20 +332,43 @@ TEST(PutString, WritesRowPiecesThatWrapAndScroll) {
         Coord cursor;
     };
     const Case cases[] = {
-        {"twelve at (75, 3)", false, 75, 3, "abcdefghijkl",
-         {written({74, 2, 79, 2}, "abcdef"), written({0, 3, 5, 3}, "ghijkl")}, {7, 4}},
-        {"twelve at (75, 25)", false, 75, 25, "abcdefghijkl",
+        {"twelve at (75, 3)",
+         false,
+         75,
+         3,
+         "abcdefghijkl",
+         {written({74, 2, 79, 2}, "abcdef"), written({0, 3, 5, 3}, "ghijkl")},
+         {7, 4}},
+        {"twelve at (75, 25)",
+         false,
+         75,
+         25,
+         "abcdefghijkl",
          {moved({0, 0, 79, 22}, 0, -2), written({74, 22, 79, 22}, "abcdef"), blank({0, 23, 79, 23}),
           written({0, 24, 79, 24}, "ghijkl")},
          {7, 25}},
         {"ending in the last column", false, 75, 3, "abcdef", {written({74, 2, 79, 2}, "abcdef")}, {1, 4}},
-        {"ending in the bottom-right cell", false, 75, 25, "abcdef",
-         {moved({0, 0, 79, 22}, 0, -2), written({74, 22, 79, 22}, "abcdef"), blank({0, 23, 79, 24})}, {1, 25}},
-        {"a whole row and more", false, 1, 1, row_and_one.c_str(),
+        {"ending in the bottom-right cell",
+         false,
+         75,
+         25,
+         "abcdef",
+         {moved({0, 0, 79, 22}, 0, -2), written({74, 22, 79, 22}, "abcdef"), blank({0, 23, 79, 24})},
+         {1, 25}},
+        {"a whole row and more",
+         false,
+         1,
+         1,
+         row_and_one.c_str(),
          {written({0, 0, 79, 0}, full_row.c_str()), written({0, 1, 0, 1}, "s")},
          {2, 2}},
-        {"twelve on a window's bottom row", true, 15, 10, "abcdefghijkl",
-         {blank(small_window), written({24, 13, 29, 13}, "abcdef"), written({10, 14, 15, 14}, "ghijkl")}, {7, 10}},
+        {"twelve on a window's bottom row",
+         true,
+         15,
+         10,
+         "abcdefghijkl",
+         {blank(small_window), written({24, 13, 29, 13}, "abcdef"), written({10, 14, 15, 14}, "ghijkl")},
+         {7, 10}},
     };
     for (const Case& c : cases) {
         PaintedConsole screen;
@@ -402,8 +436,8 @@ TEST(EmptyWindow, TakesNoOutputAndMovesNothing) {
     };
     // Only a span of 256, which a byte cannot hold, is empty.
     const Case cases[] = {
-        {1, 1, 0, 25, 0, 25},   // right edge wraps to 255: 256 columns
-        {5, 1, 4, 25, 0, 25},   // right one left of left: 255 - 0 wraps to 256
+        {1, 1, 0, 25, 0, 25},  // right edge wraps to 255: 256 columns
+        {5, 1, 4, 25, 0, 25},  // right one left of left: 255 - 0 wraps to 256
         {1, 7, 80, 6, 80, 0},
         {1, 0, 80, 255, 80, 0},
     };
@@ -438,9 +472,9 @@ TEST(WrappedWindow, KeepsItsComputedSizeAndWritesOnlyInsideTheBuffer) {
     };
     const Case cases[] = {
         {30, 6, 11, 15, 238, 10, {29, 5, 79, 14}},
-        {0, 1, 80, 25, 81, 25, {1, 1, 0, 0}},       // from column 255: nothing inside
+        {0, 1, 80, 25, 81, 25, {1, 1, 0, 0}},  // from column 255: nothing inside
         {1, 15, 80, 6, 80, 248, {0, 14, 79, 24}},
-        {1, 0, 80, 25, 80, 26, {1, 1, 0, 0}},       // from row 255
+        {1, 0, 80, 25, 80, 26, {1, 1, 0, 0}},  // from row 255
     };
     for (const Case& c : cases) {
         PaintedConsole screen;

@@ -68,36 +68,37 @@ std::vector<Program> examples() {
         {"the stream past the right edge", {at(75, 3), stream("abcdefghij")}},
         {"the stream past the bottom-right cell", with_letters({at(75, 25), stream("abcdefghij")})},
         {"a window past the right edge", {window(71, 1, 90, 5), put("abcdefghijklmnopqrstuvwxyz0123456789")}},
-        {"a window past the bottom", with_letters({window(1, 24, 80, 30), at(1, 2), put("bottom"), at(1, 7),
-                                                   put(std::string(90, 'z'))})},
+        {"a window past the bottom",
+         with_letters({window(1, 24, 80, 30), at(1, 2), put("bottom"), at(1, 7), put(std::string(90, 'z'))})},
         // Scrolls with a clip rectangle and a fill.
-        {"delete_line in a window", with_letters({window(3, 1, 12, 4), colour(0x4E), at(2, 2),
-                                                  call(Call::delete_line)})},
-        {"insert_line in a window", with_letters({window(3, 1, 12, 4), colour(0x5A), at(2, 2),
-                                                  call(Call::insert_line)})},
+        {"delete_line in a window",
+         with_letters({window(3, 1, 12, 4), colour(0x4E), at(2, 2), call(Call::delete_line)})},
+        {"insert_line in a window",
+         with_letters({window(3, 1, 12, 4), colour(0x5A), at(2, 2), call(Call::insert_line)})},
         {"delete_line on the bottom row", with_letters({window(1, 1, 20, 4), at(3, 4), call(Call::delete_line)})},
         {"scrolling a small window", with_letters({window(5, 2, 10, 3), put(std::string(15, 'q'))})},
         {"move_text overlapping", with_letters({move(1, 1, 10, 3, 4, 2), move(70, 1, 80, 2, 75, 1)})},
         {"move_text off the buffer", with_letters({move(75, 1, 85, 2, 1, 24), move(-5, -5, 3, 2, 10, 10)})},
         // Block writes clipped at the edges, reads outside the buffer.
-        {"copy and paste across the edges", with_letters({copy(78, 1, 83, 2), paste(-2, 20, 3, 21),
-                                                          paste(78, 24, 83, 26), paste(1, -1, 6, 0)})},
-        {"reads outside the buffer", with_letters({copy(-2, -2, 3, 1), copy(79, 24, 82, 27), copy(100, 1, 101, 1),
-                                                   copy(1, 26, 4, 26)})},
+        {"copy and paste across the edges",
+         with_letters({copy(78, 1, 83, 2), paste(-2, 20, 3, 21), paste(78, 24, 83, 26), paste(1, -1, 6, 0)})},
+        {"reads outside the buffer",
+         with_letters({copy(-2, -2, 3, 1), copy(79, 24, 82, 27), copy(100, 1, 101, 1), copy(1, 26, 4, 26)})},
         // Windows whose edges came out of order, and 16-bit corners.
-        {"a window from column 256", with_letters({window(0, 1, 80, 25), put("hidden"), call(Call::insert_line),
-                                                   at(81, 25), put("!")})},
+        {"a window from column 256",
+         with_letters({window(0, 1, 80, 25), put("hidden"), call(Call::insert_line), at(81, 25), put("!")})},
         {"a window 238 columns wide", with_letters({window(30, 6, 11, 15), put(std::string(300, 'w')),
                                                     call(Call::delete_line), at(1, 10), put(std::string(240, 'v'))})},
         {"a left edge that wraps in 16 bits", with_letters({window(11, 1, 80, 25), move(32767, 1, 5, 1, 1, 3)})},
         {"an area wider than 16 bits allow", with_letters({copy(-20000, 1, 20000, 1), paste(-20000, 1, 20000, 1)})},
         // Attributes with bits above the colours.
-        {"attribute bits above 8", {colour(0x1234), put("hi"), call(Call::set_text_color, {0x1F}), put("x"),
-                                    call(Call::high_video), put("y"), call(Call::low_video), put("z")}},
+        {"attribute bits above 8",
+         {colour(0x1234), put("hi"), call(Call::set_text_color, {0x1F}), put("x"), call(Call::high_video), put("y"),
+          call(Call::low_video), put("z")}},
         // Keys through the console's input queue.
-        {"pushed keys", {call(Call::key_waiting), call(Call::push_key, {'k'}), call(Call::push_key, {0xE9}),
-                         call(Call::key_waiting), call(Call::read_key), call(Call::read_key),
-                         call(Call::key_waiting)}},
+        {"pushed keys",
+         {call(Call::key_waiting), call(Call::push_key, {'k'}), call(Call::push_key, {0xE9}), call(Call::key_waiting),
+          call(Call::read_key), call(Call::read_key), call(Call::key_waiting)}},
     };
 }
 
@@ -218,12 +219,27 @@ Program random_program(int index) {
 // ---- The report -------------------------------------------------------------------------------
 
 const char* name_of(Call which) {
-    static const char* const names[] = {
-        "set_window",   "move_cursor",    "clear_window",        "clear_to_end_of_line", "delete_line",
-        "insert_line",  "move_text",      "put_char",            "put_string",           "stream_text",
-        "set_text_color", "set_text_background", "set_text_attribute", "high_video",     "low_video",
-        "normal_video", "copy_screen_area", "paste_screen_area", "push_key",             "key_waiting",
-        "read_key"};
+    static const char* const names[] = {"set_window",
+                                        "move_cursor",
+                                        "clear_window",
+                                        "clear_to_end_of_line",
+                                        "delete_line",
+                                        "insert_line",
+                                        "move_text",
+                                        "put_char",
+                                        "put_string",
+                                        "stream_text",
+                                        "set_text_color",
+                                        "set_text_background",
+                                        "set_text_attribute",
+                                        "high_video",
+                                        "low_video",
+                                        "normal_video",
+                                        "copy_screen_area",
+                                        "paste_screen_area",
+                                        "push_key",
+                                        "key_waiting",
+                                        "read_key"};
     return names[static_cast<int>(which)];
 }
 
@@ -322,9 +338,9 @@ std::string perform(const Step& step) {
 std::string window_state() {
     console::TextInfo info{};
     console::get_text_info(info);
-    const int fields[] = {info.window_left, info.window_top,    info.window_right,  info.window_bottom,
-                          info.attribute,   info.normal_attribute, info.mode,       info.window_height,
-                          info.window_width, info.cursor_x,       info.cursor_y};
+    const int fields[] = {info.window_left,  info.window_top,       info.window_right, info.window_bottom,
+                          info.attribute,    info.normal_attribute, info.mode,         info.window_height,
+                          info.window_width, info.cursor_x,         info.cursor_y};
     std::string out;
     for (int field : fields) out += (out.empty() ? "" : " ") + std::to_string(field);
     return out;

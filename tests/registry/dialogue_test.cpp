@@ -52,11 +52,13 @@ TEST_F(Dialogue, OnlyTheFirstCharacterDecidesAndInvalidChoicesDoNotRepeatTheMenu
 TEST_F(Dialogue, CreationHidesTheSecretsAndShowsTheMenuAgain) {
     std::string screen = run("1\njoão\nsegredo\ncódigo\n3\n");
     EXPECT_EQ(screen, test_support::shown(main_menu + main_choice("1") + creation_form("joão") + created + main_menu +
-                          main_choice("3") + farewell + pause_text + "\n"));
+                                          main_choice("3") + farewell + pause_text + "\n"));
     ASSERT_EQ(table.count, 1);
     EXPECT_STREQ(table.slots[0].login, "jo\xE3o");
     EXPECT_STREQ(table.slots[0].password, "segredo");
-    EXPECT_STREQ(table.slots[0].security_code, "c\xF3" "digo");
+    EXPECT_STREQ(table.slots[0].security_code,
+                 "c\xF3"
+                 "digo");
 }
 
 TEST_F(Dialogue, EveryClashIsReportedInSlotOrderLoginFirst) {
@@ -64,8 +66,9 @@ TEST_F(Dialogue, EveryClashIsReportedInSlotOrderLoginFirst) {
     store("bia", "p", "222");
     store("ana", "p", "333");  // left behind by an edit
     std::string screen = run("1\nana\nsenha\n222\n3\n");
-    EXPECT_EQ(screen, test_support::shown(main_menu + main_choice("1") + creation_form("ana") + login_clash + code_clash +
-                          login_clash + refused + main_menu + main_choice("3") + farewell + pause_text + "\n"));
+    EXPECT_EQ(screen,
+              test_support::shown(main_menu + main_choice("1") + creation_form("ana") + login_clash + code_clash +
+                                  login_clash + refused + main_menu + main_choice("3") + farewell + pause_text + "\n"));
     EXPECT_EQ(table.count, 3);
 }
 
@@ -98,15 +101,15 @@ TEST_F(Dialogue, AFullTableAsksForNothing) {
     }
     std::string screen = run("1\nlast\np\nlast\n1\n3\n");
     EXPECT_EQ(screen, test_support::shown(main_menu + main_choice("1") + creation_form("last") + created + main_menu +
-                          main_choice("1") + table_full + main_menu + main_choice("3") + farewell +
-                          pause_text + "\n"));
+                                          main_choice("1") + table_full + main_menu + main_choice("3") + farewell +
+                                          pause_text + "\n"));
     EXPECT_EQ(table.count, 200);
     EXPECT_STREQ(table.slots[199].login, "last");
 }
 
 TEST_F(Dialogue, LookupOfAnUnknownCodeOrAnEmptyTableIsInvalid) {
-    EXPECT_EQ(run("2\n\n3\n"), test_support::shown(main_menu + main_choice("2") + lookup_prompt + code_invalid + main_menu +
-                                   main_choice("3") + farewell + pause_text + "\n"));
+    EXPECT_EQ(run("2\n\n3\n"), test_support::shown(main_menu + main_choice("2") + lookup_prompt + code_invalid +
+                                                   main_menu + main_choice("3") + farewell + pause_text + "\n"));
 }
 
 TEST_F(Dialogue, LookupFindsTheLowestSlotAndCancellingShowsTheAccount) {
@@ -114,22 +117,22 @@ TEST_F(Dialogue, LookupFindsTheLowestSlotAndCancellingShowsTheAccount) {
     store("second", "p", "code");
     store("third", "p", "code");
     std::string screen = run("2\ncode\n4\n3\n");
-    EXPECT_EQ(screen, test_support::shown(main_menu + main_choice("2") + lookup_prompt + found + account("second") + edit_menu +
-                          edit_choice("4") + cancelled("second") + main_menu + main_choice("3") + farewell +
-                          pause_text + "\n"));
+    EXPECT_EQ(screen, test_support::shown(main_menu + main_choice("2") + lookup_prompt + found + account("second") +
+                                          edit_menu + edit_choice("4") + cancelled("second") + main_menu +
+                                          main_choice("3") + farewell + pause_text + "\n"));
 }
 
 TEST_F(Dialogue, EditsReplaceFieldsWithoutChecksAndInvalidChoicesSkipTheMenu) {
     store("ana", "p", "111");
     store("bia", "p", "222");
     std::string screen = run("2\n222\n1\nana\n9\n2\nnova\n3x\n\n4\n3\n");
-    EXPECT_EQ(screen, test_support::shown(main_menu + main_choice("2") + lookup_prompt + found + account("bia") + edit_menu +
-                          edit_choice("1") + new_login_prompt + echo("ana") + login_changed + edit_menu +
-                          edit_choice("9") + edit_invalid + edit_choice("2") + new_password_prompt + hidden +
-                          password_changed + edit_menu +
-                          edit_choice("3x") + new_code_prompt + hidden + code_changed + edit_menu +
-                          edit_choice("4") + cancelled("ana") + main_menu + main_choice("3") + farewell +
-                          pause_text + "\n"));
+    EXPECT_EQ(screen,
+              test_support::shown(main_menu + main_choice("2") + lookup_prompt + found + account("bia") + edit_menu +
+                                  edit_choice("1") + new_login_prompt + echo("ana") + login_changed + edit_menu +
+                                  edit_choice("9") + edit_invalid + edit_choice("2") + new_password_prompt + hidden +
+                                  password_changed + edit_menu + edit_choice("3x") + new_code_prompt + hidden +
+                                  code_changed + edit_menu + edit_choice("4") + cancelled("ana") + main_menu +
+                                  main_choice("3") + farewell + pause_text + "\n"));
     EXPECT_STREQ(table.slots[1].login, "ana");
     EXPECT_STREQ(table.slots[1].password, "nova");
     EXPECT_STREQ(table.slots[1].security_code, "");
@@ -137,9 +140,9 @@ TEST_F(Dialogue, EditsReplaceFieldsWithoutChecksAndInvalidChoicesSkipTheMenu) {
 
 TEST_F(Dialogue, AnEmptyLoginShowsNothingBehindItsLabel) {
     store("", "p", "");
-    EXPECT_EQ(run("2\n\n4\n3\n"), test_support::shown(main_menu + main_choice("2") + lookup_prompt + found + account("") +
-                                      edit_menu + edit_choice("4") + cancelled("") + main_menu +
-                                      main_choice("3") + farewell + pause_text + "\n"));
+    EXPECT_EQ(run("2\n\n4\n3\n"), test_support::shown(main_menu + main_choice("2") + lookup_prompt + found +
+                                                      account("") + edit_menu + edit_choice("4") + cancelled("") +
+                                                      main_menu + main_choice("3") + farewell + pause_text + "\n"));
 }
 
 // At the end of the input the step under way is abandoned, one line break

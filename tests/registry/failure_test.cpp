@@ -22,8 +22,7 @@ std::string failure_line(int error) { return std::string("registry: ") + std::st
 // Runs the registry through the shell with its standard output redirected
 // as `redirection` says.
 test_support::PipedRun run_redirected(const std::string& redirection, const std::string& input) {
-    return test_support::run_piped("/bin/sh", input, {"LANG=C.UTF-8"},
-                                   {"-c", "exec \"$0\" " + redirection, program});
+    return test_support::run_piped("/bin/sh", input, {"LANG=C.UTF-8"}, {"-c", "exec \"$0\" " + redirection, program});
 }
 
 TEST(OutputFailure, AFullOrClosedOutputEndsTheRunWithOneLineAndStatusOne) {
@@ -70,9 +69,7 @@ TEST(OutputFailureDeathTest, TheDialogueEndsWithTheReasonWhenAFlushFails) {
     const Case cases[] = {
         {"a rule line", [](registry::AccountTable&) { registry::show_main_menu(); }},
         {"the prompt before a read",
-         [](registry::AccountTable& table) {
-             registry::run_main_menu(table.slots, &table.count, &table.capacity);
-         }},
+         [](registry::AccountTable& table) { registry::run_main_menu(table.slots, &table.count, &table.capacity); }},
     };
     for (const Case& c : cases) {
         EXPECT_EXIT(

@@ -21,15 +21,13 @@ const std::string program = REGISTRY_PROGRAM;
 // A text of the registry's ending its line, as a pipe under UTF-8 gets it.
 std::string line(std::string_view text) { return utf8(text) + "\n"; }
 
-const std::string menu = line(rule('=')) + utf8(texts::option_1) + line(texts::create_account) +
-                         utf8(texts::option_2) + line(texts::show_account) + utf8(texts::option_3) +
-                         line(texts::end_program) + line(rule('-'));
+const std::string menu = line(rule('=')) + utf8(texts::option_1) + line(texts::create_account) + utf8(texts::option_2) +
+                         line(texts::show_account) + utf8(texts::option_3) + line(texts::end_program) + line(rule('-'));
 const std::string prompt = utf8(texts::main_prompt);
 const std::string after_choice = rule('=') + "\n\n";
 
 TEST(PipedRun, AWholeSessionWritesThePlainDialogue) {
-    auto run = test_support::run_piped(program, "1\nana\nsenha\n123\n2\n123\n1\nbia\n4\n9\n3\n",
-                                       {"LANG=C.UTF-8"});
+    auto run = test_support::run_piped(program, "1\nana\nsenha\n123\n2\n123\n1\nbia\n4\n9\n3\n", {"LANG=C.UTF-8"});
     auto account = [](const std::string& login) {
         return line(rule('-')) + utf8(texts::shown_login) + login + "\n" + utf8(texts::shown_password) +
                line(texts::mask) + utf8(texts::shown_code) + line(texts::mask) + line(rule('-'));
@@ -40,10 +38,9 @@ TEST(PipedRun, AWholeSessionWritesThePlainDialogue) {
     std::string expected =
         menu + prompt + after_choice + line(rule('=')) + line(texts::creation_heading) + line(rule('-')) +
         utf8(texts::login_prompt) + utf8(texts::password_prompt) + utf8(texts::code_prompt) + line(rule('-')) +
-        line(texts::created) + rule('=') + "\n\n" +
-        menu + prompt + after_choice + line(rule('=')) + utf8(texts::lookup_prompt) + line(rule('-')) +
-        line(texts::found) + account("ana") + edit_menu + edit_prompt + line(rule('-')) +
-        utf8(texts::new_login_prompt) + line(texts::login_changed) + line(rule('-')) + edit_menu +
+        line(texts::created) + rule('=') + "\n\n" + menu + prompt + after_choice + line(rule('=')) +
+        utf8(texts::lookup_prompt) + line(rule('-')) + line(texts::found) + account("ana") + edit_menu + edit_prompt +
+        line(rule('-')) + utf8(texts::new_login_prompt) + line(texts::login_changed) + line(rule('-')) + edit_menu +
         edit_prompt + line(rule('-')) + line(rule('-')) + line(texts::cancelled) + line(rule('-')) +
         line(texts::current_state) + account("bia") + menu + prompt + after_choice + line(texts::main_invalid) +
         prompt + after_choice + line(texts::farewell) + line(rule('='));
@@ -162,9 +159,8 @@ TEST_F(AtTerminal, TerminationAndHangupDuringAHiddenEntryPutTheModeBack) {
 // Under a job-control shell, as a person runs it: Ctrl+Z stops the program,
 // the shell reads a line with the terminal as found, then `fg` resumes it.
 TEST(AtTerminalUnderAShell, StoppedDuringAHiddenEntryTheShellGetsEchoAndFgTurnsItOffAgain) {
-    test_support::PtySession session{"/bin/bash",
-                                     {"--norc", "--noprofile", "-c", "set -m; \"$0\"; read -r _; fg", program},
-                                     {"LANG=C.UTF-8"}};
+    test_support::PtySession session{
+        "/bin/bash", {"--norc", "--noprofile", "-c", "set -m; \"$0\"; read -r _; fg", program}, {"LANG=C.UTF-8"}};
     auto wait_for_echo = [&session](bool on) {
         for (int i = 0; i < 500; ++i) {
             if (bool(session.terminal_mode().c_lflag & ECHO) == on) return true;
@@ -178,7 +174,7 @@ TEST(AtTerminalUnderAShell, StoppedDuringAHiddenEntryTheShellGetsEchoAndFgTurnsI
     ASSERT_TRUE(wait_for_echo(false));
     session.type("\x1a");  // Ctrl+Z
     EXPECT_TRUE(wait_for_echo(true)) << "the shell gets the terminal with echo on";
-    session.type("\r");     // the shell's `read`, then `fg`
+    session.type("\r");  // the shell's `read`, then `fg`
     EXPECT_TRUE(wait_for_echo(false)) << "the entry goes on without echo";
     session.type("nope\r");
     ASSERT_TRUE(session.wait_for("CONFIRMAR: ")) << visible(session.output());
@@ -193,9 +189,8 @@ TEST(AtTerminalUnderAShell, StoppedDuringAHiddenEntryTheShellGetsEchoAndFgTurnsI
 // Stopped with a choice half typed: after `fg` the prompt and what was typed
 // show again on a fresh line, and the line goes on from there.
 TEST(AtTerminalUnderAShell, StoppedAtAVisiblePromptTheTypedTextSurvives) {
-    test_support::PtySession session{"/bin/bash",
-                                     {"--norc", "--noprofile", "-c", "set -m; \"$0\"; read -r _; fg", program},
-                                     {"LANG=C.UTF-8"}};
+    test_support::PtySession session{
+        "/bin/bash", {"--norc", "--noprofile", "-c", "set -m; \"$0\"; read -r _; fg", program}, {"LANG=C.UTF-8"}};
     ASSERT_TRUE(session.wait_for("CONFIRMAR: "));
     session.type("2");
     ASSERT_TRUE(session.wait_for("2"));

@@ -29,12 +29,10 @@ inline const std::string hidden = "{15}\n";
 
 namespace texts = registry_texts;
 
-inline const std::string main_menu =
-    rule_line('=') +
-    coloured(15, texts::option_1) + coloured_line(10, texts::create_account) +
-    coloured(15, texts::option_2) + coloured_line(10, texts::show_account) +
-    coloured(15, texts::option_3) + coloured_line(12, texts::end_program) +
-    rule_line('-');
+inline const std::string main_menu = rule_line('=') + coloured(15, texts::option_1) +
+                                     coloured_line(10, texts::create_account) + coloured(15, texts::option_2) +
+                                     coloured_line(10, texts::show_account) + coloured(15, texts::option_3) +
+                                     coloured_line(12, texts::end_program) + rule_line('-');
 
 inline const std::string main_prompt = coloured(10, texts::main_prompt);
 
@@ -64,8 +62,7 @@ inline const std::string login_clash = coloured_line(12, texts::login_clash);
 inline const std::string code_clash = coloured_line(12, texts::code_clash);
 inline const std::string table_full = coloured_line(12, texts::table_full) + rule_line('=');
 
-inline const std::string lookup_prompt =
-    rule_line('=') + coloured(12, texts::lookup_prompt) + hidden + rule_line('-');
+inline const std::string lookup_prompt = rule_line('=') + coloured(12, texts::lookup_prompt) + hidden + rule_line('-');
 inline const std::string code_invalid = coloured_line(12, texts::code_invalid);
 inline const std::string found = coloured_line(12, texts::found);
 
@@ -75,9 +72,9 @@ inline std::string account(const std::string& login) {
            coloured_line(15, texts::mask) + rule_line('-');
 }
 
-inline const std::string edit_menu =
-    coloured_line(12, texts::edit_option_1) + coloured_line(12, texts::edit_option_2) +
-    coloured_line(12, texts::edit_option_3) + coloured_line(12, texts::edit_option_4) + rule_line('-');
+inline const std::string edit_menu = coloured_line(12, texts::edit_option_1) + coloured_line(12, texts::edit_option_2) +
+                                     coloured_line(12, texts::edit_option_3) + coloured_line(12, texts::edit_option_4) +
+                                     rule_line('-');
 
 inline const std::string edit_prompt = coloured(10, texts::edit_prompt);
 inline std::string edit_choice(const std::string& line) { return edit_prompt + echo(line) + rule_line('-'); }

@@ -19,13 +19,13 @@ namespace test_support {
 // How a child ended, as waitpid reports it. A child the harness killed because it
 // outlived its guard timeout is signalled by SIGKILL and also timed_out.
 struct ExitStatus {
-  bool exited = false;
-  int code = 0;
-  bool signalled = false;
-  int signal = 0;
-  bool timed_out = false;
+    bool exited = false;
+    int code = 0;
+    bool signalled = false;
+    int signal = 0;
+    bool timed_out = false;
 
-  friend bool operator==(const ExitStatus&, const ExitStatus&) = default;
+    friend bool operator==(const ExitStatus&, const ExitStatus&) = default;
 };
 
 // For comparisons that print well: EXPECT_EQ(session.wait_exit(), exited_with(0)).
@@ -34,9 +34,9 @@ ExitStatus killed_by(int signal);
 std::ostream& operator<<(std::ostream& out, const ExitStatus& status);
 
 struct PipedRun {
-  std::string output;        // standard output
-  std::string error_output;  // standard error, apart so a sanitizer report never mixes into output
-  ExitStatus status;
+    std::string output;        // standard output
+    std::string error_output;  // standard error, apart so a sanitizer report never mixes into output
+    ExitStatus status;
 };
 
 // Runs `program` (a path; no shell, no PATH search) with `arguments`, writes `input`
@@ -46,8 +46,8 @@ struct PipedRun {
 // Environment: see child_environment below. Past `timeout_ms` the child is killed
 // and the test fails. Throws std::system_error if the program cannot be started.
 PipedRun run_piped(const std::string& program, const std::string& input,
-                   const std::vector<std::string>& environment = {},
-                   const std::vector<std::string>& arguments = {}, int timeout_ms = 20000);
+                   const std::vector<std::string>& environment = {}, const std::vector<std::string>& arguments = {},
+                   int timeout_ms = 20000);
 
 // `bytes` with control characters made readable, for failure messages:
 // ESC as \e, CR as \r, other controls as \xNN; a newline stays and shows as \n.
@@ -77,16 +77,15 @@ int above_standard_streams(int fd);
 
 // A close-on-exec pipe on which a child that fails to exec reports its errno.
 struct LaunchCheck {
-  int read_fd = -1;
-  int write_fd = -1;
+    int read_fd = -1;
+    int write_fd = -1;
 };
 LaunchCheck open_launch_check();
 
 // In the child, once its standard streams are in place: default handling for every
 // signal and none blocked (ignored signals would otherwise pass through exec), then
 // execve. Only async-signal-safe calls, as the parent may have threads.
-[[noreturn]] void exec_child(const std::vector<char*>& argv, const std::vector<char*>& envp,
-                             int report_fd);
+[[noreturn]] void exec_child(const std::vector<char*>& argv, const std::vector<char*>& envp, int report_fd);
 
 // In the parent after fork: 0 once the child has exec'd, else the errno of its failure.
 int launch_error(LaunchCheck check);

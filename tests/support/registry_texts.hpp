@@ -27,7 +27,9 @@ inline constexpr char option_2[] = "DIGITE 2 PARA: ";
 inline constexpr char show_account[] = "EXIBIR/MODIFICAR UMA CONTA J\xC1 EXISTENTE.";
 inline constexpr char option_3[] = "DIGITE 3 PARA: ";
 inline constexpr char end_program[] = "ENCERRAR O PROGRAMA.";
-inline constexpr char main_prompt[] = "ESCOLHA UMA DAS 3 OPERA\xC7\xD5" "ES E PRESSIONE ENTER PARA CONFIRMAR: ";
+inline constexpr char main_prompt[] =
+    "ESCOLHA UMA DAS 3 OPERA\xC7\xD5"
+    "ES E PRESSIONE ENTER PARA CONFIRMAR: ";
 inline constexpr char main_invalid[] = "OP\xC7\xC3O INV\xC1LIDA. TENTE NOVAMENTE";
 inline constexpr char farewell[] = "OBRIGADO POR TESTAR O PROGRAMA!";
 inline constexpr char pause_prompt[] = "Pressione qualquer tecla para continuar. . .";
@@ -43,12 +45,21 @@ inline constexpr char code_prompt[] = "SECURITY CODE: ";
 inline constexpr char refused[] = "N\xC3O FOI POSS\xCDVEL CONCLUIR O CADASTRO";
 inline constexpr char created[] = "CONTA CRIADA COM SUCESSO!";
 inline constexpr char login_clash[] = "O LOGIN J\xC1 EST\xC1 SENDO USADO POR OUTRA CONTA!";
-inline constexpr char code_clash[] = "O C\xD3" "DIGO DE SEGURAN\xC7" "A J\xC1 EST\xC1 SENDO USADO POR OUTRA CONTA!";
+inline constexpr char code_clash[] =
+    "O C\xD3"
+    "DIGO DE SEGURAN\xC7"
+    "A J\xC1 EST\xC1 SENDO USADO POR OUTRA CONTA!";
 
 // ---- Finding and showing an account ------------------------------------------
 
-inline constexpr char lookup_prompt[] = "INSIRA O C\xD3" "DIGO DE SEGURAN\xC7" "A DA CONTA QUE DESEJA MODIFICAR: ";
-inline constexpr char code_invalid[] = "C\xD3" "DIGO DE SEGURAN\xC7" "A INV\xC1LIDO";
+inline constexpr char lookup_prompt[] =
+    "INSIRA O C\xD3"
+    "DIGO DE SEGURAN\xC7"
+    "A DA CONTA QUE DESEJA MODIFICAR: ";
+inline constexpr char code_invalid[] =
+    "C\xD3"
+    "DIGO DE SEGURAN\xC7"
+    "A INV\xC1LIDO";
 inline constexpr char found[] = "CONTA ENCONTRADA!";
 inline constexpr char shown_login[] = "1 - LOGIN: ";
 inline constexpr char shown_password[] = "2 - PASSWORD: ";
@@ -61,7 +72,9 @@ inline constexpr char edit_option_1[] = "DIGITE 1 PARA: EDITAR O LOGIN";
 inline constexpr char edit_option_2[] = "DIGITE 2 PARA: EDITAR O PASSWORD";
 inline constexpr char edit_option_3[] = "DIGITE 3 PARA: EDITAR O SECURITY CODE";
 inline constexpr char edit_option_4[] = "DIGITE 4 PARA: CANCELAR A OPERA\xC7\xC3O";
-inline constexpr char edit_prompt[] = "ESCOLHA UMA DAS OP\xC7\xD5" "ES ACIMA E PRESSIONE ENTER PARA CONFIRMAR: ";
+inline constexpr char edit_prompt[] =
+    "ESCOLHA UMA DAS OP\xC7\xD5"
+    "ES ACIMA E PRESSIONE ENTER PARA CONFIRMAR: ";
 inline constexpr char edit_invalid[] = "OP\xC7\xC3O INV\xC1LIDA. TENTE NOVAMENTE!";
 inline constexpr char new_login_prompt[] = "DIGITE O NOVO LOGIN: ";
 inline constexpr char login_changed[] = "O LOGIN FOI ALTERADO COM SUCESSO!";

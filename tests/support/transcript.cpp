@@ -7,9 +7,7 @@ namespace test_support {
 namespace {
 
 // Console colour from terminal colour: blue and red bits swap back.
-int console_colour(int terminal) {
-    return (terminal & 0b1010) | ((terminal & 1) << 2) | ((terminal >> 2) & 1);
-}
+int console_colour(int terminal) { return (terminal & 0b1010) | ((terminal & 1) << 2) | ((terminal >> 2) & 1); }
 
 // The console's colours for the SGR codes in force: the terminal's own
 // are the normal 15 on 0.

@@ -51,9 +51,16 @@ protected:
 };
 
 TEST_F(EchoOnATerminal, ShowsWhatIsStoredAfterEveryKey) {
-    const std::vector<KeyRecord> script =
-        in_turn({typed("abcdefghijkl"), {home_key}, typed("XY"), {left_key, left_key, delete_key, delete_key, end_key},
-                typed("\b\b\b\tz"), {home_key}, typed("\x15"), typed("mnopqrstuvw"), typed("\x17"), typed("\x1b")});
+    const std::vector<KeyRecord> script = in_turn({typed("abcdefghijkl"),
+                                                   {home_key},
+                                                   typed("XY"),
+                                                   {left_key, left_key, delete_key, delete_key, end_key},
+                                                   typed("\b\b\b\tz"),
+                                                   {home_key},
+                                                   typed("\x15"),
+                                                   typed("mnopqrstuvw"),
+                                                   typed("\x17"),
+                                                   typed("\x1b")});
     for (std::size_t origin : {0u, 3u, 9u}) {
         feed(std::string(origin, '>'));
         LineEditor editor;

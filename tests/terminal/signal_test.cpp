@@ -49,8 +49,7 @@ bool eventually(Condition condition) {
 
 void expect_terminal_as_found(const PtySession& session) {
     EXPECT_TRUE(same_flags(session.terminal_mode(), session.mode_at_start()))
-        << "c_lflag " << std::hex << session.terminal_mode().c_lflag << ", found "
-        << session.mode_at_start().c_lflag;
+        << "c_lflag " << std::hex << session.terminal_mode().c_lflag << ", found " << session.mode_at_start().c_lflag;
     std::vector<std::string> sgr = test_support::sgr_sequences(session.output());
     ASSERT_FALSE(sgr.empty());
     EXPECT_EQ(sgr.back(), "\x1b[0m") << visible(session.output());
@@ -65,8 +64,7 @@ void start(PtySession& session) {
 
 bool owned_by_sanitizer(int signal_number) {
 #ifdef BUILT_WITH_SANITIZERS
-    return signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGFPE ||
-           signal_number == SIGILL;
+    return signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGFPE || signal_number == SIGILL;
 #else
     (void)signal_number;
     return false;
@@ -85,12 +83,10 @@ TEST_P(FatalSignal, RestoresTheTerminalThenEndsByTheSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachOne, FatalSignal,
-                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGUSR1,
-                                         SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV,
-                                         SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS),
-                         [](const testing::TestParamInfo<int>& each) {
-                             return std::string(sigabbrev_np(each.param));
-                         });
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM,
+                                         SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP,
+                                         SIGSYS),
+                         [](const testing::TestParamInfo<int>& each) { return std::string(sigabbrev_np(each.param)); });
 
 // Ctrl+S (here tcflow TCOOFF): every write to the terminal would wait. The
 // handler must not: the mode comes back and the program ends all the same.
@@ -106,9 +102,7 @@ TEST_P(StoppedOutput, DoesNotHoldTheHandler) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachOne, StoppedOutput, testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const testing::TestParamInfo<int>& each) {
-                             return std::string(sigabbrev_np(each.param));
-                         });
+                         [](const testing::TestParamInfo<int>& each) { return std::string(sigabbrev_np(each.param)); });
 
 // ---- The program's own handlers ---------------------------------------------------
 

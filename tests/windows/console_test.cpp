@@ -18,8 +18,7 @@ std::FILE* results = nullptr;
 int failures = 0;
 
 void check(bool passed, const char* what, const std::string& detail = "") {
-    std::fprintf(results, "%s %s%s%s\n", passed ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ",
-                 detail.c_str());
+    std::fprintf(results, "%s %s%s%s\n", passed ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ", detail.c_str());
     if (!passed) ++failures;
 }
 

@@ -34,9 +34,11 @@
 // other compilers see nothing. The mingw-w64 runtime formats as C99 says
 // (not as the system's own printf does), so it is checked that way there.
 #if defined(__MINGW32__)
-#define CONSOLE_PRINTF_FORMAT(format_index, first_value) __attribute__((__format__(gnu_printf, format_index, first_value)))
+#define CONSOLE_PRINTF_FORMAT(format_index, first_value) \
+    __attribute__((__format__(gnu_printf, format_index, first_value)))
 #elif defined(__GNUC__) || defined(__clang__)
-#define CONSOLE_PRINTF_FORMAT(format_index, first_value) __attribute__((__format__(__printf__, format_index, first_value)))
+#define CONSOLE_PRINTF_FORMAT(format_index, first_value) \
+    __attribute__((__format__(__printf__, format_index, first_value)))
 #else
 #define CONSOLE_PRINTF_FORMAT(format_index, first_value)
 #endif
@@ -95,7 +97,8 @@ void print_colored(const char* text, std::int32_t repeat, std::int32_t colour, c
 void print_colored(const char* text, const std::int32_t* repeat, const std::int32_t* colour, std::int32_t line_breaks);
 void print_colored(const char* text, const std::int32_t* repeat, std::int32_t colour, const std::int32_t* line_breaks);
 void print_colored(const char* text, std::int32_t repeat, const std::int32_t* colour, const std::int32_t* line_breaks);
-void print_colored(const char* text, const std::int32_t* repeat, const std::int32_t* colour, const std::int32_t* line_breaks);
+void print_colored(const char* text, const std::int32_t* repeat, const std::int32_t* colour,
+                   const std::int32_t* line_breaks);
 
 // ---- Cursor and window ---------------------------------------------------
 //
@@ -136,8 +139,8 @@ void insert_line();
 // Moves the block left..right, top..bottom (window coordinates) so that its
 // top-left cell lands on (to_x, to_y); what it leaves behind becomes blank.
 // Not limited to the window, only to the screen buffer. Returns 0.
-std::int32_t move_text(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                       std::int32_t to_x, std::int32_t to_y);
+std::int32_t move_text(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t to_x,
+                       std::int32_t to_y);
 
 // ---- Text output in the window ---------------------------------------------
 //

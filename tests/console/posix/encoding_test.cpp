@@ -148,7 +148,7 @@ struct OutputCase {
 void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.codeset; }
 
 const OutputCase output_cases[] = {
-    {"ISO-8859-1", "5\x80 \xc9", "5? \xc9"},          // no euro in Latin-1
+    {"ISO-8859-1", "5\x80 \xc9", "5? \xc9"},  // no euro in Latin-1
     {"ISO-8859-1", "\x8a\x9f\xff", "??\xff"},
     {"ISO-8859-15", "5\x80 \xa4 \x9c", "5\xa4 ? \xbd"},  // euro and oe moved, currency sign gone
     {"CP1252", "\x80\x8a\x9f\xc7\xff\x01", "\x80\x8a\x9f\xc7\xff\x01"},
@@ -200,15 +200,28 @@ void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name << " (" << 
 
 const InputCase input_cases[] = {
     {"ascii", "UTF-8", {"plain text\r\n"}, "plain text\r\n"},
-    {"lone continuation byte", "UTF-8", {"a\x80" "b"}, "a\x80" "b"},
+    {"lone continuation byte",
+     "UTF-8",
+     {"a\x80"
+      "b"},
+     "a\x80"
+     "b"},
     {"overlong two bytes", "UTF-8", {"\xc0\xaf"}, "\xc0\xaf"},
     {"overlong three bytes", "UTF-8", {"\xe0\x80\xaf"}, "\xe0\x80\xaf"},
     {"surrogate", "UTF-8", {"\xed\xa0\x80"}, "\xed\xa0\x80"},
     {"truncated then completed", "UTF-8", {"x\xc3", "\x87y"}, "x\xc7y"},
     {"euro over three reads", "UTF-8", {"\xe2", "\x82", "\xac"}, "\x80"},
-    {"truncated then broken", "UTF-8", {"\xc3", "A"}, "\xc3" "A"},
+    {"truncated then broken",
+     "UTF-8",
+     {"\xc3", "A"},
+     "\xc3"
+     "A"},
     {"truncated at the end", "UTF-8", {"ab\xe2\x82"}, "ab", true},
-    {"chinese character", "UTF-8", {"a\xe4\xb8\xad" "b"}, "a?b"},
+    {"chinese character",
+     "UTF-8",
+     {"a\xe4\xb8\xad"
+      "b"},
+     "a?b"},
     {"outside the basic plane", "UTF-8", {"\xf0\x9f\x98\x80"}, "?"},
     {"c1 control", "UTF-8", {"\xc2\x81"}, "?"},
     {"latin1", "ISO-8859-1", {"\xc9\x80\xff"}, "\xc9?\xff"},

@@ -105,12 +105,19 @@ TEST(EscapeFilter, TellsEachKeyWithoutACharacterWhereItCame) {
         {"ab\x1b[D", {{2, virtual_key_left}}, "ab"},
         {"\x1b[C\x1bOD\x1b[1;5D", {{0, virtual_key_right}, {0, virtual_key_left}, {0, virtual_key_left}}, ""},
         {"\x1b[H\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
-         {{0, virtual_key_home}, {0, virtual_key_end}, {0, virtual_key_home}, {0, virtual_key_end}, {0, virtual_key_home},
+         {{0, virtual_key_home},
+          {0, virtual_key_end},
+          {0, virtual_key_home},
+          {0, virtual_key_end},
+          {0, virtual_key_home},
           {0, virtual_key_end}},
          ""},
         {"x\x1b[3~y", {{1, virtual_key_delete}}, "xy"},
         {"\x1b[A\x1bOB\x1b[2~\x1b[5;2~\x1b[6~",
-         {{0, virtual_key_up}, {0, virtual_key_down}, {0, virtual_key_insert}, {0, virtual_key_page_up},
+         {{0, virtual_key_up},
+          {0, virtual_key_down},
+          {0, virtual_key_insert},
+          {0, virtual_key_page_up},
           {0, virtual_key_page_down}},
          ""},
         {"\x1bOP\x1b[1;2S\x1b[15~\x1b[24;5~\x1b[34~\x1b[[A\x1b[[E",
@@ -148,7 +155,9 @@ TEST(EscapeFilter, ExpiredLoneEscapeIsTheEscapeKey) {
     EXPECT_FALSE(filter.holding());
 
     filter.feed("b", out);
-    EXPECT_EQ(out, "a\x1b" "b");
+    EXPECT_EQ(out,
+              "a\x1b"
+              "b");
 }
 
 TEST(EscapeFilter, ExpiredIncompleteSequenceIsDropped) {

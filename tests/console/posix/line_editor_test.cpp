@@ -32,7 +32,10 @@ TEST(LineEditor, EachKeyEditsAsATerminalUserExpects) {
         {"delete at the end does nothing", in_turn({typed("ab"), {delete_key}}), "ab", 2},
         {"kill erases up to the cursor", in_turn({typed("abcd"), {left_key}, typed("\x15")}), "d", 0},
         {"word erase takes blanks then a word", typed("one two  \x17"), "one ", 4},
-        {"escape clears the line", typed("secret\x1b" "ok"), "ok", 2},
+        {"escape clears the line",
+         typed("secret\x1b"
+               "ok"),
+         "ok", 2},
         {"control characters are stored", typed("a\x01\x1f"), "a\x01\x1f", 3},
         {"a nul is refused", typed(std::string("a\0b", 3)), "ab", 2},
         {"end-of-file with text does nothing", typed("ab\x04"), "ab", 2},

@@ -16,8 +16,8 @@ constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
 
 // A buffer whose characters are the given rows, all in attribute 15.
 ScreenBuffer buffer_of(const std::vector<std::string>& rows) {
-    ScreenBuffer buffer = make_screen_buffer(static_cast<std::int32_t>(rows.front().size()),
-                                             static_cast<std::int32_t>(rows.size()));
+    ScreenBuffer buffer =
+        make_screen_buffer(static_cast<std::int32_t>(rows.front().size()), static_cast<std::int32_t>(rows.size()));
     for (std::int32_t row = 0; row < buffer.height; ++row) {
         for (std::int32_t column = 0; column < buffer.width; ++column) {
             buffer.cells[static_cast<std::size_t>(row * buffer.width + column)].character =
@@ -47,9 +47,7 @@ std::vector<std::uint16_t> attributes_of_row(const ScreenBuffer& buffer, std::in
     return attributes;
 }
 
-void write(ScreenBuffer& buffer, const std::string& text) {
-    write_text(buffer, text.data(), text.size());
-}
+void write(ScreenBuffer& buffer, const std::string& text) { write_text(buffer, text.data(), text.size()); }
 
 void expect_cursor(const ScreenBuffer& buffer, Coord expected, bool wrap_pending) {
     EXPECT_EQ(buffer.cursor.column, expected.column);
@@ -111,8 +109,8 @@ TEST(ScreenBufferCellAt, OutsideTheBufferReadsABlank) {
     ScreenBuffer buffer = make_screen_buffer(4, 3);
     fill_characters(buffer, 'x', 12, {0, 0});
     fill_attributes(buffer, 0x4F, 12, {0, 0});
-    for (const Coord outside : {Coord{-1, 0}, Coord{0, -1}, Coord{4, 0}, Coord{0, 3}, Coord{least, least},
-                                Coord{most, most}}) {
+    for (const Coord outside :
+         {Coord{-1, 0}, Coord{0, -1}, Coord{4, 0}, Coord{0, 3}, Coord{least, least}, Coord{most, most}}) {
         EXPECT_EQ(cell_at(buffer, outside), (Cell{32, 15})) << outside.column << ',' << outside.row;
     }
     EXPECT_EQ(cell_at(buffer, {3, 2}), (Cell{'x', 0x4F}));
@@ -200,73 +198,115 @@ struct ScrollCase {
 TEST(ScreenBufferScroll, MovesTheBlockAndFillsWhatItLeaves) {
     const std::vector<ScrollCase> cases = {
         {"delete a line: rows below move up, last row becomes fill",
-         {0, 2, 4, 3}, std::nullopt, {0, 1},
-         {"abcde", "klmno", "pqrst", "#####"}, {{1, 3, 1}}},
+         {0, 2, 4, 3},
+         std::nullopt,
+         {0, 1},
+         {"abcde", "klmno", "pqrst", "#####"},
+         {{1, 3, 1}}},
         {"insert a line: the clip keeps the row below the window",
-         {0, 1, 4, 3}, Rect{0, 0, 4, 2}, {0, 2},
-         {"abcde", "#####", "fghij", "pqrst"}, {{1, 2, -1}}},
+         {0, 1, 4, 3},
+         Rect{0, 0, 4, 2},
+         {0, 2},
+         {"abcde", "#####", "fghij", "pqrst"},
+         {{1, 2, -1}}},
         {"whole buffer up by two",
-         {0, 0, 4, 3}, std::nullopt, {0, -2},
-         {"klmno", "pqrst", "#####", "#####"}, {{0, 3, 2}}},
+         {0, 0, 4, 3},
+         std::nullopt,
+         {0, -2},
+         {"klmno", "pqrst", "#####", "#####"},
+         {{0, 3, 2}}},
         {"clip wider than the buffer counts as the buffer",
-         {0, 0, 4, 2}, Rect{-9, -9, 99, 99}, {0, 1},
-         {"#####", "abcde", "fghij", "klmno"}, {{0, 3, -1}}},
+         {0, 0, 4, 2},
+         Rect{-9, -9, 99, 99},
+         {0, 1},
+         {"#####", "abcde", "fghij", "klmno"},
+         {{0, 3, -1}}},
         {"rows sent off the buffer: every row is new",
-         {0, 0, 4, 0}, std::nullopt, {0, 10},
-         {"#####", "fghij", "klmno", "pqrst"}, {{0, 3, -4}}},
-        {"block right with overlap",
-         {0, 0, 2, 1}, std::nullopt, {1, 0},
-         {"#abce", "#fghj", "klmno", "pqrst"}, {}},
-        {"block left with overlap",
-         {2, 0, 4, 1}, std::nullopt, {1, 0},
-         {"acde#", "fhij#", "klmno", "pqrst"}, {}},
+         {0, 0, 4, 0},
+         std::nullopt,
+         {0, 10},
+         {"#####", "fghij", "klmno", "pqrst"},
+         {{0, 3, -4}}},
+        {"block right with overlap", {0, 0, 2, 1}, std::nullopt, {1, 0}, {"#abce", "#fghj", "klmno", "pqrst"}, {}},
+        {"block left with overlap", {2, 0, 4, 1}, std::nullopt, {1, 0}, {"acde#", "fhij#", "klmno", "pqrst"}, {}},
         {"diagonal down and right with overlap",
-         {0, 0, 2, 2}, std::nullopt, {1, 1},
-         {"###de", "#abcj", "#fgho", "pklmt"}, {}},
+         {0, 0, 2, 2},
+         std::nullopt,
+         {1, 1},
+         {"###de", "#abcj", "#fgho", "pklmt"},
+         {}},
         {"diagonal up and left with overlap",
-         {1, 1, 3, 3}, std::nullopt, {0, 0},
-         {"ghide", "lmn#j", "qrs#o", "p###t"}, {}},
+         {1, 1, 3, 3},
+         std::nullopt,
+         {0, 0},
+         {"ghide", "lmn#j", "qrs#o", "p###t"},
+         {}},
         {"clip limits both the copy and the fill",
-         {0, 0, 2, 1}, Rect{0, 0, 2, 3}, {2, 0},
-         {"##ade", "##fij", "klmno", "pqrst"}, {}},
+         {0, 0, 2, 1},
+         Rect{0, 0, 2, 3},
+         {2, 0},
+         {"##ade", "##fij", "klmno", "pqrst"},
+         {}},
         {"source above and left of the buffer is cut, destination follows",
-         {-2, -1, 1, 1}, std::nullopt, {0, 1},
-         {"##cde", "##hij", "klabo", "pqfgt"}, {}},
+         {-2, -1, 1, 1},
+         std::nullopt,
+         {0, 1},
+         {"##cde", "##hij", "klabo", "pqfgt"},
+         {}},
         {"source past the right and bottom is cut",
-         {3, 2, most, most}, std::nullopt, {0, 0},
-         {"nocde", "sthij", "klm##", "pqr##"}, {}},
+         {3, 2, most, most},
+         std::nullopt,
+         {0, 0},
+         {"nocde", "sthij", "klm##", "pqr##"},
+         {}},
         {"block moved wholly outside leaves only fill",
-         {1, 1, 2, 2}, std::nullopt, {least, 1},
-         {"abcde", "f##ij", "k##no", "pqrst"}, {}},
+         {1, 1, 2, 2},
+         std::nullopt,
+         {least, 1},
+         {"abcde", "f##ij", "k##no", "pqrst"},
+         {}},
         {"whole-width source to another column: no line shift",
-         {0, 1, 4, 2}, std::nullopt, {1, 2},
-         {"abcde", "#####", "#fghi", "pklmn"}, {}},
+         {0, 1, 4, 2},
+         std::nullopt,
+         {1, 2},
+         {"abcde", "#####", "#fghi", "pklmn"},
+         {}},
         {"rows of part of the width: no line shift",
-         {0, 1, 3, 3}, std::nullopt, {0, 0},
-         {"fghie", "klmnj", "pqrso", "####t"}, {}},
+         {0, 1, 3, 3},
+         std::nullopt,
+         {0, 0},
+         {"fghie", "klmnj", "pqrso", "####t"},
+         {}},
         {"whole-width move in a narrower clip: no line shift",
-         {0, 1, 4, 3}, Rect{0, 0, 3, 3}, {0, 0},
-         {"fghie", "klmnj", "pqrso", "####t"}, {}},
-        {"move onto itself",
-         {0, 0, 4, 3}, std::nullopt, {0, 0}, letters, {}},
-        {"empty source: left after right",
-         {3, 0, 2, 3}, std::nullopt, {0, 0}, letters, {}},
-        {"empty source: top after bottom",
-         {0, 3, 4, 2}, std::nullopt, {0, 0}, letters, {}},
-        {"source wholly outside the buffer",
-         {5, 0, 9, 3}, std::nullopt, {0, 0}, letters, {}},
-        {"clip wholly outside the buffer",
-         {0, 0, 4, 3}, Rect{6, 0, 9, 3}, {0, 1}, letters, {}},
-        {"empty clip",
-         {0, 0, 4, 3}, Rect{2, 2, 1, 1}, {0, 1}, letters, {}},
+         {0, 1, 4, 3},
+         Rect{0, 0, 3, 3},
+         {0, 0},
+         {"fghie", "klmnj", "pqrso", "####t"},
+         {}},
+        {"move onto itself", {0, 0, 4, 3}, std::nullopt, {0, 0}, letters, {}},
+        {"empty source: left after right", {3, 0, 2, 3}, std::nullopt, {0, 0}, letters, {}},
+        {"empty source: top after bottom", {0, 3, 4, 2}, std::nullopt, {0, 0}, letters, {}},
+        {"source wholly outside the buffer", {5, 0, 9, 3}, std::nullopt, {0, 0}, letters, {}},
+        {"clip wholly outside the buffer", {0, 0, 4, 3}, Rect{6, 0, 9, 3}, {0, 1}, letters, {}},
+        {"empty clip", {0, 0, 4, 3}, Rect{2, 2, 1, 1}, {0, 1}, letters, {}},
         {"extreme source and destination at the lowest corner",
-         {least, least, most, most}, std::nullopt, {least, least}, letters, {}},
+         {least, least, most, most},
+         std::nullopt,
+         {least, least},
+         letters,
+         {}},
         {"extreme source and destination at the highest corner",
-         {least, least, most, most}, std::nullopt, {most, most},
-         {"#####", "#####", "#####", "#####"}, {}},
+         {least, least, most, most},
+         std::nullopt,
+         {most, most},
+         {"#####", "#####", "#####", "#####"},
+         {}},
         {"extreme clip",
-         {0, 0, 4, 3}, Rect{least, least, most, most}, {0, most},
-         {"#####", "#####", "#####", "#####"}, {{0, 3, -4}}},
+         {0, 0, 4, 3},
+         Rect{least, least, most, most},
+         {0, most},
+         {"#####", "#####", "#####", "#####"},
+         {{0, 3, -4}}},
     };
     for (const ScrollCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -480,8 +520,7 @@ TEST(ScreenBufferWriteText, NeverWritesOutsideTheCells) {
 std::vector<Cell> numbered_cells(std::size_t count, std::uint16_t first_attribute) {
     std::vector<Cell> cells;
     for (std::size_t i = 0; i < count; ++i) {
-        cells.push_back(
-            {static_cast<std::uint8_t>('A' + i % 26), static_cast<std::uint16_t>(first_attribute + i)});
+        cells.push_back({static_cast<std::uint8_t>('A' + i % 26), static_cast<std::uint16_t>(first_attribute + i)});
     }
     return cells;
 }
@@ -556,10 +595,10 @@ TEST(ScreenBufferCells, RectanglesPartlyOutsideTheBuffer) {
 
 TEST(ScreenBufferCells, EmptyOrUnaddressableRectanglesTouchNothing) {
     const std::vector<Rect> refused = {
-        {2, 0, 1, 1},               // left after right
-        {0, 2, 1, 1},               // top after bottom
-        {most, 0, least, 0},        // reversed to the extreme
-        {least, least, most, most}, // more cells than memory holds
+        {2, 0, 1, 1},                // left after right
+        {0, 2, 1, 1},                // top after bottom
+        {most, 0, least, 0},         // reversed to the extreme
+        {least, least, most, most},  // more cells than memory holds
     };
     for (const Rect& area : refused) {
         SCOPED_TRACE(testing::Message() << area.left << ',' << area.top << ',' << area.right << ',' << area.bottom);
@@ -600,11 +639,31 @@ struct ChangeCase {
 
 TEST(ScreenBufferChangedRows, EachChangeMarksTheRowsItTouches) {
     const std::vector<ChangeCase> cases = {
-        {"moving the cursor", [](ScreenBuffer& b) { set_cursor(b, {3, 4}); }, no_rows},
-        {"characters across a row end", [](ScreenBuffer& b) { fill_characters(b, 'x', 15, {5, 1}); }, {1, 2}},
-        {"attributes in one row", [](ScreenBuffer& b) { fill_attributes(b, 0x1E, 3, {0, 4}); }, {4, 4}},
-        {"a fill cut at the end", [](ScreenBuffer& b) { fill_characters(b, 'x', 100, {0, 5}); }, {5, 5}},
-        {"a fill outside", [](ScreenBuffer& b) { fill_characters(b, 'x', 5, {0, 6}); }, no_rows},
+        {"moving the cursor",
+         [](ScreenBuffer& b) {
+             set_cursor(b, {3, 4});
+         },
+         no_rows},
+        {"characters across a row end",
+         [](ScreenBuffer& b) {
+             fill_characters(b, 'x', 15, {5, 1});
+         },
+         {1, 2}},
+        {"attributes in one row",
+         [](ScreenBuffer& b) {
+             fill_attributes(b, 0x1E, 3, {0, 4});
+         },
+         {4, 4}},
+        {"a fill cut at the end",
+         [](ScreenBuffer& b) {
+             fill_characters(b, 'x', 100, {0, 5});
+         },
+         {5, 5}},
+        {"a fill outside",
+         [](ScreenBuffer& b) {
+             fill_characters(b, 'x', 5, {0, 6});
+         },
+         no_rows},
         {"text in a row",
          [](ScreenBuffer& b) {
              set_cursor(b, {2, 3});
@@ -643,10 +702,14 @@ TEST(ScreenBufferChangedRows, EachChangeMarksTheRowsItTouches) {
          },
          no_rows},
         {"a part of rows moved: the rows copied to and the rows filled",
-         [](ScreenBuffer& b) { scroll(b, {0, 1, 4, 2}, nullptr, {2, 3}, Cell{}); },
+         [](ScreenBuffer& b) {
+             scroll(b, {0, 1, 4, 2}, nullptr, {2, 3}, Cell{});
+         },
          {1, 4}},
         {"whole rows moved up: only the row brought in",
-         [](ScreenBuffer& b) { scroll(b, {0, 1, 9, 4}, nullptr, {0, 0}, Cell{}); },
+         [](ScreenBuffer& b) {
+             scroll(b, {0, 1, 9, 4}, nullptr, {0, 0}, Cell{});
+         },
          {4, 4}},
         {"whole rows moved down within a clip: only the rows brought in",
          [](ScreenBuffer& b) {

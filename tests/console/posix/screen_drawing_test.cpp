@@ -151,11 +151,11 @@ TEST(DrawScreen, WritesOnlyChangedCellsOnAFreshScreen) {
          "\x1b[9Ha\n\x1b[69C"},
         {"far left along the row by CHA", {{{78, 3}, "a"}}, {4, 3}, "\x1b[4;79Ha\x1b[5G"},
         {"left along the row", {{{6, 3}, "a"}}, {2, 3}, "\x1b[4;7Ha\x1b[5D"},
-        {"the last cell of the screen never scrolls",
-         {{{78, 24}, "yz"}},
-         {79, 24},
-         "\x1b[25;79Hyz"},
-        {"the cursor goes where the model has it, CUP to a row's start", {{{4, 2}, "x"}}, {0, 10}, "\x1b[3;5Hx\x1b[11H"},
+        {"the last cell of the screen never scrolls", {{{78, 24}, "yz"}}, {79, 24}, "\x1b[25;79Hyz"},
+        {"the cursor goes where the model has it, CUP to a row's start",
+         {{{4, 2}, "x"}},
+         {0, 10},
+         "\x1b[3;5Hx\x1b[11H"},
         {"CUP where it is the shortest", {{{4, 2}, "x"}}, {40, 20}, "\x1b[3;5Hx\x1b[21;41H"},
         {"nothing changed, the cursor moves", {}, {3, 3}, "\x1b[4;4H"},
         {"nothing changed, the cursor stays", {}, {0, 0}, ""},
@@ -268,8 +268,7 @@ struct Shifted {
     TerminalScreen shown;
 };
 
-Shifted numbered_rows(std::int32_t model_width, std::int32_t model_height, std::int32_t columns,
-                      std::int32_t rows) {
+Shifted numbered_rows(std::int32_t model_width, std::int32_t model_height, std::int32_t columns, std::int32_t rows) {
     Shifted s{make_screen_buffer(model_width, model_height), started(columns, rows)};
     for (std::int32_t row = 0; row < model_height; ++row) write_at(s.model, {0, row}, "row " + std::to_string(row));
     draw(s.model, s.shown);
@@ -292,22 +291,42 @@ struct ShiftCase {
 
 TEST(DrawScreen, ReplaysWholeWidthShiftsWithTheTerminalsScrolling) {
     const std::vector<ShiftCase> cases = {
-        {"the whole window up one, the cursor staying", 80, 25, 80, 25, {0, 24, 1}, {{{0, 24}, "new"}},
-         "\x1b[S\rnew"},
-        {"the whole window down three", 80, 25, 80, 25, {0, 24, -3}, {{{0, 0}, "new"}},
-         "\x1b[3T\x1b[Hnew"},
-        {"a middle region down two: the region set, shorter than DL and IL, homes the cursor", 80, 25, 80, 25, {5, 9, -2},
-         {{{0, 5}, "new"}}, "\x1b[6;10r\x1b[2T\x1b[r\x1b[6Hnew"},
-        {"a model taller than the terminal scrolls the rows shown", 80, 30, 80, 25, {0, 29, 1}, {},
-         "\x1b[S\rrow 25"},
-        {"a region across the terminal's bottom is cut to it: a row deleted at its top", 80, 30, 80, 25,
-         {20, 29, 1}, {}, "\x1b[21H\x1b[M\x1b[4Brow 25"},
-        {"a region to the bottom down one: a row inserted at its top", 80, 25, 80, 25, {20, 24, -1},
-         {{{0, 20}, "new"}}, "\x1b[21H\x1b[Lnew"},
+        {"the whole window up one, the cursor staying", 80, 25, 80, 25, {0, 24, 1}, {{{0, 24}, "new"}}, "\x1b[S\rnew"},
+        {"the whole window down three", 80, 25, 80, 25, {0, 24, -3}, {{{0, 0}, "new"}}, "\x1b[3T\x1b[Hnew"},
+        {"a middle region down two: the region set, shorter than DL and IL, homes the cursor",
+         80,
+         25,
+         80,
+         25,
+         {5, 9, -2},
+         {{{0, 5}, "new"}},
+         "\x1b[6;10r\x1b[2T\x1b[r\x1b[6Hnew"},
+        {"a model taller than the terminal scrolls the rows shown", 80, 30, 80, 25, {0, 29, 1}, {}, "\x1b[S\rrow 25"},
+        {"a region across the terminal's bottom is cut to it: a row deleted at its top",
+         80,
+         30,
+         80,
+         25,
+         {20, 29, 1},
+         {},
+         "\x1b[21H\x1b[M\x1b[4Brow 25"},
+        {"a region to the bottom down one: a row inserted at its top",
+         80,
+         25,
+         80,
+         25,
+         {20, 24, -1},
+         {{{0, 20}, "new"}},
+         "\x1b[21H\x1b[Lnew"},
         {"a region below the terminal is left alone", 80, 30, 80, 25, {26, 29, 1}, {}, ""},
-        {"a region moved out whole is redrawn", 80, 25, 80, 25, {20, 21, 2}, {},
-         "\x1b[21H\x1b[K\n\x1b[K\x1b[25;7H"},
-        {"a model wider than the terminal is redrawn", 100, 25, 80, 25, {22, 24, 1}, {},
+        {"a region moved out whole is redrawn", 80, 25, 80, 25, {20, 21, 2}, {}, "\x1b[21H\x1b[K\n\x1b[K\x1b[25;7H"},
+        {"a model wider than the terminal is redrawn",
+         100,
+         25,
+         80,
+         25,
+         {22, 24, 1},
+         {},
          "\x1b[23;6H3\n\x1b[D4\r\n\x1b[J\x1b[6C"},
     };
     for (const ShiftCase& c : cases) {
@@ -569,9 +588,7 @@ void random_change(ScreenBuffer& model, std::mt19937& random) {
     case 1:
         fill_characters(model, static_cast<std::uint8_t>(pick(0, 255)), pick(0, 300), {any_column(), any_row()});
         break;
-    case 2:
-        fill_attributes(model, any_attribute(), pick(0, 300), {any_column(), any_row()});
-        break;
+    case 2: fill_attributes(model, any_attribute(), pick(0, 300), {any_column(), any_row()}); break;
     case 3: {  // whole rows, replayed where the terminal can
         std::int32_t top = pick(0, model.height - 1);
         Rect region{0, top, model.width - 1, pick(top, model.height - 1)};
@@ -593,9 +610,7 @@ void random_change(ScreenBuffer& model, std::mt19937& random) {
         write_cells(model, area, cells.data());
         break;
     }
-    default:
-        set_cursor(model, {any_column(), any_row()});
-        break;
+    default: set_cursor(model, {any_column(), any_row()}); break;
     }
 }
 
@@ -603,10 +618,10 @@ TEST(DrawScreen, AfterAnyChangesTheTerminalShowsTheModel) {
     struct Size {
         std::int32_t model_width, model_height, columns, rows;
     };
-    for (const Size& size : {Size{80, 25, 80, 25}, Size{80, 30, 80, 25}, Size{100, 25, 80, 25},
-                             Size{40, 12, 80, 25}, Size{20, 6, 20, 6}}) {
-        SCOPED_TRACE(testing::Message() << size.model_width << 'x' << size.model_height << " on " << size.columns
-                                        << 'x' << size.rows);
+    for (const Size& size : {Size{80, 25, 80, 25}, Size{80, 30, 80, 25}, Size{100, 25, 80, 25}, Size{40, 12, 80, 25},
+                             Size{20, 6, 20, 6}}) {
+        SCOPED_TRACE(testing::Message() << size.model_width << 'x' << size.model_height << " on " << size.columns << 'x'
+                                        << size.rows);
         std::mt19937 random(static_cast<std::mt19937::result_type>(size.model_width * 100 + size.rows));
         ScreenBuffer model = make_screen_buffer(size.model_width, size.model_height);
         TerminalScreen shown = started(size.columns, size.rows);

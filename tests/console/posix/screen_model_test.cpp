@@ -21,11 +21,8 @@ TEST(ScreenModel, CoversTheClassicConsoleAndTheTerminalUpToTheBound) {
         Size model;
     };
     const Case cases[] = {
-        {{40, 10}, {80, 25}},
-        {{100, 30}, {100, 30}},
-        {{1024, 1024}, {1024, 1024}},
-        {{2000, 20}, {1024, 25}},
-        {{65535, 65535}, {1024, 1024}},
+        {{40, 10}, {80, 25}},     {{100, 30}, {100, 30}},         {{1024, 1024}, {1024, 1024}},
+        {{2000, 20}, {1024, 25}}, {{65535, 65535}, {1024, 1024}},
     };
     for (const Case& c : cases) {
         test_support::MemoryConsole console;

@@ -24,15 +24,20 @@ TEST(TerminalSequences, EachBuilderSendsExactlyItsBytes) {
          "\x1b[0m"},
         {"foreground and background",
          [&](std::string& out) { append_colour_sequence(out, default_colours, red_on_blue); }, "\x1b[91;44m"},
-        {"foreground alone", [&](std::string& out) { append_colour_sequence(out, red_on_blue, {32, 44}); },
+        {"foreground alone",
+         [&](std::string& out) {
+             append_colour_sequence(out, red_on_blue, {32, 44});
+         },
          "\x1b[32m"},
-        {"background alone", [&](std::string& out) { append_colour_sequence(out, red_on_blue, {91, 49}); },
+        {"background alone",
+         [&](std::string& out) {
+             append_colour_sequence(out, red_on_blue, {91, 49});
+         },
          "\x1b[49m"},
         {"no change", [&](std::string& out) { append_colour_change(out, red_on_blue, red_on_blue); }, ""},
         {"hidden cursor", [](std::string& out) { append_cursor_shape(out, false, true); }, "\x1b[?25l"},
         {"block cursor", [](std::string& out) { append_cursor_shape(out, true, true); }, "\x1b[?25h\x1b[2 q"},
-        {"underline cursor", [](std::string& out) { append_cursor_shape(out, true, false); },
-         "\x1b[?25h\x1b[4 q"},
+        {"underline cursor", [](std::string& out) { append_cursor_shape(out, true, false); }, "\x1b[?25h\x1b[4 q"},
         {"default cursor", [](std::string& out) { append_default_cursor(out); }, "\x1b[?25h\x1b[0 q"},
         {"home", [](std::string& out) { append_cursor_position(out, 0, 0); }, "\x1b[H"},
         {"start of a row", [](std::string& out) { append_cursor_position(out, 11, 0); }, "\x1b[12H"},

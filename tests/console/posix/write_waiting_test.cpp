@@ -28,8 +28,10 @@ TEST(WriteWaiting, WaitsOnAFullNonBlockingPipeAndDeliversEveryByteInOrder) {
         char chunk[1000];  // smaller than the pipe, so the writer is held back often
         for (;;) {
             ssize_t got = read(from, chunk, sizeof chunk);
-            if (got > 0) received.append(chunk, static_cast<std::size_t>(got));
-            else if (got == 0 || errno != EINTR) return;
+            if (got > 0)
+                received.append(chunk, static_cast<std::size_t>(got));
+            else if (got == 0 || errno != EINTR)
+                return;
         }
     });
     EXPECT_TRUE(console::posix::write_waiting(ends[1], sent));

@@ -6,6 +6,17 @@
 // what is here, so they are written once for both.
 #pragma once
 
+#include "console/console_records.hpp"
+
+namespace console::platform {
+using records::Cell;
+using records::Coord;
+using records::echo_input;
+using records::line_input;
+using records::processed_input;
+using records::Rect;
+}  // namespace console::platform
+
 #if defined(_WIN32)
 
 #include "console/windows/console_calls.hpp"
@@ -13,16 +24,9 @@
 namespace console::platform {
 
 using Console = windows::ConsoleCalls;
-using windows::Cell;
-using windows::Coord;
 using windows::HeldDrawing;
 using windows::KeyRecord;
-using windows::Rect;
 using windows::wipe;
-
-using windows::echo_input;
-using windows::line_input;
-using windows::processed_input;
 
 // The console of this process.
 inline Console& console() { return windows::console_calls(); }
@@ -37,16 +41,9 @@ inline Console& console() { return windows::console_calls(); }
 namespace console::platform {
 
 using Console = posix::StandIn;
-using posix::Cell;
-using posix::Coord;
 using posix::HeldDrawing;
 using posix::KeyRecord;
-using posix::Rect;
 using posix::wipe;
-
-using posix::echo_input;
-using posix::line_input;
-using posix::processed_input;
 
 // The console of this process (or the one a test put in its place).
 inline Console& console() { return posix::stand_in(); }

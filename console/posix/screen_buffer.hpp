@@ -6,6 +6,8 @@
 // through these functions. Texts are bytes of code page 1252.
 #pragma once
 
+#include "console/console_records.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -13,27 +15,9 @@
 
 namespace console::posix {
 
-// One character cell: a code page 1252 byte and its attribute (foreground in
-// bits 0-3, background in bits 4-7, further flags in bits 8-15).
-struct Cell {
-    std::uint8_t character = ' ';
-    std::uint16_t attribute = 15;
-    friend bool operator==(const Cell&, const Cell&) = default;
-};
-
-// A cell of the buffer, counted from 0.
-struct Coord {
-    std::int32_t column = 0;
-    std::int32_t row = 0;
-};
-
-// A rectangle of cells, edges inclusive, counted from 0.
-struct Rect {
-    std::int32_t left;
-    std::int32_t top;
-    std::int32_t right;
-    std::int32_t bottom;
-};
+using records::Cell;
+using records::Coord;
+using records::Rect;
 
 // Whole rows top..bottom of the buffer moved by `count` rows (positive: up,
 // negative: down); rows moved in from outside the region are new. The drawing

@@ -26,9 +26,9 @@ namespace console::posix {
 
 // Input mode flags, as a console counts them. Mode 0 hands over each key at
 // once, unechoed, with Ctrl+C as an ordinary character.
-inline constexpr std::uint32_t processed_input = 0x1;  // Ctrl+C interrupts
-inline constexpr std::uint32_t line_input = 0x2;       // whole lines, with editing
-inline constexpr std::uint32_t echo_input = 0x4;       // typed text shows
+using records::echo_input;
+using records::line_input;
+using records::processed_input;
 inline constexpr std::uint32_t default_input_mode = processed_input | line_input | echo_input;
 
 // The screen model never grows past this many columns or rows, whatever

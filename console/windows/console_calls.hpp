@@ -8,36 +8,22 @@
 // never reach the library's operations.
 #pragma once
 
+#include "console/console_records.hpp"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace console::windows {
 
-// The console's own input mode flags (ENABLE_PROCESSED_INPUT,
-// ENABLE_LINE_INPUT, ENABLE_ECHO_INPUT).
-inline constexpr std::uint32_t processed_input = 0x1;
-inline constexpr std::uint32_t line_input = 0x2;
-inline constexpr std::uint32_t echo_input = 0x4;
+using records::Cell;
+using records::Coord;
+using records::echo_input;
+using records::line_input;
+using records::processed_input;
+using records::Rect;
 
-// The records the library's operations pass, with the fields the POSIX
-// stand-in's have, so that the operations read the same on both.
-struct Cell {
-    std::uint8_t character = ' ';
-    std::uint16_t attribute = 15;
-};
-
-struct Coord {
-    std::int32_t column = 0;
-    std::int32_t row = 0;
-};
-
-struct Rect {
-    std::int32_t left;
-    std::int32_t top;
-    std::int32_t right;
-    std::int32_t bottom;
-};
-
+// A key event, with the fields the POSIX stand-in's has, so that the
+// operations read the same on both.
 struct KeyRecord {
     bool key_down = true;
     std::uint16_t repeat_count = 1;

@@ -1,0 +1,39 @@
+// The records and flags the console calls pass, the same on every
+// platform, so that the library's operations read alike over either
+// implementation.
+#pragma once
+
+#include <cstdint>
+
+namespace console::records {
+
+// One character cell: a code page 1252 byte and its attribute (foreground in
+// bits 0-3, background in bits 4-7, further flags in bits 8-15).
+struct Cell {
+    std::uint8_t character = ' ';
+    std::uint16_t attribute = 15;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// A cell of the buffer, counted from 0.
+struct Coord {
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+};
+
+// A rectangle of cells, edges inclusive, counted from 0.
+struct Rect {
+    std::int32_t left;
+    std::int32_t top;
+    std::int32_t right;
+    std::int32_t bottom;
+};
+
+// Input mode flags, as a console counts them (ENABLE_PROCESSED_INPUT,
+// ENABLE_LINE_INPUT, ENABLE_ECHO_INPUT). Mode 0 hands over each key at
+// once, unechoed, with Ctrl+C as an ordinary character.
+inline constexpr std::uint32_t processed_input = 0x1;  // Ctrl+C interrupts
+inline constexpr std::uint32_t line_input = 0x2;       // whole lines, with editing
+inline constexpr std::uint32_t echo_input = 0x4;       // typed text shows
+
+}  // namespace console::records

@@ -4,6 +4,8 @@
 // results file. The exit status is the number of failed checks.
 #include "console/console.hpp"
 
+#include "tests/windows/classic_console.hpp"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -22,18 +24,10 @@ void check(bool passed, const char* what, const std::string& detail = "") {
     if (!passed) ++failures;
 }
 
-HANDLE output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+using classic_console::make_classic_size;
+using classic_console::output;
 
 HANDLE input() { return GetStdHandle(STD_INPUT_HANDLE); }
-
-// An 80 x 25 buffer and window, as the library's window assumes at start.
-bool make_classic_size() {
-    SMALL_RECT tiny{0, 0, 0, 0};
-    SetConsoleWindowInfo(output(), TRUE, &tiny);
-    if (!SetConsoleScreenBufferSize(output(), COORD{80, 25})) return false;
-    SMALL_RECT whole{0, 0, 79, 24};
-    return SetConsoleWindowInfo(output(), TRUE, &whole) != 0;
-}
 
 CHAR_INFO cell(int column, int row) {
     CHAR_INFO one{};

@@ -6,6 +6,7 @@
 // Usage: differential_test RESULTS [RANDOM_COUNT]
 #include "console/console.hpp"
 #include "tests/differential/programs.hpp"
+#include "tests/windows/classic_console.hpp"
 
 #include <windows.h>
 
@@ -14,15 +15,8 @@
 
 namespace {
 
-HANDLE output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
-
-bool make_classic_size() {
-    SMALL_RECT tiny{0, 0, 0, 0};
-    SetConsoleWindowInfo(output(), TRUE, &tiny);
-    if (!SetConsoleScreenBufferSize(output(), COORD{80, 25})) return false;
-    SMALL_RECT whole{0, 0, 79, 24};
-    return SetConsoleWindowInfo(output(), TRUE, &whole) != 0;
-}
+using classic_console::make_classic_size;
+using classic_console::output;
 
 void start_afresh() {
     DWORD written = 0;

@@ -1,5 +1,7 @@
 #include "console/posix/encoding.hpp"
 
+#include "tests/support/chunks.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -23,12 +25,7 @@ std::string decode(InputDecoding& decoding, const std::vector<std::string>& chun
     return out;
 }
 
-std::vector<std::string> byte_by_byte(const std::vector<std::string>& chunks) {
-    std::vector<std::string> bytes;
-    for (const std::string& chunk : chunks)
-        for (char c : chunk) bytes.emplace_back(1, c);
-    return bytes;
-}
+using test_support::byte_by_byte;
 
 std::string test_name(std::string name) {
     for (char& c : name)

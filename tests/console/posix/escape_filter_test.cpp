@@ -1,6 +1,8 @@
 #include "console/posix/escape_filter.hpp"
 #include "console/posix/virtual_keys.hpp"
 
+#include "tests/support/chunks.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -32,13 +34,7 @@ std::string feed_all(EscapeFilter& filter, const std::vector<std::string>& chunk
     return out;
 }
 
-// The same bytes, one read for each byte: a key may be split anywhere.
-std::vector<std::string> byte_by_byte(const std::vector<std::string>& chunks) {
-    std::vector<std::string> bytes;
-    for (const std::string& chunk : chunks)
-        for (char c : chunk) bytes.emplace_back(1, c);
-    return bytes;
-}
+using test_support::byte_by_byte;
 
 const FilterCase filter_cases[] = {
     {"plain text", {"hello"}, "hello"},

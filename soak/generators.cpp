@@ -26,13 +26,17 @@ bool in_program_texts(const std::string& secret) {
     return false;
 }
 
-const std::vector<std::string> escape_keys = {"\x1b[A",  "\x1b[B",    "\x1b[C",  "\x1b[D",   "\x1b[H",
-                                              "\x1b[F",  "\x1bOP",    "\x1bOQ",  "\x1b[15~", "\x1b[3~",
-                                              "\x1b[5~", "\x1b[1;5C", "\x1b[2~", "\x1b[1;2D"};
-// The same keys less those that move the cursor back into the line: typed
-// after a line's first character, the model keeps that character first.
+// Keys without a character. Those that move the cursor back into the line
+// are kept apart: typed after a line's first character, the others leave
+// that character first, as the model of the dialogue assumes.
 const std::vector<std::string> forward_keys = {"\x1b[A",   "\x1b[B",  "\x1b[C",  "\x1b[F",    "\x1bOP", "\x1bOQ",
                                                "\x1b[15~", "\x1b[3~", "\x1b[5~", "\x1b[1;5C", "\x1b[2~"};
+const std::vector<std::string> backward_keys = {"\x1b[D", "\x1b[H", "\x1b[1;2D"};
+const std::vector<std::string> escape_keys = [] {
+    std::vector<std::string> keys = forward_keys;
+    keys.insert(keys.end(), backward_keys.begin(), backward_keys.end());
+    return keys;
+}();
 const std::vector<std::string> accented = {"é", "ç", "ã", "Ü", "€", "中", "😀", "Ω", "ß"};
 // Truncated sequences, stray continuation bytes, overlong forms, surrogates,
 // bytes UTF-8 never uses.

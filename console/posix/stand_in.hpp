@@ -172,6 +172,7 @@ private:
     void draw();
     // The input queue, filled from the terminal: stand_in_keys.cpp
     bool take_typed_keys(int timeout_ms);
+    void wait_for_press(bool (*wanted)(const KeyQueue&));
     void wait_for_character_press();
     void end_of_input();
     void add_typed(std::string_view bytes);

@@ -102,14 +102,17 @@ bool StandIn::take_typed_keys(int timeout_ms) {
     return true;
 }
 
-void StandIn::wait_for_character_press() {
-    while (!has_key_press(keys_) && !input_ended_) {
-        if (!has_room_for_typing(keys_)) break;  // full of keys that give no character
+// `wanted` says whether the queue holds the press waited for.
+void StandIn::wait_for_press(bool (*wanted)(const KeyQueue&)) {
+    while (!wanted(keys_) && !input_ended_) {
+        if (!has_room_for_typing(keys_)) break;  // full of keys that are not wanted
         // Drawn again after each wake-up: a stop or a resize may have cut
         // the wait short and left the screen to redraw.
         if (!take_typed_keys(-1)) flush_output();
     }
 }
+
+void StandIn::wait_for_character_press() { wait_for_press(has_key_press); }
 
 int StandIn::read_character() {
     take_input();
@@ -145,9 +148,7 @@ std::size_t StandIn::peek_records(KeyRecord* out, std::size_t capacity) {
 bool StandIn::read_any_press() {
     take_input();
     prepare_read();
-    while (!has_any_press(keys_) && !input_ended_) {
-        if (!take_typed_keys(-1)) flush_output();  // as in wait_for_character_press
-    }
+    wait_for_press(has_any_press);
     KeyRecord press;
     return take_press(keys_, press);
 }

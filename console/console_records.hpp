@@ -19,6 +19,7 @@ struct Cell {
 struct Coord {
     std::int32_t column = 0;
     std::int32_t row = 0;
+    friend bool operator==(const Coord&, const Coord&) = default;
 };
 
 // A rectangle of cells, edges inclusive, counted from 0.

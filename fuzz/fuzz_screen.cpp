@@ -53,7 +53,7 @@ struct Size {
 };
 // The classic console, smaller and larger terminals; the model is never
 // smaller than 80 x 25, so a small terminal shows only part of it.
-constexpr Size terminal_sizes[] = {{80, 25}, {40, 12}, {100, 30}, {132, 43}};
+constexpr Size terminal_sizes[] = {{80, 25}, {40, 12}, {100, 30}, {132, 43}, {80, 24}};
 
 // ---- The emulator -----------------------------------------------------------------
 
@@ -70,16 +70,23 @@ std::uint32_t shown_character(std::uint8_t byte) {
     return code_point == 0 ? '?' : code_point;
 }
 
-// Every cell the terminal shows of the model, and the cursor when the
-// model's lies on the terminal.
+// Every cell the terminal shows of the model, through the view where the
+// terminal is the smaller, and the cursor, which the view always holds.
 void compare(Emulator& emulator, posix::StandIn& console, posix::MemoryDevice& terminal) {
     emulator.catch_up(terminal.output);
     const posix::ScreenBuffer& model = console.screen();
+    const posix::Coord origin = console.view_origin();
+    FUZZ_CHECK(origin.column >= 0 && origin.row >= 0 &&
+                   origin.column <= std::max(model.width - emulator.columns(), 0) &&
+                   origin.row <= std::max(model.height - emulator.rows(), 0),
+               "the view starts at column %d, row %d of a %d x %d model on a %d x %d terminal", origin.column,
+               origin.row, model.width, model.height, emulator.columns(), emulator.rows());
     const int rows = std::min(emulator.rows(), model.height);
     const int columns = std::min(emulator.columns(), model.width);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const posix::Cell wanted = model.cells[static_cast<std::size_t>(row) * model.width + column];
+            const posix::Cell wanted =
+                model.cells[static_cast<std::size_t>(origin.row + row) * model.width + origin.column + column];
             const VTermScreenCell shown = emulator.cell(column, row);
             const std::uint32_t character = shown.chars[0] == 0 ? ' ' : shown.chars[0];
             const test_support::ShownColours colours = test_support::shown_colours(shown);
@@ -91,13 +98,11 @@ void compare(Emulator& emulator, posix::StandIn& console, posix::MemoryDevice& t
                        expected.foreground, expected.background, character, colours.foreground, colours.background);
         }
     }
-    const posix::Coord cursor = model.cursor;
-    if (cursor.column >= 0 && cursor.column < emulator.columns() && cursor.row >= 0 && cursor.row < emulator.rows()) {
-        const VTermPos shown = emulator.cursor();
-        FUZZ_CHECK(shown.col == cursor.column && shown.row == cursor.row,
-                   "the model's cursor is at column %d, row %d; the terminal's at column %d, row %d", cursor.column,
-                   cursor.row, shown.col, shown.row);
-    }
+    const posix::Coord cursor{model.cursor.column - origin.column, model.cursor.row - origin.row};
+    const VTermPos shown = emulator.cursor();
+    FUZZ_CHECK(shown.col == cursor.column && shown.row == cursor.row,
+               "the model's cursor is at column %d, row %d of the view; the terminal's at column %d, row %d",
+               cursor.column, cursor.row, shown.col, shown.row);
 }
 
 // ---- What the program expects --------------------------------------------------------

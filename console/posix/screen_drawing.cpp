@@ -232,15 +232,18 @@ std::size_t merge_shifts(const std::vector<LineShift>& shifts, std::size_t first
 // where the terminal may now differ from what the model's changed rows
 // suppose: the regions of the shifts left to the redraw, and the rows a
 // replay brought in blank where the model has rows from below the terminal.
-// The terminal can only scroll whole lines of its own width; a model of
-// another width leaves its shifts to the redraw.
+// The terminal can only scroll whole lines of its own width; a model
+// narrower than the terminal leaves its shifts to the redraw. The rows are
+// the terminal's, the model's as the view shows them.
 RowRange replay_shifts(const ScreenBuffer& model, TerminalScreen& shown, std::string& out) {
     RowRange unsure = no_rows;
     LineShift shift{};
     for (std::size_t next = 0; next < model.shifts.size();) {
         next = merge_shifts(model.shifts, next, shift);
+        shift.top -= shown.origin.row;
+        shift.bottom -= shown.origin.row;
         LineShift visible = visible_part(shift, shown.rows);
-        if (model.width == shown.columns && visible.count != 0) {
+        if (model.width >= shown.columns && visible.count != 0) {
             replay_shift(visible, shown, out);
             unsure = follow_shift(unsure, visible);
         } else if (visible.top <= visible.bottom) {
@@ -448,10 +451,12 @@ std::int32_t erase_run(TerminalScreen& shown, const Glyphs& glyphs, const RowPai
 // in the model, where an ED may stand in for erasing them one by one; past
 // the terminal where the model does not cover all of it.
 std::int32_t blank_rows_start(const ScreenBuffer& model, const TerminalScreen& shown, const Glyphs& glyphs) {
-    if (model.width < shown.columns || model.height < shown.rows) return std::numeric_limits<std::int32_t>::max();
+    const Coord origin = shown.origin;
+    if (model.width - origin.column < shown.columns || model.height - origin.row < shown.rows)
+        return std::numeric_limits<std::int32_t>::max();
     std::int32_t row = shown.rows;
     for (; row > 0; --row) {
-        const Cell* cells = model.cells.data() + index_of(0, row - 1, model.width);
+        const Cell* cells = model.cells.data() + index_of(origin.column, origin.row + row - 1, model.width);
         if (!std::all_of(cells, cells + shown.columns, [&](Cell cell) { return erases_to(glyphs, cell); })) break;
     }
     return row;
@@ -474,15 +479,18 @@ void draw_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, 
     }
 }
 
+// Row `row` of the terminal beside the model's row the view shows there.
 RowPair row_pair(const ScreenBuffer& model, TerminalScreen& shown, std::int32_t row) {
-    return {model.cells.data() + index_of(0, row, model.width), shown.cells.data() + index_of(0, row, shown.columns),
-            row, std::min(shown.columns, model.width)};
+    const Coord origin = shown.origin;
+    return {model.cells.data() + index_of(origin.column, origin.row + row, model.width),
+            shown.cells.data() + index_of(0, row, shown.columns), row,
+            std::min(shown.columns, model.width - origin.column)};
 }
 
 void draw_changes(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs& glyphs, RowRange rows,
                   std::string& out) {
     std::int32_t top = std::max(rows.top, 0);
-    std::int32_t bottom = std::min({rows.bottom, shown.rows - 1, model.height - 1});
+    std::int32_t bottom = std::min({rows.bottom, shown.rows - 1, model.height - shown.origin.row - 1});
     if (top > bottom) return;
     std::int32_t erased_from_row = blank_rows_start(model, shown, glyphs);
     for (std::int32_t row = top; row <= bottom; ++row)
@@ -492,16 +500,50 @@ void draw_changes(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs
 // With wrap_pending the model's cursor still names the last column, which
 // is where the terminal's stands already when it waits to wrap there.
 void place_cursor(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs& glyphs, std::string& out) {
-    Coord cursor = model.cursor;
+    Coord cursor{model.cursor.column - shown.origin.column, model.cursor.row - shown.origin.row};
     bool inside = cursor.column >= 0 && cursor.column < shown.columns && cursor.row >= 0 && cursor.row < shown.rows;
     if (!inside) return;
     if (shown.cursor.column < 0 && cursor.row == shown.wrap_row && cursor.column == shown.columns - 1) return;
-    if (cursor.row < model.height) {
+    if (model.cursor.row < model.height) {
         RowPair pair = row_pair(model, shown, cursor.row);
         move_cursor(shown, glyphs, &pair, cursor, out);
     } else {
         move_cursor(shown, glyphs, nullptr, cursor, out);
     }
+}
+
+// ---- The view -------------------------------------------------------------------
+
+// Where a view of `size` cells along one side starts so that it holds the
+// cursor: where it was if it still does, else just far enough along, and
+// never past the model's edge.
+std::int32_t view_start(std::int32_t start, std::int32_t cursor, std::int32_t size, std::int32_t model_size) {
+    if (cursor < start)
+        start = cursor;
+    else if (cursor >= start + size)
+        start = cursor - size + 1;
+    return std::clamp(start, 0, std::max(model_size - size, 0));
+}
+
+// Moves the view to hold the model's cursor. A move up or down only is
+// the terminal's own scroll of the whole screen, when some rows stay in
+// sight; any other move leaves the terminal's cells to be compared anew.
+// Returns whether the view moved.
+bool follow_cursor(const ScreenBuffer& model, TerminalScreen& shown, bool replay, std::string& out) {
+    const Coord origin{view_start(shown.origin.column, model.cursor.column, shown.columns, model.width),
+                       view_start(shown.origin.row, model.cursor.row, shown.rows, model.height)};
+    if (origin == shown.origin) return false;
+    const std::int32_t rows_down = origin.row - shown.origin.row;
+    if (replay && origin.column == shown.origin.column && std::abs(rows_down) < shown.rows)
+        replay_shift({0, shown.rows - 1, rows_down}, shown, out);
+    shown.origin = origin;
+    return true;
+}
+
+// The model's changed rows, as rows of the terminal.
+RowRange rows_in_view(RowRange rows, const TerminalScreen& shown) {
+    if (rows.top > rows.bottom) return rows;
+    return {rows.top - shown.origin.row, rows.bottom - shown.origin.row};
 }
 
 bool is_known(const TerminalScreen& shown) {
@@ -532,12 +574,13 @@ void draw_screen(const ScreenBuffer& model, TerminalScreen& shown, const OutputE
     if (shown.columns <= 0 || shown.rows <= 0) return;
     // Shifts are of use only on what the terminal still shows; a screen just
     // cleared is blank wherever they would land.
-    RowRange rows = model.changed_rows;
-    if (is_known(shown))
+    RowRange rows = rows_in_view(model.changed_rows, shown);
+    const bool known = is_known(shown);
+    if (known)
         rows = joined(rows, replay_shifts(model, shown, out));
     else
         start_screen(shown, shown.columns, shown.rows, out);
-    if (shown.compare_all) rows = all_rows;
+    if (follow_cursor(model, shown, known, out) || shown.compare_all) rows = all_rows;
     Glyphs glyphs{encoding};
     draw_changes(model, shown, glyphs, rows, out);
     shown.compare_all = false;

@@ -16,6 +16,8 @@ namespace console::posix {
 struct TerminalScreen {
     std::int32_t columns = 0;  // the terminal's size
     std::int32_t rows = 0;
+    Coord origin{0, 0};              // the model's cell in the terminal's top-left: on a terminal smaller
+                                     // than the model, a view that follows the console cursor
     std::vector<Cell> cells;         // columns x rows, as shown
     DrawnColours colours;            // the SGR state
     Coord cursor{-1, -1};            // the terminal's cursor; -1: not known
@@ -37,8 +39,11 @@ void start_screen(TerminalScreen& shown, std::int32_t columns, std::int32_t rows
 // the colours change, a cursor move only where the next cell is not the
 // adjacent one, in its shortest form; runs of blanks in the default colours
 // are erased rather than written where that is shorter; last, the cursor
-// goes to the model's cursor. Cells outside the terminal are kept in the
-// model but not drawn.
+// goes to the model's cursor. A terminal smaller than the model shows a
+// view onto it, as a console window does over a larger buffer: the view
+// moves only when the console cursor leaves it, and only as far as it
+// must, and a move up or down is one scroll of the terminal. Cells outside
+// the view are kept in the model but not drawn.
 //
 // Only the model's changed rows are compared (with the rows of any shift
 // not replayed), unless `shown` asks for every row: the terminal then shows

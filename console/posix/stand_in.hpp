@@ -75,9 +75,11 @@ public:
         make_screen();
         return {screen_.width, screen_.height};
     }
-    // The part of the model the terminal shows: all of it, or its top-left
-    // part on a smaller terminal.
+    // The size of the part of the model the terminal shows: all of it, or a
+    // view on a smaller terminal, which follows the console cursor.
     Coord visible_size();
+    // The model's cell the terminal shows in its top-left corner.
+    Coord view_origin() const { return shown_.origin; }
     // While held, changes are drawn only when the hold ends (or before a
     // read), so one operation made of several calls reaches the terminal in
     // one write. Holds nest.

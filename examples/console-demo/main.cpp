@@ -9,7 +9,6 @@
 // With --dump, the demo writes to FILE, on leaving, what its screen holds
 // (see write_dump), so that a test can compare it with what a terminal shows.
 // Texts are code page 1252: "\xE7" is c with cedilla, "\x80" the euro sign.
-#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -26,10 +25,9 @@ namespace {
 constexpr int screen_columns = 80;
 constexpr int screen_rows = 25;
 
-// On a smaller terminal the drawing is cut, but the status line and the
-// row for the shell are the last two it shows.
-int shown_columns() { return std::clamp(console::visible_columns(), 1, screen_columns); }
-int last_shown_row() { return std::clamp(console::visible_rows(), 2, screen_rows); }
+// A smaller terminal shows the part of the screen around the cursor, so the
+// status line and the row for the shell, where the cursor ends, show at
+// its bottom.
 
 // Window coordinates of a screen cell (both from 1): copy_screen_area,
 // paste_screen_area and move_text take window coordinates, but may reach
@@ -115,8 +113,8 @@ void copy_and_move() {
 // The row above the last as a status line; each key read is shown there.
 void show_keys() {
     console::set_text_attribute(0x30);  // black on cyan
-    const auto status_row = static_cast<std::uint8_t>(last_shown_row() - 1);
-    console::set_window(1, status_row, static_cast<std::uint8_t>(shown_columns()), status_row);
+    constexpr std::uint8_t status_row = screen_rows - 1;
+    console::set_window(1, status_row, screen_columns, status_row);
     console::put_string("Carregue em teclas; q termina.");
     console::set_cursor_shape(2);
     for (int key = console::read_key(); key != 'q' && key != -1; key = console::read_key()) {
@@ -130,8 +128,7 @@ void show_keys() {
 // with the cursor at its start: where the shell's prompt goes next.
 void leave_last_row_to_the_shell() {
     console::normal_video();
-    const auto last_row = static_cast<std::uint8_t>(last_shown_row());
-    console::set_window(1, last_row, screen_columns, last_row);
+    console::set_window(1, screen_rows, screen_columns, screen_rows);
 }
 
 // What the model holds: a line "cursor C R" with the cursor's screen column

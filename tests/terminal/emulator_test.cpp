@@ -113,10 +113,11 @@ private:
     std::filesystem::path path_;
 };
 
-// The demo keeps a model of at least 80 x 25 on any terminal; a smaller one
-// shows its top-left part, a larger one the model with blank rows below. On
-// a smaller one the status line and the row left to the shell are its last
-// two rows, so both show.
+// The demo keeps a model of at least 80 x 25 on any terminal; a larger one
+// shows the model with blank rows below, a smaller one a view that follows
+// the cursor: the demo ends on the model's last row, at its start, so the
+// view shows the bottom-left of the model, and the status line and the row
+// left to the shell are the terminal's last two rows.
 struct TerminalSize {
     int columns;
     int rows;
@@ -138,7 +139,8 @@ TEST_P(ConsoleDemoOnATerminal, TheEmulatorShowsWhatTheModelHoldsAndTheLastRowIsL
     ASSERT_EQ(session.wait_exit(), exited_with(0)) << visible(session.output());
 
     const ModelScreen model = read_dump(dump);
-    const int last_row = std::min(rows, size.rows) - 1;
+    const int last_row = rows - 1;
+    const int view_top = std::max(rows - size.rows, 0);
     // The last key read, 199 in code page 1252, is on the status line, the
     // row above the last.
     EXPECT_EQ(model.row_text(last_row - 1).substr(0, 10), "tecla: 199");
@@ -153,7 +155,7 @@ TEST_P(ConsoleDemoOnATerminal, TheEmulatorShowsWhatTheModelHoldsAndTheLastRowIsL
     int differences = 0;
     for (int row = 0; row < std::min(rows, size.rows); ++row) {
         for (int column = 0; column < std::min(columns, size.columns); ++column) {
-            const ModelCell& wanted = model.at(column, row);
+            const ModelCell& wanted = model.at(column, view_top + row);
             const VTermScreenCell shown = emulator.cell(column, row);
             const std::uint32_t character = shown.chars[0] == 0 ? ' ' : shown.chars[0];
             const test_support::ShownColours colours = test_support::shown_colours(shown);
@@ -171,15 +173,17 @@ TEST_P(ConsoleDemoOnATerminal, TheEmulatorShowsWhatTheModelHoldsAndTheLastRowIsL
 
     // The shell's prompt lands at the start of the last row shown; text typed
     // there is in the terminal's own colours.
+    const int last_shown_row = last_row - view_top;
     const VTermPos cursor = emulator.cursor();
     EXPECT_EQ(cursor.col, 0);
-    EXPECT_EQ(cursor.row, last_row);
+    EXPECT_EQ(cursor.row, last_shown_row);
     emulator.catch_up("$ ");
-    EXPECT_EQ(test_support::shown_colours(emulator.cell(0, last_row)), test_support::ShownColours{});
+    EXPECT_EQ(test_support::shown_colours(emulator.cell(0, last_shown_row)), test_support::ShownColours{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ConsoleDemoOnATerminal,
-                         testing::Values(TerminalSize{80, 25}, TerminalSize{100, 30}, TerminalSize{60, 15}),
+                         testing::Values(TerminalSize{80, 25}, TerminalSize{100, 30}, TerminalSize{80, 24},
+                                         TerminalSize{60, 15}),
                          [](const testing::TestParamInfo<TerminalSize>& each) {
                              return std::to_string(each.param.columns) + "x" + std::to_string(each.param.rows);
                          });

@@ -262,7 +262,7 @@ TEST(DrawScreen, ZeroOverAShownCharacterIsDrawnAsABlank) {
 // ---- Shifts -------------------------------------------------------------------
 
 // A model whose rows read "row 0", "row 1", ..., drawn on a terminal of the
-// given size.
+// given size, the cursor after the last row the terminal shows.
 struct Shifted {
     ScreenBuffer model;
     TerminalScreen shown;
@@ -271,6 +271,7 @@ struct Shifted {
 Shifted numbered_rows(std::int32_t model_width, std::int32_t model_height, std::int32_t columns, std::int32_t rows) {
     Shifted s{make_screen_buffer(model_width, model_height), started(columns, rows)};
     for (std::int32_t row = 0; row < model_height; ++row) write_at(s.model, {0, row}, "row " + std::to_string(row));
+    set_cursor(s.model, {6, std::min(model_height, rows) - 1});  // the view at the model's top
     draw(s.model, s.shown);
     return s;
 }
@@ -320,14 +321,14 @@ TEST(DrawScreen, ReplaysWholeWidthShiftsWithTheTerminalsScrolling) {
          "\x1b[21H\x1b[Lnew"},
         {"a region below the terminal is left alone", 80, 30, 80, 25, {26, 29, 1}, {}, ""},
         {"a region moved out whole is redrawn", 80, 25, 80, 25, {20, 21, 2}, {}, "\x1b[21H\x1b[K\n\x1b[K\x1b[25;7H"},
-        {"a model wider than the terminal is redrawn",
+        {"a model wider than the terminal scrolls the columns shown",
          100,
          25,
          80,
          25,
          {22, 24, 1},
          {},
-         "\x1b[23;6H3\n\x1b[D4\r\n\x1b[J\x1b[6C"},
+         "\x1b[23H\x1b[M\n\n\x1b[6C"},
     };
     for (const ShiftCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -484,13 +485,40 @@ TEST(DrawScreen, AModelNarrowerThanTheTerminalErasesOnlyItsOwnCells) {
 
 // ---- Sizes ---------------------------------------------------------------------
 
-TEST(DrawScreen, ATerminalSmallerThanTheModelShowsOnlyItsPart) {
+// A terminal smaller than the model shows a view onto it that holds the
+// console cursor, moved no further than it must; up or down only, it is
+// the terminal's own scroll.
+TEST(DrawScreen, ATerminalSmallerThanTheModelShowsAViewThatFollowsTheCursor) {
     ScreenBuffer model = make_screen_buffer(80, 25);
     TerminalScreen shown = started(40, 10);
     write_at(model, {38, 9}, "yz");
     write_at(model, {5, 20}, "below");
     set_cursor(model, {60, 3});
-    EXPECT_EQ(draw(model, shown), "\x1b[10;39Hyz");
+    EXPECT_EQ(draw(model, shown), "\x1b[10;18Hyz\x1b[4;40H");
+    EXPECT_EQ(shown.origin, (Coord{21, 0}));
+
+    set_cursor(model, {5, 20});
+    draw(model, shown);
+    EXPECT_EQ(shown.origin, (Coord{5, 11}));
+    EXPECT_EQ(shown_cell(shown, {0, 9}), (Cell{'b', 15}));
+
+    set_cursor(model, {5, 19});  // inside the view: it stays
+    EXPECT_EQ(draw(model, shown), "\x1b[A");
+    EXPECT_EQ(shown.origin, (Coord{5, 11}));
+
+    set_cursor(model, {5, 8});
+    EXPECT_EQ(draw(model, shown).substr(0, 4), "\x1b[3T");
+    EXPECT_EQ(shown.origin, (Coord{5, 8}));
+    EXPECT_EQ(shown_cell(shown, {0, 9}), (Cell{' ', 15}));
+}
+
+// The classic 80 x 25 console on an 80 x 24 terminal: the cursor going down
+// to the 25th row scrolls the terminal by one and draws that row only.
+TEST(DrawScreen, TheCursorOnTheRowBelowATerminalOneRowShortScrollsItOnce) {
+    Shifted s = numbered_rows(80, 25, 80, 24);
+    set_cursor(s.model, {0, 24});
+    EXPECT_EQ(draw(s.model, s.shown), "\x1b[S\rrow 24\r");
+    EXPECT_EQ(s.shown.origin, (Coord{0, 1}));
 }
 
 TEST(DrawScreen, ATerminalLargerThanTheModelKeepsTheRest) {
@@ -619,7 +647,7 @@ TEST(DrawScreen, AfterAnyChangesTheTerminalShowsTheModel) {
         std::int32_t model_width, model_height, columns, rows;
     };
     for (const Size& size : {Size{80, 25, 80, 25}, Size{80, 30, 80, 25}, Size{100, 25, 80, 25}, Size{40, 12, 80, 25},
-                             Size{20, 6, 20, 6}}) {
+                             Size{80, 25, 40, 12}, Size{20, 6, 20, 6}}) {
         SCOPED_TRACE(testing::Message() << size.model_width << 'x' << size.model_height << " on " << size.columns << 'x'
                                         << size.rows);
         std::mt19937 random(static_cast<std::mt19937::result_type>(size.model_width * 100 + size.rows));

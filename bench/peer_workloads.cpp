@@ -290,16 +290,18 @@ Workload full_repaints() {
     Workload w{"full repaints: home + 1999 chars, each time different, x50", {[] {}, [] {}}, {}};
     for (int i = 0; i < 50; ++i) {
         std::string text(columns * rows - 1, ' ');
-        for (int c = 0; c < static_cast<int>(text.size()); ++c) text[c] = static_cast<char>('!' + (i + c + c / columns) % 94);
+        for (int c = 0; c < static_cast<int>(text.size()); ++c)
+            text[c] = static_cast<char>('!' + (i + c + c / columns) % 94);
         w.calls.push_back({[] { console::move_cursor(1, 1); }, [] { move(0, 0); }});
-        w.calls.push_back({[text] { console::put_string(text.c_str()); }, [text] { addnstr(text.c_str(), static_cast<int>(text.size())); }});
+        w.calls.push_back({[text] { console::put_string(text.c_str()); },
+                           [text] { addnstr(text.c_str(), static_cast<int>(text.size())); }});
     }
     return w;
 }
 
 std::vector<Workload> workloads() {
-    return {clear_full_screen(), main_menu_screen(),  scrolled_lines(),      wrapped_output(),
-            full_repaints(),     full_screen_pastes(), insert_and_delete_lines(), block_moves(),
+    return {clear_full_screen(),   main_menu_screen(),   scrolled_lines(),          wrapped_output(),
+            full_repaints(),       full_screen_pastes(), insert_and_delete_lines(), block_moves(),
             random_cursor_moves(), near_cursor_moves()};
 }
 
@@ -378,8 +380,7 @@ std::string peer_screen() {
             const int pair = PAIR_NUMBER(cell);
             colours += hex_digit(pair == 0 ? 15 : pair);
         }
-    return characters + colours + " cursor " + std::to_string(getcury(stdscr)) + ',' +
-           std::to_string(getcurx(stdscr));
+    return characters + colours + " cursor " + std::to_string(getcury(stdscr)) + ',' + std::to_string(getcurx(stdscr));
 }
 
 // The rows where the two differ, on the standard error.
@@ -566,8 +567,10 @@ std::vector<Times> time_on_pseudo_terminal(const std::vector<Workload>& all) {
     std::string text;
     char chunk[4096];
     for (ssize_t got; (got = ::read(report[0], chunk, sizeof chunk)) != 0;)
-        if (got > 0) text.append(chunk, static_cast<std::size_t>(got));
-        else if (errno != EINTR) break;
+        if (got > 0)
+            text.append(chunk, static_cast<std::size_t>(got));
+        else if (errno != EINTR)
+            break;
     ::close(report[0]);
     std::vector<Times> times;
     std::istringstream in(text);

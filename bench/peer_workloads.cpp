@@ -1,30 +1,53 @@
 // The library beside ncurses, a terminal library that draws by diffing its
-// own screen too, on the same visible work: bytes sent and CPU time per call.
+// own screen too, on the same visible work: bytes sent, CPU time per call
+// and, for scripts/bench to run under callgrind, each workload's calls alone.
 //
-// Both sides draw an 80 x 25 screen. The library writes to a terminal in
-// memory and draws after every call, as it always does, and again with
-// every call inside one DrawingFrame; ncurses (TERM xterm-256color, the
-// terminal's default colours) writes to a file, with a refresh after every
-// call and with one refresh at the end. After each workload the characters
-// both leave on the screen, and the cursor, are compared, so that neither
-// side is measured on less work.
+// Both sides draw an 80 x 25 screen (TERM xterm-256color, the terminal's
+// default colours, a UTF-8 locale). The library draws after every call, as it
+// always does, and again with every call inside one DrawingFrame; ncurses
+// refreshes after every call, and again once at the end.
 //
-// CPU time is the best of a few runs of the workload's calls alone (set-up
-// excluded), per call. The library's terminal in memory costs no system
-// call; ncurses' writes go to /dev/null, which costs one cheap one a
-// refresh. ncurses is used here only: the library never links it.
+//   peer_workloads                    every row of the table
+//   peer_workloads --list             index, calls and name of each workload
+//   peer_workloads --calls N SIDE     workload N's set-up and calls on the
+//                                     terminal of the standard streams, SIDE
+//                                     "ours" or "ncurses"; the calls alone run
+//                                     inside counted_calls
+//   peer_workloads --on-pty COMMAND…  COMMAND on a fresh 80 x 25 pseudo-
+//                                     terminal whose master is drained
+//
+// Bytes: the library writes to a terminal in memory, ncurses to a file.
+// After each workload the characters both leave on the screen, their
+// colours and the cursor are compared, so that neither side is measured on
+// less work.
+//
+// CPU time: both sides in one child process whose standard streams are the
+// slave side of a pseudo-terminal, which the parent drains, so both pay the
+// same write(2) into the same terminal. The best of a few runs of the
+// workload's calls alone (set-up excluded), per call, the two sides taking
+// turns. ncurses is used here only: the library never links it.
 #include "bench/console_in_place.hpp"
+#include "bench/peer_menu.hpp"
 #include "bench/table.hpp"
 #include "console/console.hpp"
+#include "console/posix/device.hpp"
 
 #include <curses.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <iostream>
+#include <optional>
+#include <pty.h>
+#include <sstream>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -171,8 +194,10 @@ Workload random_cursor_moves() {
     return w;
 }
 
-// The line fills the bottom row of the window, which then scrolls on both
-// sides.
+// The line fills the bottom row of the window. The library's buffer scrolls
+// as the bottom-right cell is written and its window then scrolls again, so
+// each line leaves a blank row under it (console.hpp); ncurses scrolls once
+// as the line wraps and is asked for the second scroll.
 Workload scrolled_lines() {
     Workload w{"an 80-char line on the bottom row, scrolling, x100",
                {[] {
@@ -189,13 +214,16 @@ Workload scrolled_lines() {
                {}};
     for (int i = 0; i < 100; ++i) {
         const std::string text = line_of(columns, i);
-        w.calls.push_back(
-            {[text] { console::put_string(text.c_str()); }, [text] { mvaddnstr(rows - 1, 0, text.c_str(), columns); }});
+        w.calls.push_back({[text] { console::put_string(text.c_str()); },
+                           [text] {
+                               mvaddnstr(rows - 1, 0, text.c_str(), columns);
+                               scroll(stdscr);
+                           }});
     }
     return w;
 }
 
-Workload full_repaints() {
+Workload full_screen_pastes() {
     Workload w{"full-screen paste_screen_area, two screens in turn, x50", {[] {}, [] {}}, {}};
     for (int i = 0; i < 50; ++i) {
         const char first = i % 2 == 0 ? 'a' : 'A';
@@ -217,23 +245,79 @@ Workload full_repaints() {
     return w;
 }
 
+// The registry's first screen on a full screen: cleared, the cursor home,
+// then the menu's coloured lines and the prompt, one print_colored a call.
+Workload main_menu_screen() {
+    Workload w{"the main menu's first screen on a full one, per print_colored",
+               {[] { ours_fill('a'); }, [] { peer_fill('a'); }},
+               {}};
+    w.calls.push_back({[] { console::clear_window(); },
+                       [] {
+                           erase();
+                           move(rows - 1, columns - 1);
+                       }});
+    w.calls.push_back({[] { console::move_cursor(1, 1); }, [] { move(0, 0); }});
+    for (const bench::MenuLine& line : bench::main_menu_lines())
+        w.calls.push_back(
+            {[line] { console::print_colored(line.text.c_str(), line.repeat, line.colour, line.line_breaks); },
+             [line] { bench::peer_print_colored(line); }});
+    return w;
+}
+
+// 1 MiB through the attached standard output in pieces of 1000 characters,
+// each flushed: the text wraps at the right edge and the screen scrolls a
+// row at a time, pieces and rows never lining up.
+Workload wrapped_output() {
+    constexpr int piece_length = 1000;
+    constexpr int pieces = ((1 << 20) + piece_length - 1) / piece_length;
+    Workload w{"1 MiB of wrapped output, 1000 chars a flush, x" + std::to_string(pieces),
+               {[] { console::move_cursor(1, 1); },
+                [] {
+                    scrollok(stdscr, TRUE);
+                    move(0, 0);
+                }},
+               {}};
+    for (int i = 0; i < pieces; ++i) {
+        const std::string text = line_of(piece_length, i);
+        w.calls.push_back({[text] { std::cout << text << std::flush; }, [text] { addstr(text.c_str()); }});
+    }
+    return w;
+}
+
+// The whole screen written again, different every time: the cursor home,
+// then every cell but the bottom-right one (so that nothing scrolls).
+Workload full_repaints() {
+    Workload w{"full repaints: home + 1999 chars, each time different, x50", {[] {}, [] {}}, {}};
+    for (int i = 0; i < 50; ++i) {
+        std::string text(columns * rows - 1, ' ');
+        for (int c = 0; c < static_cast<int>(text.size()); ++c)
+            text[c] = static_cast<char>('!' + (i + c + c / columns) % 94);
+        w.calls.push_back({[] { console::move_cursor(1, 1); }, [] { move(0, 0); }});
+        w.calls.push_back({[text] { console::put_string(text.c_str()); },
+                           [text] { addnstr(text.c_str(), static_cast<int>(text.size())); }});
+    }
+    return w;
+}
+
 std::vector<Workload> workloads() {
-    return {clear_full_screen(),   insert_and_delete_lines(), block_moves(),  near_cursor_moves(),
-            random_cursor_moves(), scrolled_lines(),          full_repaints()};
+    return {clear_full_screen(),   main_menu_screen(),   scrolled_lines(),          wrapped_output(),
+            full_repaints(),       full_screen_pastes(), insert_and_delete_lines(), block_moves(),
+            random_cursor_moves(), near_cursor_moves()};
 }
 
 // ---- The peer's terminal ------------------------------------------------------------
 
-// A fresh ncurses screen writing to `out`, 80 x 25, default colours.
+// A fresh ncurses screen writing to `out`, 80 x 25, default colours, a
+// colour pair for each console colour.
 struct PeerScreen {
-    explicit PeerScreen(std::FILE* output) : out(output) {
+    PeerScreen(std::FILE* output, std::FILE* input) : out(output) {
         setenv("LINES", "25", 1);
         setenv("COLUMNS", "80", 1);
-        in = std::fopen("/dev/null", "r");
-        screen = newterm("xterm-256color", out, in);
+        screen = newterm("xterm-256color", out, input);
         set_term(screen);
         start_color();
         use_default_colors();
+        bench::peer_init_pairs();
         noecho();
         refresh();
         std::fflush(out);
@@ -241,16 +325,22 @@ struct PeerScreen {
     ~PeerScreen() {
         endwin();
         delscreen(screen);
-        std::fclose(in);
     }
+    PeerScreen(const PeerScreen&) = delete;
+    PeerScreen& operator=(const PeerScreen&) = delete;
+
     long position() {
         std::fflush(out);
         return static_cast<long>(lseek(fileno(out), 0, SEEK_CUR));
     }
 
     std::FILE* out;
-    std::FILE* in = nullptr;
     SCREEN* screen = nullptr;
+};
+
+// The library's console on the process's own terminal.
+struct OurTerminal {
+    bench::ConsoleInPlace console{console::posix::posix_device()};
 };
 
 double cpu_seconds() {
@@ -259,75 +349,84 @@ double cpu_seconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// ---- Measuring -----------------------------------------------------------------------
+// ---- What each side shows ----------------------------------------------------------
 
-struct Figures {
-    double bytes = 0;
-    double bytes_in_a_frame = 0;  // with every call inside one DrawingFrame
-    double nanoseconds_per_call = 0;
-};
+char hex_digit(int value) { return "0123456789abcdef"[value & 0x0F]; }
 
-// The characters the terminal in memory shows, as the model holds them.
-std::string our_screen() {
+// Each row's characters, then each row's foreground colours (the
+// backgrounds are all the default), then the cursor: the console's own,
+// which is where the terminal's stands.
+std::string our_screen(const console::posix::StandIn& stand_in) {
+    const console::posix::ScreenBuffer& screen = stand_in.screen();
     std::vector<unsigned char> cells(2 * columns * rows);
     console::copy_screen_area(1, 1, columns, rows, cells.data());
-    std::string text;
-    for (std::size_t c = 0; c < cells.size(); c += 2) text += static_cast<char>(cells[c] == 0 ? ' ' : cells[c]);
-    return text + " cursor " + std::to_string(console::cursor_row() - 1) + ',' +
-           std::to_string(console::cursor_column() - 1);
+    std::string characters;
+    std::string colours;
+    for (std::size_t c = 0; c < cells.size(); c += 2) {
+        characters += static_cast<char>(cells[c] == 0 ? ' ' : cells[c]);
+        colours += hex_digit(cells[c + 1]);
+    }
+    return characters + colours + " cursor " + std::to_string(screen.cursor.row) + ',' +
+           std::to_string(screen.cursor.column);
 }
 
 std::string peer_screen() {
-    std::string text;
+    std::string characters;
+    std::string colours;
     for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column)
-            text += static_cast<char>(mvwinch(curscr, row, column) & A_CHARTEXT);
-    return text + " cursor " + std::to_string(getcury(stdscr)) + ',' + std::to_string(getcurx(stdscr));
+        for (int column = 0; column < columns; ++column) {
+            const chtype cell = mvwinch(curscr, row, column);
+            characters += static_cast<char>(cell & A_CHARTEXT);
+            const int pair = PAIR_NUMBER(cell);
+            colours += hex_digit(pair == 0 ? 15 : pair);
+        }
+    return characters + colours + " cursor " + std::to_string(getcury(stdscr)) + ',' + std::to_string(getcurx(stdscr));
 }
 
-Figures measure_ours(const Workload& w, std::string& screen) {
-    Figures figures;
+// The rows where the two differ, on the standard error.
+void report_difference(const Workload& w, const std::string& ours, const std::string& peer) {
+    std::fprintf(stderr, "peer_workloads: %s: the two sides leave different screens\n", w.name.c_str());
+    for (int row = 0; row < 2 * rows; ++row) {
+        const std::string a = ours.substr(static_cast<std::size_t>(row * columns), columns);
+        const std::string b = peer.substr(static_cast<std::size_t>(row * columns), columns);
+        const char* what = row < rows ? "characters" : "colours";
+        if (a != b)
+            std::fprintf(stderr, "  %s row %d:\n    library %s\n    ncurses %s\n", what, row % rows, a.c_str(),
+                         b.c_str());
+    }
+    const std::size_t cells = 2 * columns * rows;
+    std::fprintf(stderr, "  library%s, ncurses%s\n", ours.substr(cells).c_str(), peer.substr(cells).c_str());
+}
+
+// ---- Bytes ----------------------------------------------------------------------------
+
+struct Bytes {
+    double ours = 0;
+    double ours_in_a_frame = 0;  // with every call inside one DrawingFrame
+    double peer_per_call = 0;    // a refresh after every call
+    double peer_once = 0;        // one refresh at the end
+};
+
+double our_bytes(const Workload& w, bool in_a_frame, std::string* screen) {
+    bench::MemoryTerminal terminal;
+    w.set_up.ours();
+    const std::size_t before = terminal.bytes_sent();
     {
-        bench::MemoryTerminal terminal;
-        w.set_up.ours();
-        const std::size_t before = terminal.bytes_sent();
+        std::optional<console::DrawingFrame> frame;
+        if (in_a_frame) frame.emplace();
         for (const Call& call : w.calls) call.ours();
-        figures.bytes = static_cast<double>(terminal.bytes_sent() - before);
-        screen = our_screen();
     }
-    {
-        bench::MemoryTerminal terminal;
-        w.set_up.ours();
-        const std::size_t before = terminal.bytes_sent();
-        {
-            console::DrawingFrame frame;
-            for (const Call& call : w.calls) call.ours();
-        }
-        figures.bytes_in_a_frame = static_cast<double>(terminal.bytes_sent() - before);
-    }
-    double best = 1e30;
-    for (int run = 0; run < timed_runs; ++run) {
-        bench::MemoryTerminal terminal;
-        w.set_up.ours();
-        terminal.bytes_sent();
-        terminal.device.output.clear();
-        const double start = cpu_seconds();
-        for (const Call& call : w.calls) {
-            call.ours();
-            terminal.device.output.clear();
-        }
-        best = std::min(best, cpu_seconds() - start);
-    }
-    figures.nanoseconds_per_call = best * 1e9 / static_cast<double>(w.calls.size());
-    return figures;
+    const std::size_t sent = terminal.bytes_sent() - before;
+    if (screen) *screen = our_screen(terminal.console.stand_in);
+    return static_cast<double>(sent);
 }
 
-// Bytes with a refresh after every call, or one at the end.
 double peer_bytes(const Workload& w, bool refresh_each, std::string* screen) {
     std::FILE* file = std::tmpfile();
+    std::FILE* input = std::fopen("/dev/null", "r");
     double bytes = 0;
     {
-        PeerScreen peer(file);
+        PeerScreen peer(file, input);
         w.set_up.peer();
         refresh();
         const long before = peer.position();
@@ -339,62 +438,252 @@ double peer_bytes(const Workload& w, bool refresh_each, std::string* screen) {
         bytes = static_cast<double>(peer.position() - before);
         if (screen) *screen = peer_screen();
     }
+    std::fclose(input);
     std::fclose(file);
     return bytes;
 }
 
-double peer_nanoseconds_per_call(const Workload& w) {
-    double best = 1e30;
-    for (int run = 0; run < timed_runs; ++run) {
-        std::FILE* sink = std::fopen("/dev/null", "w");
-        {
-            PeerScreen peer(sink);
-            w.set_up.peer();
-            refresh();
-            const double start = cpu_seconds();
-            for (const Call& call : w.calls) {
-                call.peer();
-                refresh();
-            }
-            best = std::min(best, cpu_seconds() - start);
-        }
-        std::fclose(sink);
+// Both sides' bytes, the screens they leave compared.
+Bytes measure_bytes(const Workload& w) {
+    Bytes bytes;
+    std::string ours_shown;
+    std::string peer_shown;
+    bytes.ours = our_bytes(w, false, &ours_shown);
+    bytes.ours_in_a_frame = our_bytes(w, true, nullptr);
+    bytes.peer_per_call = peer_bytes(w, true, &peer_shown);
+    bytes.peer_once = peer_bytes(w, false, nullptr);
+    if (ours_shown != peer_shown) report_difference(w, ours_shown, peer_shown);
+    return bytes;
+}
+
+// ---- The pseudo-terminal ------------------------------------------------------------
+
+// A child process whose standard input and output are the slave side of a
+// fresh 80 x 25 pseudo-terminal, its controlling terminal; the standard
+// error stays. Returns 0 in the child, its pid and the master in the parent.
+pid_t fork_on_pseudo_terminal(int& master) {
+    int slave = -1;
+    winsize size{};
+    size.ws_col = columns;
+    size.ws_row = rows;
+    if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+        std::perror("peer_workloads: openpty");
+        std::exit(1);
     }
-    return best * 1e9 / static_cast<double>(w.calls.size());
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(master);
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+        ::dup2(slave, STDIN_FILENO);
+        ::dup2(slave, STDOUT_FILENO);
+        if (slave > STDERR_FILENO) ::close(slave);
+        return 0;
+    }
+    ::close(slave);
+    return child;
+}
+
+// Reads the master side until no slave is left open (EIO), then waits for
+// the child. Returns its exit status, or 1 if it did not exit.
+int drain_and_wait(int master, pid_t child) {
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+        const ssize_t got = ::read(master, chunk.data(), chunk.size());
+        if (got > 0 || (got < 0 && errno == EINTR)) continue;
+        break;
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// ---- CPU time on the pseudo-terminal ------------------------------------------------
+
+double our_run_seconds(const Workload& w) {
+    OurTerminal terminal;
+    w.set_up.ours();
+    const double start = cpu_seconds();
+    for (const Call& call : w.calls) call.ours();
+    return cpu_seconds() - start;
+}
+
+double peer_run_seconds(const Workload& w) {
+    PeerScreen peer(stdout, stdin);
+    w.set_up.peer();
+    refresh();
+    const double start = cpu_seconds();
+    for (const Call& call : w.calls) {
+        call.peer();
+        refresh();
+    }
+    return cpu_seconds() - start;
+}
+
+struct Times {
+    double ours_ns = 0;  // per call
+    double peer_ns = 0;
+};
+
+// In the child on the pseudo-terminal: the best run of each side.
+Times time_both(const Workload& w) {
+    double ours = 1e30;
+    double peer = 1e30;
+    for (int run = 0; run < timed_runs; ++run) {
+        ours = std::min(ours, our_run_seconds(w));
+        peer = std::min(peer, peer_run_seconds(w));
+    }
+    const double calls = static_cast<double>(w.calls.size());
+    return {ours * 1e9 / calls, peer * 1e9 / calls};
+}
+
+// Every workload timed in one child on a pseudo-terminal, the figures sent
+// back through a pipe, one workload a line, once the child is done.
+std::vector<Times> time_on_pseudo_terminal(const std::vector<Workload>& all) {
+    int report[2];
+    if (::pipe(report) != 0) {
+        std::perror("peer_workloads: pipe");
+        std::exit(1);
+    }
+    int master = -1;
+    const pid_t child = fork_on_pseudo_terminal(master);
+    if (child == 0) {
+        ::close(report[0]);
+        std::ostringstream figures;
+        figures.precision(17);
+        for (const Workload& w : all) {
+            const Times times = time_both(w);
+            figures << times.ours_ns << ' ' << times.peer_ns << '\n';
+        }
+        const std::string text = figures.str();
+        const bool sent = ::write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(report[1]);
+    drain_and_wait(master, child);  // the report fits in the pipe, so the child never waits on it
+
+    std::string text;
+    char chunk[4096];
+    for (ssize_t got; (got = ::read(report[0], chunk, sizeof chunk)) != 0;)
+        if (got > 0)
+            text.append(chunk, static_cast<std::size_t>(got));
+        else if (errno != EINTR)
+            break;
+    ::close(report[0]);
+    std::vector<Times> times;
+    std::istringstream in(text);
+    for (Times t; in >> t.ours_ns >> t.peer_ns;) times.push_back(t);
+    return times;
+}
+
+// ---- One workload's calls, for callgrind ----------------------------------------------
+
+}  // namespace
+
+// Kept out of line and unmangled so that callgrind can count what runs inside
+// it alone (--toggle-collect=counted_calls): the workload's calls, with
+// ncurses' refresh after each.
+extern "C" __attribute__((noinline)) void counted_calls(const std::vector<Call>* calls, bool ours) {
+    for (const Call& call : *calls) {
+        if (ours) {
+            call.ours();
+        } else {
+            call.peer();
+            refresh();
+        }
+    }
+}
+
+namespace {
+
+int run_calls(const Workload& w, const std::string& side) {
+    if (side == "ours") {
+        OurTerminal terminal;
+        w.set_up.ours();
+        counted_calls(&w.calls, true);
+    } else if (side == "ncurses") {
+        PeerScreen peer(stdout, stdin);
+        w.set_up.peer();
+        refresh();
+        counted_calls(&w.calls, false);
+    } else {
+        std::fprintf(stderr, "peer_workloads: no side %s (ours or ncurses)\n", side.c_str());
+        return 2;
+    }
+    return 0;
+}
+
+int run_on_pty(char** command) {
+    int master = -1;
+    const pid_t child = fork_on_pseudo_terminal(master);
+    if (child == 0) {
+        ::execvp(command[0], command);
+        std::perror(command[0]);
+        ::_exit(127);
+    }
+    return drain_and_wait(master, child);
+}
+
+// ---- The table -------------------------------------------------------------------------
+
+void print_rows(const Workload& w, const Bytes& bytes, const Times& times) {
+    bench::print_row("peer bytes: " + w.name, bench::with_unit(bytes.ours, "B"),
+                     "ncurses " + bench::with_unit(bytes.peer_per_call, "B") + " refreshing per call, " +
+                         bench::with_unit(bytes.peer_once, "B") + " once",
+                     bytes.ours > 0 ? bytes.peer_per_call / bytes.ours : 1.0);
+    bench::print_row("peer bytes in one DrawingFrame: " + w.name, bench::with_unit(bytes.ours_in_a_frame, "B"),
+                     "ncurses " + bench::with_unit(bytes.peer_once, "B") + " with one refresh",
+                     bytes.ours_in_a_frame > 0 ? bytes.peer_once / bytes.ours_in_a_frame : 1.0);
+    // The goal is at most half of ncurses' time: a ratio of 2 or more.
+    bench::print_row("peer CPU per call on a pty: " + w.name,
+                     bench::duration(times.ours_ns) + " (" + bench::number(times.ours_ns / times.peer_ns) + "x)",
+                     "ncurses " + bench::duration(times.peer_ns) + " refreshing per call",
+                     times.peer_ns / times.ours_ns);
+}
+
+int measure_all() {
+    const std::vector<Workload> all = workloads();
+    std::vector<Bytes> bytes;
+    for (const Workload& w : all) bytes.push_back(measure_bytes(w));
+    const std::vector<Times> times = time_on_pseudo_terminal(all);
+    if (times.size() != all.size()) {
+        std::fprintf(stderr, "peer_workloads: the pseudo-terminal's child sent %zu figures of %zu\n", times.size(),
+                     all.size());
+        return 1;
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) print_rows(all[i], bytes[i], times[i]);
+    return 0;
 }
 
 }  // namespace
 
-int main() {
-    for (const Workload& w : workloads()) {
-        std::string ours_shown;
-        std::string peer_shown;
-        const Figures ours = measure_ours(w, ours_shown);
-        const double per_call = peer_bytes(w, true, &peer_shown);
-        const double one_refresh = peer_bytes(w, false, nullptr);
-        const double peer_time = peer_nanoseconds_per_call(w);
-        if (ours_shown != peer_shown) {
-            std::fprintf(stderr, "peer_workloads: %s: the two sides leave different screens\n", w.name.c_str());
-            for (int row = 0; row < rows; ++row) {
-                const std::string a = ours_shown.substr(static_cast<std::size_t>(row * columns), columns);
-                const std::string b = peer_shown.substr(static_cast<std::size_t>(row * columns), columns);
-                if (a != b)
-                    std::fprintf(stderr, "  row %d: library %s\n  row %d: ncurses %s\n", row, a.c_str(), row,
-                                 b.c_str());
-            }
-            std::fprintf(stderr, "  library%s, ncurses%s\n", ours_shown.substr(columns * rows).c_str(),
-                         peer_shown.substr(columns * rows).c_str());
-        }
-        bench::print_row("peer bytes: " + w.name, bench::with_unit(ours.bytes, "B"),
-                         "ncurses " + bench::with_unit(per_call, "B") + " refreshing per call, " +
-                             bench::with_unit(one_refresh, "B") + " once",
-                         ours.bytes > 0 ? per_call / ours.bytes : 1.0);
-        bench::print_row("peer bytes in one DrawingFrame: " + w.name, bench::with_unit(ours.bytes_in_a_frame, "B"),
-                         "ncurses " + bench::with_unit(one_refresh, "B") + " with one refresh",
-                         ours.bytes_in_a_frame > 0 ? one_refresh / ours.bytes_in_a_frame : 1.0);
-        bench::print_row("peer CPU per call: " + w.name, bench::duration(ours.nanoseconds_per_call),
-                         "ncurses " + bench::duration(peer_time) + " refreshing per call",
-                         peer_time / ours.nanoseconds_per_call);
+int main(int argc, char** argv) {
+    // ncurses takes multibyte text from the locale; the library is told its
+    // terminal's codeset (UTF-8) directly.
+    std::setlocale(LC_ALL, "C.UTF-8");
+    setenv("TERM", "xterm-256color", 1);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--list") {
+        const std::vector<Workload> all = workloads();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            std::printf("%zu\t%zu\t%s\n", i, all[i].calls.size(), all[i].name.c_str());
+        return 0;
     }
-    return 0;
+    if (mode == "--calls" && argc == 4) {
+        const std::vector<Workload> all = workloads();
+        const auto index = static_cast<std::size_t>(std::atoi(argv[2]));
+        if (index >= all.size()) {
+            std::fprintf(stderr, "peer_workloads: no workload %s\n", argv[2]);
+            return 2;
+        }
+        return run_calls(all[index], argv[3]);
+    }
+    if (mode == "--on-pty" && argc > 2) return run_on_pty(argv + 2);
+    if (argc > 1) {
+        std::fprintf(stderr, "usage: peer_workloads [--list | --calls N ours|ncurses | --on-pty COMMAND...]\n");
+        return 2;
+    }
+    return measure_all();
 }

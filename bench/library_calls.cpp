@@ -71,6 +71,7 @@ public:
         return inner_.write_output(data, count);
     }
     bool plain_terminal() override { return inner_.plain_terminal(); }
+    bool erases_in_background_colour() override { return inner_.erases_in_background_colour(); }
     bool output_is_input_terminal() override { return inner_.output_is_input_terminal(); }
     bool write_echo(const char* data, std::size_t count) override { return inner_.write_echo(data, count); }
     long read_input(char* buffer, std::size_t capacity, int timeout_ms) override {

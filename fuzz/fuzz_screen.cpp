@@ -4,7 +4,9 @@
 //
 // The first byte chooses the terminal's size, whether the input is that
 // terminal or a file, whether the output is that terminal or a file, and
-// whether the model starts at once or with the program's first screen call;
+// whether the model starts at once or with the program's first screen call,
+// and whether the terminal erases in the current background (as the
+// emulator does) or only in the default colours;
 // the rest is read operation by operation.
 //
 // Checked after every operation:
@@ -587,9 +589,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool input_terminal = (choices & 4) != 0;
     const bool output_terminal = (choices & 8) == 0;
     const bool model_at_once = (choices & 16) == 0;
+    const bool background_erase = (choices & 32) != 0;
     FuzzedDataProvider in(data + 1, size - 1);
 
     posix::MemoryDevice device(input_terminal, output_terminal);
+    device.background_erase = background_erase;
     device.columns = size_at_start.columns;
     device.rows = size_at_start.rows;
     fuzz_support::ConsoleInPlace console(device);

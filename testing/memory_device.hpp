@@ -31,7 +31,8 @@ public:
     std::string restore_bytes;
     bool lost_screen = false;
     bool background = false;
-    bool plain = false;  // a terminal without escape sequences (TERM=dumb)
+    bool plain = false;             // a terminal without escape sequences (TERM=dumb)
+    bool background_erase = false;  // erases in the current background colour (terminfo's bce)
     // Keys typed after each of a series of stops: once `input` is read out,
     // a wait is cut short by a stop and the next of these arrives.
     std::deque<std::string> typed_after_stops;
@@ -40,6 +41,7 @@ public:
     bool output_is_terminal() override { return output_terminal; }
     bool input_is_terminal() override { return input_terminal; }
     bool plain_terminal() override { return plain; }
+    bool erases_in_background_colour() override { return background_erase; }
     bool output_is_input_terminal() override { return input_terminal && output_terminal; }
     bool write_output(const char* bytes, std::size_t count) override;
     bool write_echo(const char* bytes, std::size_t count) override;

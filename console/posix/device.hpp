@@ -32,6 +32,10 @@ public:
     // only text and the control bytes a teletype knows reach it.
     virtual bool plain_terminal() = 0;
 
+    // The terminal erases in the current background colour (see
+    // erases_in_background_colour).
+    virtual bool erases_in_background_colour() = 0;
+
     // The standard output is the very terminal the input comes from, so
     // the echo of typed text can go with the program's own output.
     virtual bool output_is_input_terminal() = 0;

@@ -14,6 +14,7 @@
 // foreground group: a stopped or background program leaves the shell's mode
 // alone, and takes its own again when it is continued in the foreground.
 #include "console/posix/device.hpp"
+#include "console/posix/terminal_capabilities.hpp"
 #include "console/posix/write_waiting.hpp"
 
 #include <algorithm>
@@ -334,6 +335,8 @@ public:
         const char* term = std::getenv("TERM");
         return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
     }
+
+    bool erases_in_background_colour() override { return posix::erases_in_background_colour(std::getenv("TERM")); }
 
     bool output_is_input_terminal() override {
         struct stat input {

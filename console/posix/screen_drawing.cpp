@@ -393,16 +393,38 @@ void move_cursor(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pai
 
 // ---- Erasing -------------------------------------------------------------------
 //
-// An erase blanks cells in the current colours, so it is used only for
-// cells that show as blanks in the terminal's default colours, after the
-// colours are set to those: then what the terminal shows is exactly the
-// model.
+// An erase blanks cells in the current colours: in the default colours on
+// every terminal, in any background where the terminal's entry says so
+// (TerminalScreen::erases_in_background). So it is used only for cells that
+// show as blanks in colours the terminal can erase to, after the colours are
+// set to those: then what the terminal shows is exactly the model.
 
-bool erases_to(const Glyphs& glyphs, Cell cell) { return looks_alike(glyphs, cell, blank_cell); }
+// Blanks below: the first row from which every row to the bottom of the
+// terminal shows blanks in `colours`, where one ED may stand in for erasing
+// them row by row; past the terminal when there is none.
+struct BlankBelow {
+    std::int32_t row = std::numeric_limits<std::int32_t>::max();
+    DrawnColours colours;
+};
 
-// The end of the run of cells from `column` on that an erase would show.
-std::int32_t erasable_end(const Glyphs& glyphs, const RowPair& pair, std::int32_t column) {
-    while (column < pair.columns && erases_to(glyphs, pair.wanted[column])) ++column;
+bool is_blank(const Glyphs& glyphs, Cell cell) {
+    return cell.character == ' ' || same_glyph(glyph_of(glyphs, cell.character), " ");
+}
+
+// Whether an erase can give `cell`, and in what colours.
+bool erasable(const TerminalScreen& shown, const Glyphs& glyphs, Cell cell, DrawnColours& colours) {
+    colours = colours_of(cell.attribute);
+    return is_blank(glyphs, cell) && (colours == default_colours || shown.erases_in_background);
+}
+
+bool erases_to(const Glyphs& glyphs, Cell cell, DrawnColours colours) {
+    return colours_of(cell.attribute) == colours && is_blank(glyphs, cell);
+}
+
+// The end of the run of cells from `column` on that an erase in `colours`
+// would show.
+std::int32_t erasable_end(const Glyphs& glyphs, const RowPair& pair, std::int32_t column, DrawnColours colours) {
+    while (column < pair.columns && erases_to(glyphs, pair.wanted[column], colours)) ++column;
     return column;
 }
 
@@ -412,63 +434,73 @@ std::int32_t differences_end(const Glyphs& glyphs, const RowPair& pair, std::int
     return end;
 }
 
-void record_erased(TerminalScreen& shown, std::size_t first, std::size_t end) {
+void record_erased(TerminalScreen& shown, std::size_t first, std::size_t end, Cell erased) {
     std::fill(shown.cells.begin() + static_cast<std::ptrdiff_t>(first),
-              shown.cells.begin() + static_cast<std::ptrdiff_t>(end), blank_cell);
+              shown.cells.begin() + static_cast<std::ptrdiff_t>(end), erased);
 }
 
 // Erases what differs from `column` on, where that is shorter than writing
 // blanks, the cursor standing on `column`; returns the column after the
 // erased cells, or `column` when nothing was erased. Blanks to the end of
-// the row take EL, or ED where every row below is blank as well
-// (`erased_from_row`, see below); blanks before other cells take ECH,
-// weighed with the step over them that follows.
+// the row take EL, or ED where every row below is blank in the same colours
+// (see BlankBelow); blanks before other cells take ECH, weighed with the
+// step over them that follows.
 std::int32_t erase_run(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, std::int32_t column,
-                       std::int32_t erased_from_row, std::string& out) {
+                       const BlankBelow& below, std::string& out) {
     constexpr std::size_t erase_line_length = 3;
-    std::int32_t blanks_end = erasable_end(glyphs, pair, column);
+    DrawnColours colours;
+    if (!erasable(shown, glyphs, pair.wanted[column], colours)) return column;
+    const Cell erased{' ', pair.wanted[column].attribute};
+    std::int32_t blanks_end = erasable_end(glyphs, pair, column, colours);
     std::int32_t count = differences_end(glyphs, pair, column, blanks_end) - column;
     std::size_t first = index_of(column, pair.row, shown.columns);
     if (blanks_end == shown.columns) {
         if (static_cast<std::size_t>(count) <= erase_line_length) return column;
-        set_colours(shown, default_colours, out);
-        bool below_too = pair.row + 1 >= erased_from_row;
+        set_colours(shown, colours, out);
+        bool below_too = pair.row + 1 >= below.row && colours == below.colours;
         if (below_too)
             append_erase_below(out);
         else
             append_erase_line(out);
-        record_erased(shown, first, below_too ? shown.cells.size() : index_of(0, pair.row + 1, shown.columns));
+        record_erased(shown, first, below_too ? shown.cells.size() : index_of(0, pair.row + 1, shown.columns), erased);
         return blanks_end;
     }
     if (static_cast<std::size_t>(count) <= 2 * cursor_step_length(count)) return column;
-    set_colours(shown, default_colours, out);
+    set_colours(shown, colours, out);
     append_erase_cells(out, count);
-    record_erased(shown, first, first + static_cast<std::size_t>(count));
+    record_erased(shown, first, first + static_cast<std::size_t>(count), erased);
     return column + count;
 }
 
-// The first row from which every row to the bottom of the terminal is blank
-// in the model, where an ED may stand in for erasing them one by one; past
-// the terminal where the model does not cover all of it.
-std::int32_t blank_rows_start(const ScreenBuffer& model, const TerminalScreen& shown, const Glyphs& glyphs) {
+// The model's rows under the view that are blank to the bottom of the
+// terminal in the colours of its bottom-right cell, when an erase can give
+// those; none where the model does not cover the whole terminal.
+BlankBelow blank_rows_below(const ScreenBuffer& model, const TerminalScreen& shown, const Glyphs& glyphs) {
     const Coord origin = shown.origin;
-    if (model.width - origin.column < shown.columns || model.height - origin.row < shown.rows)
-        return std::numeric_limits<std::int32_t>::max();
+    BlankBelow below;
+    if (model.width - origin.column < shown.columns || model.height - origin.row < shown.rows) return below;
+    auto row_start = [&](std::int32_t row) {
+        return model.cells.data() + index_of(origin.column, origin.row + row, model.width);
+    };
+    if (!erasable(shown, glyphs, row_start(shown.rows - 1)[shown.columns - 1], below.colours)) return below;
     std::int32_t row = shown.rows;
     for (; row > 0; --row) {
-        const Cell* cells = model.cells.data() + index_of(origin.column, origin.row + row - 1, model.width);
-        if (!std::all_of(cells, cells + shown.columns, [&](Cell cell) { return erases_to(glyphs, cell); })) break;
+        const Cell* cells = row_start(row - 1);
+        if (!std::all_of(cells, cells + shown.columns,
+                         [&](Cell cell) { return erases_to(glyphs, cell, below.colours); }))
+            break;
     }
-    return row;
+    below.row = row;
+    return below;
 }
 
 // ---- Rows ------------------------------------------------------------------------
 
-void draw_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, std::int32_t erased_from_row,
+void draw_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, const BlankBelow& below,
               std::string& out) {
     for (std::int32_t column = next_difference(glyphs, pair, 0); column < pair.columns;) {
         move_cursor(shown, glyphs, &pair, {column, pair.row}, out);
-        std::int32_t end = erase_run(shown, glyphs, pair, column, erased_from_row, out);
+        std::int32_t end = erase_run(shown, glyphs, pair, column, below, out);
         if (end == column) {
             DrawnColours colours = colours_of(pair.wanted[column].attribute);
             set_colours(shown, colours, out);
@@ -492,9 +524,8 @@ void draw_changes(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs
     std::int32_t top = std::max(rows.top, 0);
     std::int32_t bottom = std::min({rows.bottom, shown.rows - 1, model.height - shown.origin.row - 1});
     if (top > bottom) return;
-    std::int32_t erased_from_row = blank_rows_start(model, shown, glyphs);
-    for (std::int32_t row = top; row <= bottom; ++row)
-        draw_row(shown, glyphs, row_pair(model, shown, row), erased_from_row, out);
+    const BlankBelow below = blank_rows_below(model, shown, glyphs);
+    for (std::int32_t row = top; row <= bottom; ++row) draw_row(shown, glyphs, row_pair(model, shown, row), below, out);
 }
 
 // With wrap_pending the model's cursor still names the last column, which

@@ -16,16 +16,18 @@ namespace console::posix {
 struct TerminalScreen {
     std::int32_t columns = 0;  // the terminal's size
     std::int32_t rows = 0;
-    Coord origin{0, 0};              // the model's cell in the terminal's top-left: on a terminal smaller
-                                     // than the model, a view that follows the console cursor
-    std::vector<Cell> cells;         // columns x rows, as shown
-    DrawnColours colours;            // the SGR state
-    Coord cursor{-1, -1};            // the terminal's cursor; -1: not known
-    std::int32_t wrap_row = -1;      // cursor not known, as the last column of this row was just
-                                     // written and the terminal waits to wrap; -1: not so
-    bool compare_all = true;         // the next drawing compares every row, not only the model's changed ones
-    bool line_feed_returns = false;  // the terminal's output processing sends LF as CR LF (OPOST and ONLCR),
-                                     // so a line feed alone goes to the start of the next row
+    Coord origin{0, 0};                 // the model's cell in the terminal's top-left: on a terminal smaller
+                                        // than the model, a view that follows the console cursor
+    std::vector<Cell> cells;            // columns x rows, as shown
+    DrawnColours colours;               // the SGR state
+    Coord cursor{-1, -1};               // the terminal's cursor; -1: not known
+    std::int32_t wrap_row = -1;         // cursor not known, as the last column of this row was just
+                                        // written and the terminal waits to wrap; -1: not so
+    bool compare_all = true;            // the next drawing compares every row, not only the model's changed ones
+    bool line_feed_returns = false;     // the terminal's output processing sends LF as CR LF (OPOST and ONLCR),
+                                        // so a line feed alone goes to the start of the next row
+    bool erases_in_background = false;  // the terminal erases in the current background colour (terminfo's
+                                        // bce), so blanks of any colour may be erased, not only default ones
 };
 
 // Clears the terminal (default colours, every cell blank) and records it so;
@@ -37,8 +39,8 @@ void start_screen(TerminalScreen& shown, std::int32_t columns, std::int32_t rows
 // terminal's own scrolling where the model is as wide as the terminal; then
 // only the cells that still differ are written, an SGR sequence only where
 // the colours change, a cursor move only where the next cell is not the
-// adjacent one, in its shortest form; runs of blanks in the default colours
-// are erased rather than written where that is shorter; last, the cursor
+// adjacent one, in its shortest form; runs of blanks in colours the
+// terminal erases to are erased rather than written where that is shorter; last, the cursor
 // goes to the model's cursor. A terminal smaller than the model shows a
 // view onto it, as a console window does over a larger buffer: the view
 // moves only when the console cursor leaves it, and only as far as it

@@ -42,6 +42,8 @@ void StandIn::start_model() {
     model_live_ = true;
     screen_.shifts.clear();
     if (!colours_shown_) return;
+    // Read now, not at start: a program that only writes text never draws.
+    shown_.erases_in_background = device_.erases_in_background_colour();
     drawing_ = true;
     int columns = screen_.width;
     int rows = screen_.height;

@@ -93,6 +93,7 @@ public:
     bool input_is_terminal() override { return false; }
     bool output_is_input_terminal() override { return false; }
     bool plain_terminal() override { return false; }
+    bool erases_in_background_colour() override { return false; }
     bool write_output(const char* data, std::size_t count) override {
         if (bytes + count > capacity) {
             errno = ENOSPC;

@@ -434,9 +434,12 @@ struct ErasedCase {
     std::vector<Write> blanks;
     Coord cursor;
     std::string expected;
+    bool background_erase = false;  // the terminal erases in the current background (bce)
 };
 
-TEST(DrawScreen, BlanksInTheDefaultColoursAreErasedWhereThatIsShorter) {
+// Blanks in the default colours, or in any colours on a terminal that
+// erases in the current background.
+TEST(DrawScreen, BlanksAreErasedWhereThatIsShorterAndShowsTheModel) {
     const std::string full(20, 'x');
     const std::vector<ErasedCase> cases = {
         {"a row's end: EL", {{{6, 1}, std::string(14, ' ')}}, {6, 1}, "\n\x1b[6C\x1b[K"},
@@ -454,11 +457,32 @@ TEST(DrawScreen, BlanksInTheDefaultColoursAreErasedWhereThatIsShorter) {
          {{{6, 1}, std::string(14, ' '), 0x1F}},
          {0, 2},
          "\n\x1b[6C\x1b[97;44m              \r\n"},
+        {"blanks in a background colour at a row's end, where the terminal erases in it: EL",
+         {{{6, 1}, std::string(14, ' '), 0x1F}},
+         {0, 2},
+         "\n\x1b[6C\x1b[97;44m\x1b[K\r\n",
+         true},
+        {"to the screen's end in a background colour: ED",
+         {{{6, 3}, std::string(14, ' '), 0x1F}, {{0, 4}, std::string(20, ' '), 0x1F}},
+         {6, 3},
+         "\x1b[4;7H\x1b[97;44m\x1b[J",
+         true},
+        {"the row below in another colour: EL, then ED in that colour",
+         {{{6, 3}, std::string(14, ' '), 0x1F}, {{0, 4}, std::string(20, ' '), 0x2F}},
+         {6, 3},
+         "\x1b[4;7H\x1b[97;44m\x1b[K\r\n\x1b[42m\x1b[J\x1b[4;7H",
+         true},
+        {"a long run in a background colour before other cells: ECH",
+         {{{2, 2}, std::string(12, ' '), 0x1F}},
+         {0, 0},
+         "\x1b[3;3H\x1b[97;44m\x1b[12X\x1b[H",
+         true},
     };
     for (const ErasedCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScreenBuffer model = make_screen_buffer(20, 5);
         TerminalScreen shown = started(20, 5);
+        shown.erases_in_background = c.background_erase;
         for (int row = 0; row < 5; ++row) write_at(model, {0, row}, full);
         set_cursor(model, {0, 0});
         draw(model, shown);
@@ -654,6 +678,7 @@ TEST(DrawScreen, AfterAnyChangesTheTerminalShowsTheModel) {
         ScreenBuffer model = make_screen_buffer(size.model_width, size.model_height);
         TerminalScreen shown = started(size.columns, size.rows);
         shown.line_feed_returns = size.rows % 2 == 0;
+        shown.erases_in_background = size.model_height % 2 == 0;
         for (int step = 0; step < 300 && !HasFailure(); ++step) {
             SCOPED_TRACE(step);
             for (int change = std::uniform_int_distribution<int>(1, 3)(random); change > 0; --change)

@@ -27,7 +27,7 @@ protected:
         if (!platform::console().write_stream(text, static_cast<std::size_t>(count))) return 0;
         return count;
     }
-    int sync() override { return platform::console().flush_output() ? 0 : -1; }
+    int sync() override { return platform::console().flush_stream() ? 0 : -1; }
 };
 
 // What was read is wiped from the buffer before the next read, and by a

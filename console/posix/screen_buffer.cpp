@@ -67,7 +67,20 @@ void mark_run(ScreenBuffer& buffer, std::size_t first, std::size_t count) {
     }
 }
 
+// A shift of the same region the same way as the one before adds to it, so
+// that the list stays short however long the drawing is held (a line feed
+// at the bottom row, many times over, is one scroll).
 void note_shift(ScreenBuffer& buffer, LineShift shift) {
+    if (!buffer.shifts.empty()) {
+        LineShift& last = buffer.shifts.back();
+        if (last.top == shift.top && last.bottom == shift.bottom && (last.count > 0) == (shift.count > 0)) {
+            const std::int64_t height = std::int64_t{shift.bottom} - shift.top + 1;
+            last.count = static_cast<std::int32_t>(
+                std::clamp<std::int64_t>(std::int64_t{last.count} + shift.count, -height, height));
+            buffer.changed_rows = follow_shift(buffer.changed_rows, shift);
+            return;
+        }
+    }
     buffer.shifts.push_back(shift);
     buffer.changed_rows = follow_shift(buffer.changed_rows, shift);
 }

@@ -164,6 +164,11 @@ void StandIn::note_line_output(const char* text, std::size_t count) {
     line_so_far_bytes_ += piece.size();
 }
 
+bool StandIn::flush_stream() {
+    if (drawing_ && drawing_held_ > 0) return true;  // drawn, and any failure told, when the frame ends
+    return flush_output();
+}
+
 // Text leaves with the colours the console has now, in the same write.
 bool StandIn::flush_output() {
     if (drawing_) draw();

@@ -114,6 +114,9 @@ public:
     // bytes are then dropped and output_error says why.
     bool write_stream(const char* text, std::size_t count);
     bool flush_output();
+    // The standard output's own flush: inside a frame (hold_drawing) the
+    // drawing waits for the frame's end like any other change.
+    bool flush_stream();
     // The errno of the last write that could not be made; 0 while none.
     int output_error() const { return output_error_; }
     // One read of the attached standard input, in code page 1252. At a

@@ -71,6 +71,7 @@ public:
     // ---- The standard streams -------------------------------------------------------
     bool write_stream(const char* text, std::size_t count);
     bool flush_output();
+    bool flush_stream() { return flush_output(); }  // no frames to wait for
     int output_error() const { return output_error_; }
     std::size_t read_stream(char* buffer, std::size_t capacity);
 

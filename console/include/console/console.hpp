@@ -248,8 +248,10 @@ std::int32_t last_output_error();
 // many calls for one screen may hold one of these meanwhile: the calls
 // change the console at once, but the terminal is brought up to date only
 // when the last frame ends, or before a read of the keyboard if that comes
-// first, in one write of only what then differs. Frames nest. Where the
-// console itself is the screen, a frame changes nothing.
+// first, in one write of only what then differs. Text written to std::cout
+// and its flushes wait as well; a write that then fails is told by
+// last_output_error(). Frames nest. Where the console itself is the
+// screen, a frame changes nothing.
 class DrawingFrame {
 public:
     DrawingFrame();

@@ -454,12 +454,13 @@ TEST(ScreenBufferWriteText, ATabToTheRightEdgeBlanksAndWrapsAsAWrite) {
     EXPECT_EQ(buffer.shifts.size(), 1u);
 }
 
-TEST(ScreenBufferWriteText, LinesScrollUpAndRecordOneShiftEach) {
+// Like shifts add up in one, so the list stays short while drawing is held.
+TEST(ScreenBufferWriteText, LinesScrollUpAndAddUpToOneShift) {
     ScreenBuffer buffer = make_screen_buffer(6, 3);
     write(buffer, "one\r\ntwo\nthree\nfour\nfive");
     EXPECT_EQ(rows_of(buffer), (std::vector<std::string>{"three ", "four  ", "five  "}));
     expect_cursor(buffer, {4, 2}, false);
-    EXPECT_EQ(buffer.shifts, (std::vector<LineShift>(2, LineShift{0, 2, 1})));
+    EXPECT_EQ(buffer.shifts, (std::vector<LineShift>{{0, 2, 2}}));
 }
 
 TEST(ScreenBufferWriteText, AMegabyteOfLinesLeavesTheLastOnes) {
@@ -478,7 +479,7 @@ TEST(ScreenBufferWriteText, AMegabyteOfLinesLeavesTheLastOnes) {
     }
     EXPECT_EQ(rows[24], std::string(80, ' '));
     expect_cursor(buffer, {0, 24}, false);
-    EXPECT_EQ(buffer.shifts.size(), static_cast<std::size_t>(lines - 24));
+    EXPECT_EQ(buffer.shifts, (std::vector<LineShift>{{0, 24, 25}}));  // every row scrolled out
 }
 
 TEST(ScreenBufferWriteText, ALongRunWrapsRowAfterRow) {
@@ -497,7 +498,7 @@ TEST(ScreenBufferWriteText, ALongRunWrapsRowAfterRow) {
     expected.push_back(std::string(7, ' '));
     EXPECT_EQ(rows_of(buffer), expected);
     expect_cursor(buffer, {0, 2}, false);
-    EXPECT_EQ(buffer.shifts.size(), 998u);
+    EXPECT_EQ(buffer.shifts, (std::vector<LineShift>{{0, 2, 3}}));
 }
 
 TEST(ScreenBufferWriteText, NeverWritesOutsideTheCells) {

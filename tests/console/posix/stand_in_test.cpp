@@ -76,6 +76,23 @@ TEST(Drawing, AFrameHoldsTheDrawingUntilItEndsThenSendsOneDiff) {
     EXPECT_NE(diff.find("kept"), std::string::npos) << test_support::visible(diff);
 }
 
+// The standard output's flushes wait for the frame too, however much is
+// written: the lines scrolled out of sight never reach the terminal.
+TEST(Drawing, AFrameHoldsStreamTextAndItsFlushesHoweverLong) {
+    test_support::MemoryConsole console;
+    console::put_char('x');
+    const int writes = console.device.writes;
+    const std::size_t sent = console.device.output.size();
+    {
+        console::DrawingFrame frame;
+        for (int line = 0; line < 20000; ++line) std::cout << "line " << line << std::string(50, '.') << std::endl;
+        EXPECT_EQ(console.device.writes, writes) << "drawn inside the frame";
+    }
+    EXPECT_EQ(console.device.writes, writes + 1);
+    EXPECT_LT(console.device.output.size() - sent, 4096u) << "a screenful at most";
+    EXPECT_NE(console.device.output.find("line 19999"), std::string::npos);
+}
+
 // What the user reads a key against is on the screen, frame or not.
 TEST(Drawing, AReadInsideAFrameDrawsFirst) {
     test_support::MemoryConsole console;

@@ -69,6 +69,11 @@ protected:
         return all;
     }
 
+    // Wine takes the terminal out of its line mode only once its console
+    // reads: keys typed before would meet the terminal's own echo and its
+    // CR to LF. (It leaves ISIG on: Ctrl+C reaches it as SIGINT.)
+    bool keys_go_to_wine() const { return (session.terminal_mode().c_lflag & (ICANON | ECHO)) == 0; }
+
     // Reads and replays Wine's output until `prompt` ends at the cursor in
     // its colour. Wine draws a character at a time between cursor sequences,
     // so the wait looks at the screen, not at the bytes.
@@ -78,7 +83,8 @@ protected:
             session.wait_for("\x1b[never", 50);
             terminal.catch_up(session.output());
             const VTermPos cursor = terminal.cursor();
-            if (shows_at(cursor.col - static_cast<int>(prompt.size()), cursor.row, prompt, colour)) return true;
+            if (shows_at(cursor.col - static_cast<int>(prompt.size()), cursor.row, prompt, colour) && keys_go_to_wine())
+                return true;
         }
         ADD_FAILURE() << "no prompt " << prompt << "\n" << screen();
         return false;
@@ -99,6 +105,12 @@ protected:
         ASSERT_LT(row, 24) << screen();
         EXPECT_EQ(row_text(row), prompt + std::string(80 - prompt.size(), ' ')) << screen();
         EXPECT_EQ(row_text(row + 1).substr(0, next_row.size()), next_row) << screen();
+    }
+
+    void expect_terminal_as_found() {
+        const tcflag_t flags = ECHO | ICANON | ISIG;
+        EXPECT_EQ(session.terminal_mode().c_lflag & flags, session.mode_at_start().c_lflag & flags)
+            << "Wine leaves the terminal in another mode";
     }
 };
 
@@ -143,10 +155,25 @@ TEST_F(RegistryOnWineTerminal, CreatesAndFindsAnAccountWithItsSecretsUnseen) {
     const std::string shown = strip_escape_sequences(session.output());
     EXPECT_EQ(shown.find("senha123"), std::string::npos);
     EXPECT_EQ(shown.find("4321"), std::string::npos);
-    const termios found = session.mode_at_start();
-    const termios left = session.terminal_mode();
-    EXPECT_EQ(left.c_lflag & (ECHO | ICANON | ISIG), found.c_lflag & (ECHO | ICANON | ISIG))
-        << "Wine leaves the terminal in another mode";
+    expect_terminal_as_found();
+}
+
+// Ctrl+C typed at a hidden entry: the terminal sends Wine SIGINT, which
+// Wine hands the registry as the console's Ctrl+C event (the process
+// exits rather than dying of the signal). It ends there, and Wine gives
+// the terminal back as found.
+TEST_F(RegistryOnWineTerminal, CtrlCAtAHiddenEntryEndsIt) {
+    ASSERT_TRUE(wait_for_prompt(texts::main_prompt, green));
+    session.type("1\r");
+    ASSERT_TRUE(wait_for_prompt(texts::login_prompt, green));
+    session.type("maria\r");
+    ASSERT_TRUE(wait_for_prompt(texts::password_prompt, green));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // as in type_secret
+    session.type("segr\x03");
+    const ExitStatus status = session.wait_exit(timeout_ms);
+    EXPECT_TRUE(status.exited) << status;
+    EXPECT_EQ(strip_escape_sequences(session.output()).find("segr"), std::string::npos);
+    expect_terminal_as_found();
 }
 
 }  // namespace

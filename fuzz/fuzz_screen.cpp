@@ -21,7 +21,9 @@
 //     bytes on the heap, so AddressSanitizer reports any access past it;
 //   - keys come back in the order they were pushed, entries end on Enter,
 //     at their maximum or at the end of the input.
-// At the "compare" operation and at the end, every byte the terminal received
+// Drawing may be held (frames, nested) and released between operations.
+// At the "compare" operation outside frames and at the end, once every
+// frame has ended, every byte the terminal received
 // is replayed in a terminal emulator (libvterm) of the terminal's size, and
 // each cell it shows must be the model's cell: its character and its colours
 // (the normal attribute 15 as the default colours, any background 0 as the
@@ -267,6 +269,8 @@ enum class Operation {
     test_pattern,
     type_keys,
     resize_terminal,
+    hold_drawing,
+    release_drawing,
     compare,
     count
 };
@@ -280,6 +284,7 @@ struct Run {
     Expected expected;
     int step = 0;
     std::string stream_text{};  // all text written to the standard output
+    int frames = 0;             // drawing held this many times over (frames)
 
     // The model has started, and the terminal shows it from then on: the
     // screen was cleared for it. Before, only the stream's text, which holds
@@ -295,7 +300,12 @@ struct Run {
                        device.output.size(), wanted.size());
             return;
         }
-        if (model_shown()) compare(emulator, console, device);
+        // Held, the terminal is brought up to date only when the last frame ends.
+        if (model_shown() && frames == 0) compare(emulator, console, device);
+    }
+
+    void release_every_frame() {
+        for (; frames > 0; --frames) console.release_drawing();
     }
 
     void print_colored() {
@@ -568,6 +578,16 @@ struct Run {
             break;
         }
         case Operation::resize_terminal: resize_terminal(); break;
+        case Operation::hold_drawing:
+            console.hold_drawing();
+            ++frames;
+            break;
+        case Operation::release_drawing:
+            if (frames > 0) {
+                console.release_drawing();
+                --frames;
+            }
+            break;
         case Operation::compare:
             FUZZ_CHECK(console::input_is_console() == device.input_terminal, "step %d: input_is_console is wrong",
                        step);
@@ -620,6 +640,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         run.one(operation);
         check_state(console.stand_in, run.expected, run.step);
     }
+    run.release_every_frame();
     run.compare_output();
     return 0;
 }

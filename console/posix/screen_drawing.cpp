@@ -235,22 +235,56 @@ std::size_t merge_shifts(const std::vector<LineShift>& shifts, std::size_t first
 // The terminal can only scroll whole lines of its own width; a model
 // narrower than the terminal leaves its shifts to the redraw. The rows are
 // the terminal's, the model's as the view shows them.
-RowRange replay_shifts(const ScreenBuffer& model, TerminalScreen& shown, std::string& out) {
-    RowRange unsure = no_rows;
+// The model's shifts, one by one as the terminal shows them (see
+// visible_part): `each` is called with each, in order.
+template <typename Each>
+void for_each_visible_shift(const ScreenBuffer& model, const TerminalScreen& shown, Each each) {
     LineShift shift{};
     for (std::size_t next = 0; next < model.shifts.size();) {
         next = merge_shifts(model.shifts, next, shift);
         shift.top -= shown.origin.row;
         shift.bottom -= shown.origin.row;
-        LineShift visible = visible_part(shift, shown.rows);
+        each(visible_part(shift, shown.rows));
+    }
+}
+
+RowRange replay_each_shift(const ScreenBuffer& model, TerminalScreen& shown, std::string& out) {
+    RowRange unsure = no_rows;
+    for_each_visible_shift(model, shown, [&](LineShift visible) {
         if (model.width >= shown.columns && visible.count != 0) {
             replay_shift(visible, shown, out);
             unsure = follow_shift(unsure, visible);
         } else if (visible.top <= visible.bottom) {
             unsure = joined(unsure, {visible.top, visible.bottom});
         }
-    }
+    });
     return unsure;
+}
+
+// The rows of the terminal whose content the model's shifts moved or
+// brought in, taken together: where the terminal differs from the model
+// supposing it replayed none of them.
+RowRange moved_rows(const ScreenBuffer& model, const TerminalScreen& shown) {
+    std::vector<std::int32_t> source(static_cast<std::size_t>(shown.rows));
+    for (std::int32_t row = 0; row < shown.rows; ++row) source[static_cast<std::size_t>(row)] = row;
+    for_each_visible_shift(model, shown, [&](LineShift visible) {
+        if (visible.top > visible.bottom) return;
+        auto first = source.begin() + visible.top;
+        auto end = source.begin() + visible.bottom + 1;
+        if (visible.count == 0) {
+            std::fill(first, end, -1);
+        } else if (visible.count > 0) {
+            std::copy(first + visible.count, end, first);
+            std::fill(end - visible.count, end, -1);
+        } else {
+            std::copy_backward(first, end + visible.count, end);
+            std::fill(first, first - visible.count, -1);
+        }
+    });
+    RowRange moved = no_rows;
+    for (std::int32_t row = 0; row < shown.rows; ++row)
+        if (source[static_cast<std::size_t>(row)] != row) moved = joined(moved, {row, row});
+    return moved;
 }
 
 // ---- Cells ---------------------------------------------------------------------
@@ -445,9 +479,10 @@ void record_erased(TerminalScreen& shown, std::size_t first, std::size_t end, Ce
 // the row take EL, or ED where every row below is blank in the same colours
 // (see BlankBelow); blanks before other cells take ECH, weighed with the
 // step over them that follows.
+constexpr std::int32_t erase_line_length = 3;
+
 std::int32_t erase_run(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, std::int32_t column,
                        const BlankBelow& below, std::string& out) {
-    constexpr std::size_t erase_line_length = 3;
     DrawnColours colours;
     if (!erasable(shown, glyphs, pair.wanted[column], colours)) return column;
     const Cell erased{' ', pair.wanted[column].attribute};
@@ -455,7 +490,7 @@ std::int32_t erase_run(TerminalScreen& shown, const Glyphs& glyphs, const RowPai
     std::int32_t count = differences_end(glyphs, pair, column, blanks_end) - column;
     std::size_t first = index_of(column, pair.row, shown.columns);
     if (blanks_end == shown.columns) {
-        if (static_cast<std::size_t>(count) <= erase_line_length) return column;
+        if (count <= erase_line_length) return column;
         set_colours(shown, colours, out);
         bool below_too = pair.row + 1 >= below.row && colours == below.colours;
         if (below_too)
@@ -470,6 +505,20 @@ std::int32_t erase_run(TerminalScreen& shown, const Glyphs& glyphs, const RowPai
     append_erase_cells(out, count);
     record_erased(shown, first, first + static_cast<std::size_t>(count), erased);
     return column + count;
+}
+
+// Where a run of cells to write, [first, end) in one colour, stops so that
+// the blanks ending the row are left to erase_run, which erases them with
+// EL: the first of those blanks, when there are more than EL's length and
+// one other cell at least; else `end`.
+std::int32_t before_erased_tail(const TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair,
+                                std::int32_t first, std::int32_t end) {
+    DrawnColours colours;
+    if (end - first <= erase_line_length || !erasable(shown, glyphs, pair.wanted[end - 1], colours)) return end;
+    if (pair.columns < shown.columns || erasable_end(glyphs, pair, end, colours) < shown.columns) return end;
+    std::int32_t tail = end;
+    while (tail > first + 1 && is_blank(glyphs, pair.wanted[tail - 1])) --tail;
+    return differences_end(glyphs, pair, tail, shown.columns) - tail > erase_line_length ? tail : end;
 }
 
 // The model's rows under the view that are blank to the bottom of the
@@ -504,7 +553,7 @@ void draw_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, 
         if (end == column) {
             DrawnColours colours = colours_of(pair.wanted[column].attribute);
             set_colours(shown, colours, out);
-            end = run_end(glyphs, pair, column, colours);
+            end = before_erased_tail(shown, glyphs, pair, column, run_end(glyphs, pair, column, colours));
             draw_cells(shown, glyphs, pair, column, end, out);
         }
         column = next_difference(glyphs, pair, end);
@@ -518,6 +567,45 @@ RowPair row_pair(const ScreenBuffer& model, TerminalScreen& shown, std::int32_t 
             shown.cells.data() + index_of(0, row, shown.columns), row,
             std::min(shown.columns, model.width - origin.column)};
 }
+
+// ---- Shifts gathered while drawing was held --------------------------------------
+
+// The cells of `rows` where the terminal, as `screen` records it, differs
+// from the model under the view: about the bytes their redraw takes.
+std::size_t differing_cells(const ScreenBuffer& model, TerminalScreen& screen, const Glyphs& glyphs, RowRange rows) {
+    std::int32_t top = std::max(rows.top, 0);
+    std::int32_t bottom = std::min({rows.bottom, screen.rows - 1, model.height - screen.origin.row - 1});
+    std::size_t count = 0;
+    for (std::int32_t row = top; row <= bottom; ++row) {
+        RowPair pair = row_pair(model, screen, row);
+        for (std::int32_t column = 0; column < pair.columns; ++column) count += differs(glyphs, pair, column) ? 1 : 0;
+    }
+    return count;
+}
+
+// Brings the terminal past the model's shifts, and returns the rows left
+// unsure (see replay_each_shift). One shift is replayed as it is. Several,
+// gathered while drawing was held, may cost more to replay one by one than
+// the rows they end up changing cost to redraw (lines inserted at one row
+// and deleted at another, again and again): then none is replayed and the
+// rows they moved are redrawn. `changed` are the model's changed rows, as
+// rows of the terminal.
+RowRange replay_shifts(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs& glyphs, RowRange changed,
+                       std::string& out) {
+    if (model.shifts.size() < 2 || model.width < shown.columns) return replay_each_shift(model, shown, out);
+    TerminalScreen replayed = shown;
+    std::string replay;
+    const RowRange replay_unsure = replay_each_shift(model, replayed, replay);
+    const RowRange moved = moved_rows(model, shown);
+    const std::size_t replay_cost =
+        replay.size() + differing_cells(model, replayed, glyphs, joined(changed, replay_unsure));
+    if (differing_cells(model, shown, glyphs, joined(changed, moved)) < replay_cost) return moved;
+    shown = std::move(replayed);
+    out += replay;
+    return replay_unsure;
+}
+
+// ---- The screen ------------------------------------------------------------------
 
 void draw_changes(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs& glyphs, RowRange rows,
                   std::string& out) {
@@ -605,14 +693,14 @@ void draw_screen(const ScreenBuffer& model, TerminalScreen& shown, const OutputE
     if (shown.columns <= 0 || shown.rows <= 0) return;
     // Shifts are of use only on what the terminal still shows; a screen just
     // cleared is blank wherever they would land.
+    Glyphs glyphs{encoding};
     RowRange rows = rows_in_view(model.changed_rows, shown);
     const bool known = is_known(shown);
     if (known)
-        rows = joined(rows, replay_shifts(model, shown, out));
+        rows = joined(rows, replay_shifts(model, shown, glyphs, rows, out));
     else
         start_screen(shown, shown.columns, shown.rows, out);
     if (follow_cursor(model, shown, known, out) || shown.compare_all) rows = all_rows;
-    Glyphs glyphs{encoding};
     draw_changes(model, shown, glyphs, rows, out);
     shown.compare_all = false;
     place_cursor(model, shown, glyphs, out);

@@ -368,6 +368,29 @@ TEST(DrawScreen, LikeShiftsAddingUpToTheRegionAreRedrawnInstead) {
     EXPECT_EQ(draw(s.model, s.shown), "\x1b[11H\x1b[K\n\x1b[K\n\x1b[K\n\x1b[K\n\x1b[K\x1b[25;7H");
 }
 
+// Shifts gathered while drawing was held: lines inserted at one row and
+// deleted at another, again and again, leave only the rows between them
+// changed, and redrawing those costs less than replaying every shift; two
+// shifts that keep most rows are still replayed.
+TEST(DrawScreen, ManyHeldShiftsAreReplayedOrTheirRowsRedrawnWhicheverIsShorter) {
+    Shifted churn = numbered_rows(80, 25, 80, 25);
+    for (int i = 0; i < 20; ++i) {
+        scroll_rows(churn.model, 5, 24, -1);
+        write_at(churn.model, {0, 5}, "new " + std::to_string(i));
+        scroll_rows(churn.model, 9, 24, 1);
+    }
+    const std::string redrawn = draw(churn.model, churn.shown);
+    EXPECT_EQ(redrawn.find("\x1b[L"), std::string::npos) << redrawn;
+    EXPECT_EQ(redrawn.find("\x1b[M"), std::string::npos) << redrawn;
+    EXPECT_LT(redrawn.size(), 100u) << redrawn;
+
+    Shifted two = numbered_rows(80, 25, 80, 25);
+    scroll_rows(two.model, 0, 24, 1);
+    scroll_rows(two.model, 0, 12, -1);
+    const std::string replayed = draw(two.model, two.shown);
+    EXPECT_EQ(replayed.substr(0, 3), "\x1b[S") << replayed;
+}
+
 // After a full bottom row the terminal waits to wrap in its last column,
 // where the model's cursor is: the next line scrolls and starts from there
 // with a carriage return, no cursor position on either side.
@@ -443,6 +466,10 @@ TEST(DrawScreen, BlanksAreErasedWhereThatIsShorterAndShowsTheModel) {
     const std::string full(20, 'x');
     const std::vector<ErasedCase> cases = {
         {"a row's end: EL", {{{6, 1}, std::string(14, ' ')}}, {6, 1}, "\n\x1b[6C\x1b[K"},
+        {"text then blanks to the row's end: the text, then EL",
+         {{{2, 1}, "ab" + std::string(16, ' ')}},
+         {0, 0},
+         "\n\x1b[2Cab\x1b[K\x1b[H"},
         {"three blanks at a row's end are written", {{{17, 1}, "   "}}, {0, 0}, "\n\x1b[17C   \x1b[H"},
         {"from a row to the screen's end: ED",
          {{{6, 3}, std::string(14, ' ')}, {{0, 4}, std::string(20, ' ')}},

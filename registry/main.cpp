@@ -30,8 +30,14 @@ int main() {
     table.count = 0;
     table.capacity = registry::table_capacity;
 
-    registry::show_main_menu();
-    registry::run_main_menu(table.slots, &table.count, &table.capacity);
+    {
+        // Piped in and out, the dialogue is written in blocks, each before
+        // the input is read; with a terminal on either side every prompt
+        // goes out as it is written.
+        console::DrawingFrame whole_run;
+        registry::show_main_menu();
+        registry::run_main_menu(table.slots, &table.count, &table.capacity);
+    }
     std::cout.flush();
     registry::end_if_output_failed();
     return 0;

@@ -164,8 +164,15 @@ void StandIn::note_line_output(const char* text, std::size_t count) {
     line_so_far_bytes_ += piece.size();
 }
 
+// Inside a frame the flush waits: for the drawing, or, where neither the
+// output nor the input is a terminal (no one watches the prompts), for the
+// frame's end, a read of the input or a full block. With a terminal for
+// input the prompts go out as before, so that a failed write is known
+// before the read waits for keys. A write that already failed fails it
+// still.
 bool StandIn::flush_stream() {
-    if (drawing_ && drawing_held_ > 0) return true;  // drawn, and any failure told, when the frame ends
+    bool unwatched = !output_terminal_ && !have_found_mode_;
+    if (drawing_held_ > 0 && (drawing_ || unwatched)) return output_error_ == 0;
     return flush_output();
 }
 

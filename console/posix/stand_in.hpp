@@ -115,7 +115,8 @@ public:
     bool write_stream(const char* text, std::size_t count);
     bool flush_output();
     // The standard output's own flush: inside a frame (hold_drawing) the
-    // drawing waits for the frame's end like any other change.
+    // drawing waits for the frame's end like any other change, and text
+    // for a file or a pipe, read from one too, is written in blocks.
     bool flush_stream();
     // The errno of the last write that could not be made; 0 while none.
     int output_error() const { return output_error_; }

@@ -250,8 +250,11 @@ std::int32_t last_output_error();
 // when the last frame ends, or before a read of the keyboard if that comes
 // first, in one write of only what then differs. Text written to std::cout
 // and its flushes wait as well; a write that then fails is told by
-// last_output_error(). Frames nest. Where the console itself is the
-// screen, a frame changes nothing.
+// last_output_error(), and every flush after it fails. Where the standard
+// output and input are both files or pipes, a frame holds the output's
+// text so that it is written in blocks: when the last frame ends, before a
+// read of the standard input and whenever 64 KiB are held. Frames nest. Where the console itself is
+// the screen, a frame changes nothing.
 class DrawingFrame {
 public:
     DrawingFrame();

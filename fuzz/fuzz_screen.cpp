@@ -459,10 +459,22 @@ struct Run {
                        console::cursor_row());
             break;
         }
-        case Operation::clear_window: tell(operation); console::clear_window(); break;
-        case Operation::clear_to_end_of_line: tell(operation); console::clear_to_end_of_line(); break;
-        case Operation::delete_line: tell(operation); console::delete_line(); break;
-        case Operation::insert_line: tell(operation); console::insert_line(); break;
+        case Operation::clear_window:
+            tell(operation);
+            console::clear_window();
+            break;
+        case Operation::clear_to_end_of_line:
+            tell(operation);
+            console::clear_to_end_of_line();
+            break;
+        case Operation::delete_line:
+            tell(operation);
+            console::delete_line();
+            break;
+        case Operation::insert_line:
+            tell(operation);
+            console::insert_line();
+            break;
         case Operation::move_text: {
             std::int32_t a[6];
             for (auto& value : a) value = any_number(in);
@@ -520,9 +532,18 @@ struct Run {
             if (operation == Operation::set_text_attribute) console::set_text_attribute(value);
             break;
         }
-        case Operation::high_video: tell(operation); console::high_video(); break;
-        case Operation::low_video: tell(operation); console::low_video(); break;
-        case Operation::normal_video: tell(operation); console::normal_video(); break;
+        case Operation::high_video:
+            tell(operation);
+            console::high_video();
+            break;
+        case Operation::low_video:
+            tell(operation);
+            console::low_video();
+            break;
+        case Operation::normal_video:
+            tell(operation);
+            console::normal_video();
+            break;
         case Operation::set_cursor_shape: {
             const std::int32_t shape = in.ConsumeIntegralInRange(-1, 3);
             tell(operation, {shape});

@@ -225,30 +225,13 @@ Program random_program(int index) {
 }  // namespace
 
 const char* name_of(Call which) {
-    static const char* const names[] = {"set_window",
-                                        "move_cursor",
-                                        "clear_window",
-                                        "clear_to_end_of_line",
-                                        "delete_line",
-                                        "insert_line",
-                                        "move_text",
-                                        "put_char",
-                                        "put_string",
-                                        "stream_text",
-                                        "set_text_color",
-                                        "set_text_background",
-                                        "set_text_attribute",
-                                        "high_video",
-                                        "low_video",
-                                        "normal_video",
-                                        "copy_screen_area",
-                                        "paste_screen_area",
-                                        "push_key",
-                                        "key_waiting",
-                                        "read_key",
-                                        "print_formatted",
-                                        "print_colored",
-                                        "read_key_echo"};
+    static const char* const names[] = {
+        "set_window",         "move_cursor",       "clear_window",   "clear_to_end_of_line",
+        "delete_line",        "insert_line",       "move_text",      "put_char",
+        "put_string",         "stream_text",       "set_text_color", "set_text_background",
+        "set_text_attribute", "high_video",        "low_video",      "normal_video",
+        "copy_screen_area",   "paste_screen_area", "push_key",       "key_waiting",
+        "read_key",           "print_formatted",   "print_colored",  "read_key_echo"};
     return names[static_cast<int>(which)];
 }
 

@@ -182,7 +182,8 @@ int main(int argc, char** argv) {
         "    return {\n");
     for (const std::filesystem::path& file : files) {
         std::printf("        {\"fuzz_screen/%s\",\n         {\n", file.filename().c_str());
-        for (const Step& step : translate(contents_of(file))) std::printf("             %s,\n", source_of(step).c_str());
+        for (const Step& step : translate(contents_of(file)))
+            std::printf("             %s,\n", source_of(step).c_str());
         std::printf("         }},\n");
     }
     std::printf("    };\n}\n\n}  // namespace differential\n");

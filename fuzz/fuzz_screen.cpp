@@ -21,16 +21,16 @@
 //     bytes on the heap, so AddressSanitizer reports any access past it;
 //   - keys come back in the order they were pushed, entries end on Enter,
 //     at their maximum or at the end of the input.
-// Drawing may be held (frames, nested) and released between operations.
-// At the "compare" operation outside frames and at the end, once every
-// frame has ended, every byte the terminal received
-// is replayed in a terminal emulator (libvterm) of the terminal's size, and
+// The "compare" operation may instead hold or release the drawing (frames,
+// nested). At a compare outside frames and at the end, once every frame has
+// ended, every byte the terminal received is replayed in a terminal emulator (libvterm) of the terminal's size, and
 // each cell it shows must be the model's cell: its character and its colours
 // (the normal attribute 15 as the default colours, any background 0 as the
 // default background, console colours with their blue and red bits swapped),
 // and the cursor where the model has it. When the output is a file, it holds
 // exactly the text written to the standard output, and nothing else.
 #include "testing/memory_device.hpp"
+#include "fuzz/fuzz_screen.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "tests/support/emulated_terminal.hpp"
 
@@ -239,41 +239,7 @@ posix::Cell cell_in_window(const posix::ScreenBuffer& model, std::int64_t x, std
 
 // ---- The operations ------------------------------------------------------------------------
 
-enum class Operation {
-    set_window,
-    move_cursor,
-    clear_window,
-    clear_to_end_of_line,
-    delete_line,
-    insert_line,
-    move_text,
-    put_char,
-    put_string,
-    print_formatted,
-    print_colored,
-    set_text_color,
-    set_text_background,
-    set_text_attribute,
-    high_video,
-    low_video,
-    normal_video,
-    set_cursor_shape,
-    push_key,
-    read_key,
-    read_key_echo,
-    key_waiting,
-    read_line_echo,
-    read_hidden,
-    copy_screen_area,
-    paste_screen_area,
-    test_pattern,
-    type_keys,
-    resize_terminal,
-    hold_drawing,
-    release_drawing,
-    compare,
-    count
-};
+using fuzz_screen::Operation;
 
 struct Run {
     FuzzedDataProvider& in;
@@ -289,6 +255,10 @@ struct Run {
     // The model has started, and the terminal shows it from then on: the
     // screen was cleared for it. Before, only the stream's text, which holds
     // no control byte then, reaches the terminal.
+    void tell(Operation operation, std::vector<std::int32_t> numbers = {}, const std::string& text = {}) {
+        if (fuzz_screen::watcher) fuzz_screen::watcher({operation, std::move(numbers), text.c_str()});
+    }
+
     bool model_shown() const { return device.output.find("\x1b[2J") != std::string::npos; }
 
     void compare_output() {
@@ -325,6 +295,7 @@ struct Run {
         const std::int32_t colour = any_number(in);
         const std::int32_t line_breaks = in.ConsumeIntegralInRange(-2, 3);
         const char* t = null_text ? nullptr : text.c_str();
+        tell(Operation::print_colored, {repeat, colour, line_breaks, null_text}, text);
         switch (in.ConsumeIntegralInRange(0, 7)) {
         case 0: console::print_colored(t, repeat, colour, line_breaks); break;
         case 1: console::print_colored(t, &repeat, colour, line_breaks); break;
@@ -342,6 +313,7 @@ struct Run {
     }
 
     void read_keys(bool echo) {
+        tell(echo ? Operation::read_key_echo : Operation::read_key);
         const std::int32_t key = echo ? console::read_key_echo() : console::read_key();
         FUZZ_CHECK(key >= -1 && key <= 255, "step %d: read_key gave %d", step, key);
         if (keys.typed) return;
@@ -365,6 +337,7 @@ struct Run {
         std::unique_ptr<unsigned char[]> buffer(new unsigned char[maximum + 3]);
         std::memset(buffer.get(), 0xA5, maximum + 3);
         buffer[0] = static_cast<unsigned char>(maximum);
+        tell(Operation::read_line_echo, {maximum});
         char* const text = console::read_line_echo(reinterpret_cast<char*>(buffer.get()));
         FUZZ_CHECK(text == reinterpret_cast<char*>(buffer.get()) + 2, "step %d: read_line_echo returned elsewhere",
                    step);
@@ -379,6 +352,7 @@ struct Run {
 
     void read_hidden() {
         const std::string prompt = in.ConsumeRandomLengthString(40);
+        tell(Operation::read_hidden, {}, prompt);
         const char* const entry = console::read_hidden(prompt.c_str());
         const void* zero = std::memchr(entry, 0, 9);
         FUZZ_CHECK(zero != nullptr, "step %d: read_hidden's entry is not ended within 9 bytes", step);
@@ -391,6 +365,7 @@ struct Run {
     void copy_screen_area() {
         const Rectangle area = any_rectangle(in);
         std::vector<unsigned char> buffer(area.bytes());
+        tell(Operation::copy_screen_area, {area.left, area.top, area.right, area.bottom});
         const std::int32_t result =
             console::copy_screen_area(area.left, area.top, area.right, area.bottom, buffer.data());
         if (area.empty()) {
@@ -418,6 +393,7 @@ struct Run {
         const std::vector<unsigned char> pattern = in.ConsumeBytes<unsigned char>(64);
         for (std::size_t i = 0; i < buffer.size(); ++i)
             buffer[i] = pattern.empty() ? static_cast<unsigned char>(i * 7) : pattern[i % pattern.size()];
+        tell(Operation::paste_screen_area, {area.left, area.top, area.right, area.bottom});
         // A terminal that grew since the last drawing makes the model grow
         // when the paste is drawn: the cells it adds were not there to paste on.
         const std::int32_t width_before = console.screen().width;
@@ -452,6 +428,7 @@ struct Run {
 
     void resize_terminal() {
         const Size size = in.PickValueInArray(terminal_sizes);
+        tell(Operation::resize_terminal, {size.columns, size.rows});
         device.columns = size.columns;
         device.rows = size.rows;
         device.lost_screen = true;
@@ -467,6 +444,7 @@ struct Run {
             const auto top = in.ConsumeIntegral<std::uint8_t>();
             const auto right = in.ConsumeIntegral<std::uint8_t>();
             const auto bottom = in.ConsumeIntegral<std::uint8_t>();
+            tell(operation, {left, top, right, bottom});
             console::set_window(left, top, right, bottom);
             if (text_info.window_width > 0 && text_info.window_height > 0)
                 FUZZ_CHECK(text_info.cursor_x == 1 && text_info.cursor_y == 1,
@@ -479,6 +457,7 @@ struct Run {
             const console::TextInfo before = text_info;
             const std::int32_t x = any_number(in);
             const std::int32_t y = any_number(in);
+            tell(operation, {x, y});
             console::move_cursor(x, y);
             const bool inside = x >= 1 && y >= 1 && x <= before.window_width && y <= before.window_height;
             FUZZ_CHECK(inside ? console::cursor_column() == x && console::cursor_row() == y
@@ -487,10 +466,22 @@ struct Run {
                        console::cursor_row());
             break;
         }
-        case Operation::clear_window: console::clear_window(); break;
-        case Operation::clear_to_end_of_line: console::clear_to_end_of_line(); break;
-        case Operation::delete_line: console::delete_line(); break;
-        case Operation::insert_line: console::insert_line(); break;
+        case Operation::clear_window:
+            tell(operation);
+            console::clear_window();
+            break;
+        case Operation::clear_to_end_of_line:
+            tell(operation);
+            console::clear_to_end_of_line();
+            break;
+        case Operation::delete_line:
+            tell(operation);
+            console::delete_line();
+            break;
+        case Operation::insert_line:
+            tell(operation);
+            console::insert_line();
+            break;
         case Operation::move_text: {
             std::int32_t a[6];
             for (auto& value : a) value = any_number(in);
@@ -504,17 +495,21 @@ struct Run {
                     a[i] =
                         in.ConsumeIntegralInRange(-1 - text_info.window_top, model.height + 1 - text_info.window_top);
             }
+            tell(operation, {a[0], a[1], a[2], a[3], a[4], a[5]});
             const std::int32_t result = console::move_text(a[0], a[1], a[2], a[3], a[4], a[5]);
             FUZZ_CHECK(result == 0, "step %d: move_text gave %d", step, result);
             break;
         }
         case Operation::put_char: {
-            const std::int32_t result = console::put_char(any_number(in));
+            const std::int32_t character = any_number(in);
+            tell(operation, {character});
+            const std::int32_t result = console::put_char(character);
             FUZZ_CHECK(result == 0, "step %d: put_char gave %d", step, result);
             break;
         }
         case Operation::put_string: {
             const std::string text = in.ConsumeRandomLengthString(300);
+            tell(operation, {}, text);
             const std::int32_t result = console::put_string(text.c_str());
             FUZZ_CHECK(result == static_cast<std::int32_t>(std::strlen(text.c_str())), "step %d: put_string gave %d",
                        step, result);
@@ -527,21 +522,44 @@ struct Run {
             const int copies = in.ConsumeIntegralInRange(1, 12);
             std::string long_text;
             for (int i = 0; i < copies; ++i) long_text += text;
+            tell(operation, {}, long_text);
             const std::int32_t result = console::print_formatted("%s", long_text.c_str());
             FUZZ_CHECK(result == static_cast<std::int32_t>(long_text.size()),
                        "step %d: print_formatted gave %d for %zu", step, result, long_text.size());
             break;
         }
         case Operation::print_colored: print_colored(); break;
-        case Operation::set_text_color: console::set_text_color(any_number(in)); break;
-        case Operation::set_text_background: console::set_text_background(any_number(in)); break;
-        case Operation::set_text_attribute: console::set_text_attribute(any_number(in)); break;
-        case Operation::high_video: console::high_video(); break;
-        case Operation::low_video: console::low_video(); break;
-        case Operation::normal_video: console::normal_video(); break;
-        case Operation::set_cursor_shape: console::set_cursor_shape(in.ConsumeIntegralInRange(-1, 3)); break;
+        case Operation::set_text_color:
+        case Operation::set_text_background:
+        case Operation::set_text_attribute: {
+            const std::int32_t value = any_number(in);
+            tell(operation, {value});
+            if (operation == Operation::set_text_color) console::set_text_color(value);
+            if (operation == Operation::set_text_background) console::set_text_background(value);
+            if (operation == Operation::set_text_attribute) console::set_text_attribute(value);
+            break;
+        }
+        case Operation::high_video:
+            tell(operation);
+            console::high_video();
+            break;
+        case Operation::low_video:
+            tell(operation);
+            console::low_video();
+            break;
+        case Operation::normal_video:
+            tell(operation);
+            console::normal_video();
+            break;
+        case Operation::set_cursor_shape: {
+            const std::int32_t shape = in.ConsumeIntegralInRange(-1, 3);
+            tell(operation, {shape});
+            console::set_cursor_shape(shape);
+            break;
+        }
         case Operation::push_key: {
             const std::int32_t key = any_number(in);
+            tell(operation, {key});
             const std::int32_t result = console::push_key(key);
             FUZZ_CHECK(result == key || result == -1, "step %d: push_key(%d) gave %d", step, key, result);
             if (result == key) keys.pushed.push_back(key & 0xFF);
@@ -551,6 +569,7 @@ struct Run {
         case Operation::read_key: read_keys(false); break;
         case Operation::read_key_echo: read_keys(true); break;
         case Operation::key_waiting: {
+            tell(operation);
             const std::int32_t waiting = console::key_waiting();
             FUZZ_CHECK(waiting == 0 || waiting == 1, "step %d: key_waiting gave %d", step, waiting);
             if (keys.typed) break;
@@ -568,30 +587,40 @@ struct Run {
             std::unique_ptr<char[]> pattern(console::make_test_pattern());
             FUZZ_CHECK(std::strlen(pattern.get()) == 249, "step %d: the test pattern has %zu characters", step,
                        std::strlen(pattern.get()));
+            tell(operation, {}, pattern.get());
             console::put_string(pattern.get());
             break;
         }
         case Operation::type_keys: {
             const std::string typed = in.ConsumeRandomLengthString(40);
+            if (fuzz_screen::watcher) fuzz_screen::watcher({operation, {}, typed});  // zero bytes and all
             device.input += typed;
             keys.typed = keys.typed || !typed.empty();
             break;
         }
         case Operation::resize_terminal: resize_terminal(); break;
-        case Operation::hold_drawing:
-            console.hold_drawing();
-            ++frames;
-            break;
-        case Operation::release_drawing:
-            if (frames > 0) {
-                console.release_drawing();
-                --frames;
-            }
-            break;
         case Operation::compare:
-            FUZZ_CHECK(console::input_is_console() == device.input_terminal, "step %d: input_is_console is wrong",
-                       step);
-            compare_output();
+            // One operation with three uses, so that the inputs found before
+            // frames came keep their meaning: compare, or hold or release
+            // the drawing.
+            switch (in.ConsumeIntegralInRange(0, 2)) {
+            case 0:
+                tell(operation);
+                FUZZ_CHECK(console::input_is_console() == device.input_terminal, "step %d: input_is_console is wrong",
+                           step);
+                compare_output();
+                break;
+            case 1:
+                console.hold_drawing();
+                ++frames;
+                break;
+            default:
+                if (frames > 0) {
+                    console.release_drawing();
+                    --frames;
+                }
+                break;
+            }
             break;
         case Operation::count: break;
         }

@@ -95,6 +95,10 @@ std::vector<Program> examples() {
         {"attribute bits above 8",
          {colour(0x1234), put("hi"), call(Call::set_text_color, {0x1F}), put("x"), call(Call::high_video), put("y"),
           call(Call::low_video), put("z")}},
+        // Writes through formatting and the stream in colour, and a key echoed.
+        {"print_formatted, print_colored and read_key_echo",
+         {at(3, 2), call(Call::print_formatted, {}, "a\tb\nc"), call(Call::print_colored, {2, 0x1E, 1}, "xy\r"),
+          call(Call::print_colored, {1, 0x4F, 2, 1}), call(Call::push_key, {'q'}), call(Call::read_key_echo)}},
         // Keys through the console's input queue.
         {"pushed keys",
          {call(Call::key_waiting), call(Call::push_key, {'k'}), call(Call::push_key, {0xE9}), call(Call::key_waiting),
@@ -218,30 +222,20 @@ Program random_program(int index) {
 
 // ---- The report -------------------------------------------------------------------------------
 
+}  // namespace
+
 const char* name_of(Call which) {
-    static const char* const names[] = {"set_window",
-                                        "move_cursor",
-                                        "clear_window",
-                                        "clear_to_end_of_line",
-                                        "delete_line",
-                                        "insert_line",
-                                        "move_text",
-                                        "put_char",
-                                        "put_string",
-                                        "stream_text",
-                                        "set_text_color",
-                                        "set_text_background",
-                                        "set_text_attribute",
-                                        "high_video",
-                                        "low_video",
-                                        "normal_video",
-                                        "copy_screen_area",
-                                        "paste_screen_area",
-                                        "push_key",
-                                        "key_waiting",
-                                        "read_key"};
+    static const char* const names[] = {
+        "set_window",         "move_cursor",       "clear_window",   "clear_to_end_of_line",
+        "delete_line",        "insert_line",       "move_text",      "put_char",
+        "put_string",         "stream_text",       "set_text_color", "set_text_background",
+        "set_text_attribute", "high_video",        "low_video",      "normal_video",
+        "copy_screen_area",   "paste_screen_area", "push_key",       "key_waiting",
+        "read_key",           "print_formatted",   "print_colored",  "read_key_echo"};
     return names[static_cast<int>(which)];
 }
+
+namespace {
 
 int argument_count(Call which) {
     switch (which) {
@@ -250,6 +244,7 @@ int argument_count(Call which) {
     case Call::paste_screen_area: return 4;
     case Call::move_cursor: return 2;
     case Call::move_text: return 6;
+    case Call::print_colored: return 4;
     case Call::put_char:
     case Call::set_text_color:
     case Call::set_text_background:
@@ -274,7 +269,8 @@ std::string describe(const Step& step) {
     out += '(';
     for (int k = 0; k < argument_count(step.call); ++k) out += (k ? "," : "") + std::to_string(step.a[k]);
     out += ')';
-    if (step.call == Call::put_string || step.call == Call::stream_text)
+    if (step.call == Call::put_string || step.call == Call::stream_text || step.call == Call::print_formatted ||
+        step.call == Call::print_colored)
         out += " " + hex(reinterpret_cast<const unsigned char*>(step.text.data()), step.text.size());
     return out;
 }
@@ -331,6 +327,11 @@ std::string perform(const Step& step) {
     case Call::push_key: return std::to_string(console::push_key(a[0]));
     case Call::key_waiting: return std::to_string(console::key_waiting());
     case Call::read_key: return std::to_string(console::read_key());
+    case Call::print_formatted: return std::to_string(console::print_formatted("%s", step.text.c_str()));
+    case Call::print_colored:
+        console::print_colored(a[3] == 1 ? nullptr : step.text.c_str(), a[0], a[1], a[2]);
+        return std::cout.good() ? "good" : "failed";
+    case Call::read_key_echo: return std::to_string(console::read_key_echo());
     }
     return "?";
 }
@@ -365,6 +366,7 @@ std::string cells(const ConsoleState& state) {
 
 std::vector<Program> corpus(int random_count) {
     std::vector<Program> all = examples();
+    for (Program& program : regression_programs()) all.push_back(std::move(program));
     for (int k = 0; k < random_count; ++k) all.push_back(random_program(k));
     return all;
 }

@@ -35,7 +35,13 @@ enum class Call {
     push_key,
     key_waiting,
     read_key,
+    print_formatted,  // print_formatted("%s", text)
+    print_colored,    // print_colored(text, a[0], a[1], a[2]), a null text when a[3] is 1
+    read_key_echo,
 };
+
+// The call's name, as the enumerator spells it.
+const char* name_of(Call which);
 
 struct Step {
     Call call;
@@ -48,8 +54,13 @@ struct Program {
     std::vector<Step> steps;
 };
 
-// The hand-written examples, then `random_count` programs from the seeded
-// generator: the same list on every platform and every run. A program takes
+// The screen fuzzer's regression inputs made programs: the table in
+// regression_programs.cpp, which the POSIX build checks against the inputs
+// (regression_translation.cpp says how an input becomes a program).
+std::vector<Program> regression_programs();
+
+// The hand-written examples, the screen fuzzer's regression inputs, then
+// `random_count` programs from the seeded generator: the same list on every platform and every run. A program takes
 // Wine's console about half a second, so the corpus run in CI has this many
 // random programs.
 inline constexpr int random_programs = 150;

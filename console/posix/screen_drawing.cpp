@@ -456,9 +456,12 @@ bool erases_to(const Glyphs& glyphs, Cell cell, DrawnColours colours) {
 }
 
 // The end of the run of cells from `column` on that an erase in `colours`
-// would show.
+// would show. Most such runs repeat one cell, compared first as it is.
 std::int32_t erasable_end(const Glyphs& glyphs, const RowPair& pair, std::int32_t column, DrawnColours colours) {
-    while (column < pair.columns && erases_to(glyphs, pair.wanted[column], colours)) ++column;
+    if (column >= pair.columns) return column;
+    const Cell first = pair.wanted[column];
+    while (column < pair.columns && (pair.wanted[column] == first || erases_to(glyphs, pair.wanted[column], colours)))
+        ++column;
     return column;
 }
 
@@ -531,12 +534,13 @@ BlankBelow blank_rows_below(const ScreenBuffer& model, const TerminalScreen& sho
     auto row_start = [&](std::int32_t row) {
         return model.cells.data() + index_of(origin.column, origin.row + row, model.width);
     };
-    if (!erasable(shown, glyphs, row_start(shown.rows - 1)[shown.columns - 1], below.colours)) return below;
+    const Cell corner = row_start(shown.rows - 1)[shown.columns - 1];
+    if (!erasable(shown, glyphs, corner, below.colours)) return below;
     std::int32_t row = shown.rows;
     for (; row > 0; --row) {
         const Cell* cells = row_start(row - 1);
         if (!std::all_of(cells, cells + shown.columns,
-                         [&](Cell cell) { return erases_to(glyphs, cell, below.colours); }))
+                         [&](Cell cell) { return cell == corner || erases_to(glyphs, cell, below.colours); }))
             break;
     }
     below.row = row;

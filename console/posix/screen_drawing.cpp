@@ -669,6 +669,46 @@ RowRange rows_in_view(RowRange rows, const TerminalScreen& shown) {
     return {rows.top - shown.origin.row, rows.bottom - shown.origin.row};
 }
 
+// ---- A line written at the bottom, then scrolled up ---------------------------------
+
+// The model's shifts are one scroll of the whole view up by `scroll.count`
+// rows, fewer than the terminal has, and the terminal's rows are known: the
+// row that ends just above the rows it brings in may then be written on
+// the bottom row first and scrolled up by line feeds, as a teletype would,
+// rather than scrolled and then written on the row above.
+bool scrolls_whole_view_up(const ScreenBuffer& model, const TerminalScreen& shown, LineShift& scroll) {
+    if (model.shifts.size() != 1 || model.width < shown.columns || shown.compare_all || shown.rows_below) return false;
+    if (model.height - shown.origin.row < shown.rows) return false;
+    LineShift shift = model.shifts.front();
+    shift.top -= shown.origin.row;
+    shift.bottom -= shown.origin.row;
+    scroll = visible_part(shift, shown.rows);
+    return shift.top <= 0 && shift.bottom >= shown.rows - 1 && scroll.count > 0 && scroll.count < shown.rows;
+}
+
+// Writes the model's row that lands on the terminal's row rows - 1 - count
+// on the bottom row, then scrolls by `count` line feeds (a carriage return
+// first where the terminal adds none), in the default colours, which the
+// rows brought in take. Returns those rows, left to the redraw.
+RowRange write_then_scroll(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs& glyphs, LineShift scroll,
+                           std::string& out) {
+    const std::int32_t bottom = shown.rows - 1;
+    const Coord origin = shown.origin;
+    const RowPair pair{model.cells.data() + index_of(origin.column, origin.row + bottom - scroll.count, model.width),
+                       shown.cells.data() + index_of(0, bottom, shown.columns), bottom,
+                       std::min(shown.columns, model.width - origin.column)};
+    draw_row(shown, glyphs, pair, BlankBelow{}, out);
+    const bool on_bottom_row = shown.cursor.row == bottom || (shown.cursor.column < 0 && shown.wrap_row == bottom);
+    if (!on_bottom_row) move_cursor(shown, glyphs, &pair, {0, bottom}, out);
+    set_colours(shown, default_colours, out);
+    if (!shown.line_feed_returns) out += '\r';
+    out.append(static_cast<std::size_t>(scroll.count), '\n');
+    shift_rows(shown.cells, shown.columns, scroll);
+    shown.cursor = {0, bottom};
+    shown.wrap_row = -1;
+    return follow_shift(no_rows, scroll);
+}
+
 bool is_known(const TerminalScreen& shown) {
     return !shown.cells.empty() &&
            shown.cells.size() == static_cast<std::size_t>(shown.columns) * static_cast<std::size_t>(shown.rows);
@@ -692,22 +732,51 @@ void start_screen(TerminalScreen& shown, std::int32_t columns, std::int32_t rows
     shown.compare_all = true;
 }
 
+namespace {
+
+// After the shifts: the view, the rows that may differ, the cursor.
+void draw_after_shifts(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs& glyphs, RowRange rows,
+                       bool known, std::string& out) {
+    if (follow_cursor(model, shown, known, out) || shown.compare_all) rows = all_rows;
+    draw_changes(model, shown, glyphs, rows, out);
+    shown.compare_all = false;
+    place_cursor(model, shown, glyphs, out);
+}
+
+}  // namespace
+
 void draw_screen(const ScreenBuffer& model, TerminalScreen& shown, const OutputEncoding& encoding, std::string& out) {
     // A terminal with no cells has nothing to show and nothing to clear.
     if (shown.columns <= 0 || shown.rows <= 0) return;
     // Shifts are of use only on what the terminal still shows; a screen just
     // cleared is blank wherever they would land.
     Glyphs glyphs{encoding};
-    RowRange rows = rows_in_view(model.changed_rows, shown);
-    const bool known = is_known(shown);
-    if (known)
-        rows = joined(rows, replay_shifts(model, shown, glyphs, rows, out));
-    else
+    const RowRange changed = rows_in_view(model.changed_rows, shown);
+    if (!is_known(shown)) {
         start_screen(shown, shown.columns, shown.rows, out);
-    if (follow_cursor(model, shown, known, out) || shown.compare_all) rows = all_rows;
-    draw_changes(model, shown, glyphs, rows, out);
-    shown.compare_all = false;
-    place_cursor(model, shown, glyphs, out);
+        draw_after_shifts(model, shown, glyphs, changed, false, out);
+        return;
+    }
+    LineShift scroll{};
+    if (!scrolls_whole_view_up(model, shown, scroll)) {
+        const RowRange rows = joined(changed, replay_shifts(model, shown, glyphs, changed, out));
+        draw_after_shifts(model, shown, glyphs, rows, true, out);
+        return;
+    }
+    // A scroll up of the whole view: both ways drawn, the shorter sent.
+    TerminalScreen written_first = shown;
+    std::string written_first_bytes;
+    RowRange rows = joined(changed, write_then_scroll(model, written_first, glyphs, scroll, written_first_bytes));
+    draw_after_shifts(model, written_first, glyphs, rows, true, written_first_bytes);
+    std::string replayed_bytes;
+    rows = joined(changed, replay_shifts(model, shown, glyphs, changed, replayed_bytes));
+    draw_after_shifts(model, shown, glyphs, rows, true, replayed_bytes);
+    if (written_first_bytes.size() < replayed_bytes.size()) {
+        shown = std::move(written_first);
+        out += written_first_bytes;
+    } else {
+        out += replayed_bytes;
+    }
 }
 
 }  // namespace console::posix

@@ -14,7 +14,7 @@ namespace console::posix {
 // What the terminal shows: the one record of it, whichever road (the
 // attached standard output or the library's drawing) changed it last.
 struct TerminalScreen {
-    std::int32_t columns = 0;  // the terminal's size
+    std::int32_t columns = 0;  // the terminal's size, or the model's where that is smaller
     std::int32_t rows = 0;
     Coord origin{0, 0};                 // the model's cell in the terminal's top-left: on a terminal smaller
                                         // than the model, a view that follows the console cursor
@@ -26,6 +26,8 @@ struct TerminalScreen {
     bool compare_all = true;            // the next drawing compares every row, not only the model's changed ones
     bool line_feed_returns = false;     // the terminal's output processing sends LF as CR LF (OPOST and ONLCR),
                                         // so a line feed alone goes to the start of the next row
+    bool rows_below = false;            // the terminal has rows below these, past the model's bound, so a line feed
+                                        // on the last of them moves down rather than scrolling
     bool erases_in_background = false;  // the terminal erases in the current background colour (terminfo's
                                         // bce), so blanks of any colour may be erased, not only default ones
 };

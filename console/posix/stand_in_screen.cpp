@@ -49,6 +49,7 @@ void StandIn::start_model() {
     int rows = screen_.height;
     device_.window_size(columns, rows);
     start_screen(shown_, std::min(columns, screen_.width), std::min(rows, screen_.height), pending_);
+    shown_.rows_below = rows > screen_.height;
     note_restore_bytes();
 }
 
@@ -80,6 +81,7 @@ void StandIn::draw() {
         shown_.cells.clear();
         shown_.columns = std::min(columns, screen_.width);
         shown_.rows = std::min(rows, screen_.height);
+        shown_.rows_below = rows > screen_.height;
         if (cursor_changed_) append_cursor_shape(pending_, cursor_visible_, cursor_block_);
     }
     draw_screen(screen_, shown_, encoding_, pending_);

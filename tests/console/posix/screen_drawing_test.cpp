@@ -288,11 +288,19 @@ struct ShiftCase {
     LineShift shift;
     std::vector<Write> after;
     std::string expected;
+    bool rows_below = false;
 };
 
 TEST(DrawScreen, ReplaysWholeWidthShiftsWithTheTerminalsScrolling) {
     const std::vector<ShiftCase> cases = {
-        {"the whole window up one, the cursor staying", 80, 25, 80, 25, {0, 24, 1}, {{{0, 24}, "new"}}, "\x1b[S\rnew"},
+        {"the whole window up one: a line feed on the bottom row",
+         80,
+         25,
+         80,
+         25,
+         {0, 24, 1},
+         {{{0, 24}, "new"}},
+         "\r\nnew"},
         {"the whole window down three", 80, 25, 80, 25, {0, 24, -3}, {{{0, 0}, "new"}}, "\x1b[3T\x1b[Hnew"},
         {"a middle region down two: the region set, shorter than DL and IL, homes the cursor",
          80,
@@ -302,7 +310,16 @@ TEST(DrawScreen, ReplaysWholeWidthShiftsWithTheTerminalsScrolling) {
          {5, 9, -2},
          {{{0, 5}, "new"}},
          "\x1b[6;10r\x1b[2T\x1b[r\x1b[6Hnew"},
-        {"a model taller than the terminal scrolls the rows shown", 80, 30, 80, 25, {0, 29, 1}, {}, "\x1b[S\rrow 25"},
+        {"a model taller than the terminal scrolls the rows shown", 80, 30, 80, 25, {0, 29, 1}, {}, "\r\nrow 25"},
+        {"a terminal with rows below the model's bound scrolls by SU",
+         80,
+         25,
+         80,
+         25,
+         {0, 24, 1},
+         {{{0, 24}, "new"}},
+         "\x1b[S\rnew",
+         true},
         {"a region across the terminal's bottom is cut to it: a row deleted at its top",
          80,
          30,
@@ -333,6 +350,7 @@ TEST(DrawScreen, ReplaysWholeWidthShiftsWithTheTerminalsScrolling) {
     for (const ShiftCase& c : cases) {
         SCOPED_TRACE(c.name);
         Shifted s = numbered_rows(c.model_width, c.model_height, c.columns, c.rows);
+        s.shown.rows_below = c.rows_below;
         scroll_rows(s.model, c.shift.top, c.shift.bottom, c.shift.count);
         ASSERT_EQ(s.model.shifts, std::vector<LineShift>{c.shift});
         for (const Write& w : c.after) write_at(s.model, w.at, w.text, w.attribute);
@@ -391,17 +409,15 @@ TEST(DrawScreen, ManyHeldShiftsAreReplayedOrTheirRowsRedrawnWhicheverIsShorter) 
     EXPECT_EQ(replayed.substr(0, 3), "\x1b[S") << replayed;
 }
 
-// After a full bottom row the terminal waits to wrap in its last column,
-// where the model's cursor is: the next line scrolls and starts from there
-// with a carriage return, no cursor position on either side.
-// A full line written on the bottom row: the console scrolls at once, and
-// the drawing needs no cursor position for it or for what follows.
-TEST(DrawScreen, AFullBottomRowScrolledNeedsNoCursorPosition) {
+// A full line written on the bottom row: the console scrolls at once; the
+// terminal is told the line where it stands, then a line feed scrolls it,
+// with no cursor position for it or for what follows.
+TEST(DrawScreen, AFullBottomRowIsWrittenThereThenScrolledByALineFeed) {
     Shifted s = numbered_rows(80, 25, 80, 25);
     set_cursor(s.model, {0, 24});
     const std::string line(80, 'a');
     write_text(s.model, line.data(), line.size());
-    EXPECT_EQ(draw(s.model, s.shown), "\x1b[S\x1b[A\r" + line + "\r\n");
+    EXPECT_EQ(draw(s.model, s.shown), "\r" + line + "\r\n");
     write_text(s.model, "bb", 2);
     EXPECT_EQ(draw(s.model, s.shown), "bb");
 }

@@ -30,6 +30,21 @@ struct Rect {
     std::int32_t bottom;
 };
 
+// A key event as a console's input queue holds it: a press or a release,
+// its virtual-key code (0 for a key pushed by the program), and the code
+// page 1252 character it gives (0 for keys that give none).
+inline constexpr std::uint16_t key_event = 1;  // the event type of a key; a console queues others too
+
+struct KeyRecord {
+    std::uint16_t event_type = key_event;
+    bool key_down = true;
+    std::uint16_t repeat_count = 1;
+    std::uint16_t virtual_key = 0;
+    std::uint16_t scan_code = 0;
+    std::uint8_t character = 0;
+    std::uint32_t control_state = 0;
+};
+
 // Input mode flags, as a console counts them (ENABLE_PROCESSED_INPUT,
 // ENABLE_LINE_INPUT, ENABLE_ECHO_INPUT). Mode 0 hands over each key at
 // once, unechoed, with Ctrl+C as an ordinary character.

@@ -12,6 +12,7 @@ namespace console::platform {
 using records::Cell;
 using records::Coord;
 using records::echo_input;
+using records::KeyRecord;
 using records::line_input;
 using records::processed_input;
 using records::Rect;
@@ -25,7 +26,6 @@ namespace console::platform {
 
 using Console = windows::ConsoleCalls;
 using windows::HeldDrawing;
-using windows::KeyRecord;
 using windows::wipe;
 
 // The console of this process.
@@ -42,7 +42,6 @@ namespace console::platform {
 
 using Console = posix::StandIn;
 using posix::HeldDrawing;
-using posix::KeyRecord;
 using posix::wipe;
 
 // The console of this process (or the one a test put in its place).

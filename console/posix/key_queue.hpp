@@ -13,24 +13,16 @@
 #include <cstdint>
 #include <deque>
 
+#include "console/console_records.hpp"
 #include "console/posix/virtual_keys.hpp"
 
 namespace console::posix {
 
-inline constexpr std::uint16_t key_event = 1;
+using records::key_event;
+using records::KeyRecord;
 
 // A queue never grows past this many records, whatever is typed or pushed.
 inline constexpr std::size_t key_queue_capacity = 65536;
-
-struct KeyRecord {
-    std::uint16_t event_type = key_event;
-    bool key_down = true;
-    std::uint16_t repeat_count = 1;
-    std::uint16_t virtual_key = 0;
-    std::uint16_t scan_code = 0;
-    std::uint8_t character = 0;
-    std::uint32_t control_state = 0;
-};
 
 // A press that gives a character (pushed keys carry no virtual-key code).
 bool is_character_press(const KeyRecord& record);

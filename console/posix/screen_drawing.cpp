@@ -235,16 +235,22 @@ std::size_t merge_shifts(const std::vector<LineShift>& shifts, std::size_t first
 // The terminal can only scroll whole lines of its own width; a model
 // narrower than the terminal leaves its shifts to the redraw. The rows are
 // the terminal's, the model's as the view shows them.
-// The model's shifts, one by one as the terminal shows them (see
-// visible_part): `each` is called with each, in order.
+// A shift of the model's rows as the terminal shows it: in the view's rows,
+// and only the part the terminal can show (see visible_part).
+LineShift in_view(LineShift shift, const TerminalScreen& shown) {
+    shift.top -= shown.origin.row;
+    shift.bottom -= shown.origin.row;
+    return visible_part(shift, shown.rows);
+}
+
+// The model's shifts, one by one as the terminal shows them: `each` is
+// called with each, in order.
 template <typename Each>
 void for_each_visible_shift(const ScreenBuffer& model, const TerminalScreen& shown, Each each) {
     LineShift shift{};
     for (std::size_t next = 0; next < model.shifts.size();) {
         next = merge_shifts(model.shifts, next, shift);
-        shift.top -= shown.origin.row;
-        shift.bottom -= shown.origin.row;
-        each(visible_part(shift, shown.rows));
+        each(in_view(shift, shown));
     }
 }
 
@@ -679,11 +685,8 @@ RowRange rows_in_view(RowRange rows, const TerminalScreen& shown) {
 bool scrolls_whole_view_up(const ScreenBuffer& model, const TerminalScreen& shown, LineShift& scroll) {
     if (model.shifts.size() != 1 || model.width < shown.columns || shown.compare_all || shown.rows_below) return false;
     if (model.height - shown.origin.row < shown.rows) return false;
-    LineShift shift = model.shifts.front();
-    shift.top -= shown.origin.row;
-    shift.bottom -= shown.origin.row;
-    scroll = visible_part(shift, shown.rows);
-    return shift.top <= 0 && shift.bottom >= shown.rows - 1 && scroll.count > 0 && scroll.count < shown.rows;
+    scroll = in_view(model.shifts.front(), shown);
+    return scroll.top == 0 && scroll.bottom == shown.rows - 1 && scroll.count > 0;
 }
 
 // Writes the model's row that lands on the terminal's row rows - 1 - count

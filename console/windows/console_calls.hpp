@@ -18,20 +18,10 @@ namespace console::windows {
 using records::Cell;
 using records::Coord;
 using records::echo_input;
+using records::KeyRecord;
 using records::line_input;
 using records::processed_input;
 using records::Rect;
-
-// A key event, with the fields the POSIX stand-in's has, so that the
-// operations read the same on both.
-struct KeyRecord {
-    bool key_down = true;
-    std::uint16_t repeat_count = 1;
-    std::uint16_t virtual_key = 0;
-    std::uint16_t scan_code = 0;
-    std::uint8_t character = 0;
-    std::uint32_t control_state = 0;
-};
 
 class ConsoleCalls {
 public:

@@ -81,6 +81,9 @@ public:
     void set_mode(const termios& mode) override { inner_.set_mode(mode); }
     bool in_background() override { return inner_.in_background(); }
     bool window_size(int& columns, int& rows) override { return inner_.window_size(columns, rows); }
+    bool input_window_size(int& columns, int& rows) override { return inner_.input_window_size(columns, rows); }
+    bool input_in_foreground() override { return inner_.input_in_foreground(); }
+    StopOutcome stop_for_input() override { return inner_.stop_for_input(); }
     void set_restore_bytes(std::string_view data) override { inner_.set_restore_bytes(data); }
     bool take_lost_screen() override { return inner_.take_lost_screen(); }
 

@@ -73,4 +73,21 @@ bool MemoryDevice::window_size(int& width, int& height) {
     return true;
 }
 
+bool MemoryDevice::input_window_size(int& width, int& height) {
+    if (!input_terminal) return false;
+    width = columns;
+    height = rows;
+    return true;
+}
+
+// `fg` after the stop: the screen is lost as after any continue.
+Device::StopOutcome MemoryDevice::stop_for_input() {
+    ++stops_for_input;
+    if (!can_stop) return StopOutcome::cannot_stop;
+    foreground = true;
+    background = false;
+    lost_screen = true;
+    return StopOutcome::continued;
+}
+
 }  // namespace console::posix

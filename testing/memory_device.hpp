@@ -37,6 +37,12 @@ public:
     // a wait is cut short by a stop and the next of these arrives.
     std::deque<std::string> typed_after_stops;
     int writes = 0;  // how many times the program wrote
+    // The job's place on the input's terminal: a read in the background
+    // stops the program, and the stop ends in the foreground unless it
+    // cannot happen at all (SIGTTIN ignored, an orphaned process group).
+    bool foreground = true;
+    bool can_stop = true;
+    int stops_for_input = 0;
 
     bool output_is_terminal() override { return output_terminal; }
     bool input_is_terminal() override { return input_terminal; }
@@ -49,6 +55,10 @@ public:
     bool get_mode(termios& current) override;
     void set_mode(const termios& wanted) override;
     bool window_size(int& width, int& height) override;
+    // The input's terminal is as wide as the output's when both are one.
+    bool input_window_size(int& width, int& height) override;
+    bool input_in_foreground() override { return foreground; }
+    StopOutcome stop_for_input() override;
     bool in_background() override { return background; }
     void set_restore_bytes(std::string_view bytes) override { restore_bytes = bytes; }
     bool take_lost_screen() override { return std::exchange(lost_screen, false); }

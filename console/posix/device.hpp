@@ -63,6 +63,21 @@ public:
     // The terminal's size in cells; false when it cannot tell.
     virtual bool window_size(int& columns, int& rows) = 0;
 
+    // The size of the terminal the input comes from, where the echo of
+    // typed text is drawn: the output's own when that is the same terminal.
+    virtual bool input_window_size(int& columns, int& rows) = 0;
+
+    // Our process group is the foreground of the input's terminal, or that
+    // terminal has no foreground to respect (not our controlling one).
+    virtual bool input_in_foreground() = 0;
+
+    // A read from the background: the process stops itself, as the
+    // terminal would stop a program reading it, and returns once continued.
+    // `cannot_stop` where no stop can happen (SIGTTIN ignored or blocked,
+    // or an orphaned process group, whose stops the system drops).
+    enum class StopOutcome { continued, cannot_stop };
+    virtual StopOutcome stop_for_input() = 0;
+
     // The bytes that give the terminal back its own colours and cursor,
     // should the process be stopped or killed before it can say so itself.
     virtual void set_restore_bytes(std::string_view bytes) = 0;

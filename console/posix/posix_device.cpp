@@ -15,6 +15,7 @@
 // alone, and takes its own again when it is continued in the foreground.
 #include "console/posix/device.hpp"
 #include "console/posix/terminal_capabilities.hpp"
+#include "console/posix/wipe.hpp"
 #include "console/posix/write_waiting.hpp"
 
 #include <algorithm>
@@ -50,10 +51,30 @@ int open_terminal_of(int standard_fd, int flags) {
 
 // ---- What the signal handlers know ----------------------------------------
 
-// Signals whose default action ends the process.
-constexpr int fatal_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGABRT, SIGUSR1,
-                                 SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV,
-                                 SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGSYS};
+// Signals whose default action ends the process, as far as the system
+// defines them; the real-time ones follow (their numbers are known only
+// when the program runs).
+constexpr int fatal_signals[] = {
+    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+    SIGPROF,   SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,
+#ifdef SIGIO
+    SIGIO,  // SIGPOLL where both exist
+#elif defined(SIGPOLL)
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 // Signals whose default action stops it.
 constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 // Signals after which the screen can no longer be trusted.
@@ -62,6 +83,9 @@ constexpr int screen_signals[] = {SIGCONT, SIGWINCH};
 template <typename Visit>
 void for_each_handled_signal(Visit visit) {
     for (int signal_number : fatal_signals) visit(signal_number);
+#ifdef SIGRTMIN
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) visit(signal_number);
+#endif
     for (int signal_number : stop_signals) visit(signal_number);
     for (int signal_number : screen_signals) visit(signal_number);
 }
@@ -95,6 +119,19 @@ int signal_output_fd = -1;
 // that lands just before the wait still cuts it short.
 int wake_read_fd = -1;
 int wake_write_fd = -1;
+// Counts the times the process was continued, so that a stop it asked for
+// can tell a stop that happened from one the system dropped.
+volatile sig_atomic_t continued_count = 0;
+// Set while the process stops itself to wait for the foreground; should
+// `fg` give it the terminal just before the stop lands, it does not stop.
+volatile sig_atomic_t stopping_for_input = 0;
+
+// Keys typed for the program and not yet read when a stop hands the
+// terminal to the shell: taken out of the terminal's queue by the stop's
+// handler, so the shell never reads them, and given to the program's next
+// read. Keys past this bound are thrown away then, never left to the shell.
+char keys_kept_at_stop[4096];
+volatile std::size_t keys_kept_length = 0;
 
 // Async-signal-safe. A terminal that is not our controlling terminal has no
 // foreground to respect.
@@ -127,14 +164,31 @@ void wake_reader() {
     }
 }
 
+// Async-signal-safe: what the terminal holds for us, into our own keeping.
+void keep_typed_keys() {
+    for (;;) {
+        int waiting = 0;
+        if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting <= 0) return;
+        std::size_t room = sizeof keys_kept_at_stop - keys_kept_length;
+        if (room == 0) return;
+        ssize_t got = ::read(STDIN_FILENO, keys_kept_at_stop + keys_kept_length,
+                             std::min(room, static_cast<std::size_t>(waiting)));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;
+        keys_kept_length = keys_kept_length + static_cast<std::size_t>(got);
+    }
+}
+
 // The mode first and at once (TCSANOW); the bytes only if they go out now.
-// When the process is about to end, what was typed for it and not yet read
-// goes with it: with echo back on, the terminal would show keys still on
-// their way (a secret typed ahead), and the shell would take them as a
-// command.
+// Keys typed for the program and not yet read never stay for the shell:
+// with echo back on, the terminal would show keys still on their way (a
+// secret typed ahead), and the shell would take them as a command. At a
+// stop they are kept for the program's next read, as far as there is room;
+// when the process is about to end they go with it.
 void put_terminal_back(bool ending) {
     if (mode_changed && in_foreground()) {
-        if (ending) tcflush(STDIN_FILENO, TCIFLUSH);
+        if (!ending) keep_typed_keys();
+        tcflush(STDIN_FILENO, TCIFLUSH);
         tcsetattr(STDIN_FILENO, TCSANOW, &original_mode);
     }
     if (restore_length > 0) write_without_waiting(restore_bytes, restore_length);
@@ -182,6 +236,10 @@ void take_default_action(int signal_number) {
 // status is the signal's.
 void on_leaving_signal(int signal_number, siginfo_t* info, void* context) {
     int saved_errno = errno;
+    if (signal_number == SIGTTIN && stopping_for_input && in_foreground()) {
+        errno = saved_errno;  // the terminal is ours again already
+        return;
+    }
     const bool program_handles = is_handler_function(previous_actions[signal_number]);
     const bool stops = signal_number == SIGTSTP || signal_number == SIGTTIN || signal_number == SIGTTOU;
     put_terminal_back(!program_handles && !stops);
@@ -199,6 +257,7 @@ void on_screen_signal(int signal_number, siginfo_t* info, void* context) {
     int saved_errno = errno;
     if (signal_number == SIGCONT) {
         output_in_background = -1;
+        continued_count = continued_count + 1;
         if (mode_changed && in_foreground()) tcsetattr(STDIN_FILENO, TCSANOW, &current_mode);
     }
     wake_reader();
@@ -312,6 +371,19 @@ int echo_descriptor() {
     return descriptor;
 }
 
+// The keys a stop kept, oldest first, as far as `capacity` allows.
+std::size_t take_kept_keys(char* buffer, std::size_t capacity) {
+    if (keys_kept_length == 0) return 0;
+    SignalsHeld held;
+    std::size_t length = keys_kept_length;
+    std::size_t count = std::min(capacity, length);
+    std::memcpy(buffer, keys_kept_at_stop, count);
+    std::memmove(keys_kept_at_stop, keys_kept_at_stop + count, length - count);
+    wipe(keys_kept_at_stop + (length - count), count);
+    keys_kept_length = length - count;
+    return count;
+}
+
 // Empties the wake pipe; true when a handler had written to it.
 bool drain_wake_pipe() {
     bool woken = false;
@@ -357,6 +429,7 @@ public:
     // A wait cut short by a stop or a resize returns as if it had run out,
     // so that the screen is redrawn at once rather than at the next key.
     long read_input(char* buffer, std::size_t capacity, int timeout_ms) override {
+        if (std::size_t kept = take_kept_keys(buffer, capacity); kept > 0) return static_cast<long>(kept);
         for (;;) {
             pollfd waiting[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_read_fd, POLLIN, 0}};
             int ready = ::poll(waiting, wake_read_fd >= 0 ? 2 : 1, timeout_ms);
@@ -379,6 +452,35 @@ public:
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
             return 0;
         }
+    }
+
+    bool input_window_size(int& columns, int& rows) override {
+        winsize size{};
+        int fd = ::isatty(STDOUT_FILENO) == 1 && output_is_input_terminal() ? STDOUT_FILENO : STDIN_FILENO;
+        if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+        columns = size.ws_col;
+        rows = size.ws_row;
+        return true;
+    }
+
+    bool input_in_foreground() override { return in_foreground(); }
+
+    // As the terminal does to a background reader: SIGTTIN to the whole
+    // process group, unless the program ignores or blocks it, when the
+    // terminal would refuse the read instead.
+    StopOutcome stop_for_input() override {
+        struct sigaction action {};
+        sigaction(SIGTTIN, nullptr, &action);
+        sigset_t blocked;
+        sigprocmask(SIG_BLOCK, nullptr, &blocked);
+        const bool ignored = !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_IGN;
+        if (ignored || sigismember(&blocked, SIGTTIN) == 1) return StopOutcome::cannot_stop;
+        const sig_atomic_t before = continued_count;
+        stopping_for_input = 1;
+        ::kill(0, SIGTTIN);
+        stopping_for_input = 0;
+        if (continued_count != before || in_foreground()) return StopOutcome::continued;
+        return StopOutcome::cannot_stop;  // the system dropped the stop
     }
 
     bool get_mode(termios& mode) override { return tcgetattr(STDIN_FILENO, &mode) == 0; }
@@ -406,8 +508,10 @@ public:
         return true;
     }
 
+    // Asked again while the answer is "background": `fg` on a job that
+    // still runs gives it the terminal without a signal.
     bool in_background() override {
-        if (output_in_background < 0) {
+        if (output_in_background != 0) {
             pid_t foreground = tcgetpgrp(STDOUT_FILENO);
             output_in_background = foreground >= 0 && foreground != getpgrp();
         }

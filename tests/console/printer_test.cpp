@@ -111,6 +111,9 @@ public:
     bool get_mode(termios&) override { return false; }
     void set_mode(const termios&) override {}
     bool window_size(int&, int&) override { return false; }
+    bool input_window_size(int&, int&) override { return false; }
+    bool input_in_foreground() override { return true; }
+    StopOutcome stop_for_input() override { return StopOutcome::cannot_stop; }
     bool in_background() override { return false; }
     void set_restore_bytes(std::string_view) override {}
     bool take_lost_screen() override { return false; }

@@ -151,17 +151,23 @@ TEST(Drawing, LeavingShowsTheCursorInItsDefaultShapeAndDefaultColours) {
 
 // A job in the background shares the terminal with the shell: each of its
 // writes ends in the terminal's own colours, and the next sets its own again.
-TEST(Drawing, InTheBackgroundEachWriteEndsInTheTerminalsColours) {
+// The shell's screen is left alone while the program runs in the
+// background; back in the foreground (even without a signal, as `fg` on a
+// running job gives) the whole screen is drawn, and while the output goes
+// out anyway each write ends in the terminal's own colours.
+TEST(Drawing, InTheBackgroundNothingIsDrawnUntilTheForeground) {
     console::posix::MemoryDevice device;
     device.background = true;
     console::posix::StandIn stand_in(device, "UTF-8");
     console::posix::use_stand_in(&stand_in);
     console::set_text_color(12);
     console::put_char('x');
-    const std::size_t first = device.output.size();
-    EXPECT_TRUE(device.output.ends_with("x\x1b[0m")) << test_support::visible(device.output);
     console::put_char('y');
-    EXPECT_EQ(device.output.substr(first), "\x1b[91my\x1b[0m") << test_support::visible(device.output);
+    EXPECT_EQ(device.output.find('x'), std::string::npos) << test_support::visible(device.output);
+    EXPECT_TRUE(device.output.empty() || device.output.ends_with("\x1b[0m")) << test_support::visible(device.output);
+    device.background = false;
+    console::put_char('z');
+    EXPECT_NE(device.output.find("\x1b[91mxyz"), std::string::npos) << test_support::visible(device.output);
     console::posix::use_stand_in(nullptr);
     console::text_info.attribute = 15;
 }

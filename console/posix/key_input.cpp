@@ -1,0 +1,163 @@
+#include "console/posix/key_input.hpp"
+
+#include "console/posix/wipe.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace console::posix {
+namespace {
+
+// Bytes read from the terminal at a time: at most two records each, so a
+// read never takes in more than the queue has room for.
+constexpr std::size_t typed_chunk = 256;
+
+}  // namespace
+
+int escape_delay_from(const char* text) {
+    if (text == nullptr || *text == '\0') return escape_delay_default_ms;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value < 0 || value > 60000) return escape_delay_default_ms;
+    return static_cast<int>(value);
+}
+
+KeyInput::KeyInput(Device& device, TerminalMode& mode, const std::string& codeset)
+    : device_(device), mode_(mode), decoding_(codeset), escape_delay_ms_(escape_delay_from(std::getenv("ESCDELAY"))) {}
+
+// Room for one chunk's keys, those without a character among them.
+bool KeyInput::has_room_for_typing() const { return has_room(keys_, 2 * typed_chunk + 2); }
+
+// Code page 1252 text as key presses.
+void KeyInput::add_keys(std::string_view text) {
+    for (char c : text) {
+        auto character = static_cast<std::uint8_t>(c);
+        add_key(keys_, character == 0x7F ? 8 : character);  // the terminal's Backspace
+    }
+}
+
+void KeyInput::add_decoded(std::string_view bytes) {
+    std::string text;
+    decoding_.convert(bytes, text);
+    add_keys(text);
+    wipe(text);
+}
+
+// At a terminal the bytes pass the escape filter first; a key without a
+// character ends any character still being put together, which is then
+// taken byte for byte.
+void KeyInput::add_typed(std::string_view bytes) {
+    if (!device_.input_is_terminal()) return add_decoded(bytes);
+    std::string filtered;
+    std::vector<KeyAt> keys;
+    escapes_.feed(bytes, filtered, &keys);
+    std::string_view text = filtered;
+    std::size_t at = 0;
+    for (const KeyAt& key : keys) {
+        add_decoded(text.substr(at, key.offset - at));
+        std::string rest;
+        decoding_.finish(rest);
+        add_keys(rest);
+        add_virtual_key(keys_, key.virtual_key);
+        at = key.offset;
+    }
+    add_decoded(text.substr(at));
+    wipe(filtered);
+}
+
+// Nothing more came in time after an ESC: it is the Escape key, and a
+// character begun before it is taken byte for byte. (The character's bytes
+// came first: the filter passes nothing on while it holds an ESC.)
+void KeyInput::take_held_keys() {
+    std::string rest;
+    decoding_.finish(rest);
+    add_keys(rest);
+    wipe(rest);
+    std::string held;
+    escapes_.expire(held);
+    add_keys(held);  // nothing but ESC, which every codeset spells the same
+}
+
+// An incomplete character still held is kept as the bytes it has.
+void KeyInput::end_of_input() {
+    take_held_keys();
+    ended_ = true;
+}
+
+KeyInput::Typed KeyInput::take_typed(int timeout_ms) {
+    if (ended_ || !has_room_for_typing()) return Typed::nothing;
+    if (device_.input_is_terminal()) {
+        switch (mode_.before_read(timeout_ms != 0)) {
+        case TerminalMode::ReadPlace::foreground: break;
+        case TerminalMode::ReadPlace::came_back: return Typed::came_back;
+        case TerminalMode::ReadPlace::background: return Typed::nothing;
+        case TerminalMode::ReadPlace::ended: end_of_input(); return Typed::keys;
+        }
+    }
+    // An ESC held waits out the escape delay from the last byte that came,
+    // even in a look that would not wait: a key waiting is then told
+    // truly whether the Escape key is there.
+    const bool holding_escape = escapes_.holding();
+    int wait = timeout_ms;
+    if (holding_escape) {
+        auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_byte_at_).count();
+        wait = static_cast<int>(std::max<long long>(0, escape_delay_ms_ - waited));
+    }
+    char chunk[typed_chunk];
+    long got = device_.read_input(chunk, sizeof chunk, wait);
+    if (got > 0) {
+        last_byte_at_ = Clock::now();
+        add_typed(std::string_view(chunk, static_cast<std::size_t>(got)));
+        wipe(chunk, sizeof chunk);
+        return Typed::keys;
+    }
+    if (got == 0) {
+        end_of_input();
+        return Typed::keys;
+    }
+    if (holding_escape) {
+        take_held_keys();
+        return Typed::keys;
+    }
+    return Typed::woken;
+}
+
+KeyInput::Typed KeyInput::take_arrived() {
+    bool came_back = false;
+    for (;;) {
+        Typed typed = take_typed(0);
+        if (typed == Typed::came_back)
+            came_back = true;
+        else if (typed != Typed::keys)
+            return came_back ? Typed::came_back : typed;
+    }
+}
+
+// A CR LF is one line end, as a file written on Windows has them; a lone CR
+// stays. A CR at the end of what came waits for the next byte.
+void KeyInput::read_file_text(std::string& typed) {
+    char chunk[4096];
+    while (typed.empty()) {
+        long got = device_.read_input(chunk, sizeof chunk, -1);
+        if (got < 0) continue;
+        if (got == 0) {
+            // The held CR came before any bytes the decoder still holds.
+            if (held_return_) typed += '\r';
+            held_return_ = false;
+            decoding_.finish(typed);
+            return;
+        }
+        std::string text;
+        decoding_.convert(std::string_view(chunk, static_cast<std::size_t>(got)), text);
+        wipe(chunk, sizeof chunk);
+        for (char c : text) {
+            if (held_return_ && c != '\n') typed += '\r';
+            held_return_ = c == '\r';
+            if (!held_return_) typed += c;
+        }
+        wipe(text);
+    }
+}
+
+}  // namespace console::posix

@@ -1,0 +1,195 @@
+#include "console/posix/screen_view.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace console::posix {
+namespace {
+
+std::int32_t bounded_side(std::int32_t cells) { return std::min(cells, largest_screen_side); }
+
+}  // namespace
+
+ScreenView::ScreenView(Device& device, Output& output, bool line_feed_returns) : device_(device), output_(output) {
+    shown_.line_feed_returns = line_feed_returns;
+}
+
+// The model covers at least a classic 80 x 25 console, and the terminal as
+// far as the bound allows. Text written before keeps its attribute.
+void ScreenView::make() const {
+    if (life_ != Life::none) return;
+    life_ = Life::made;
+    int columns = 80;
+    int rows = 25;
+    device_.window_size(columns, rows);
+    std::uint16_t attribute = screen_.attribute;
+    screen_ = make_screen_buffer(bounded_side(std::max(columns, 80)), bounded_side(std::max(rows, 25)));
+    screen_.attribute = attribute;
+}
+
+const ScreenBuffer& ScreenView::screen() const {
+    make();
+    return screen_;
+}
+
+Coord ScreenView::screen_size() const {
+    make();
+    return {screen_.width, screen_.height};
+}
+
+Coord ScreenView::visible_size() {
+    make();
+    int columns = screen_.width;
+    int rows = screen_.height;
+    if (output_.to_terminal()) device_.window_size(columns, rows);
+    return {std::min(columns, screen_.width), std::min(rows, screen_.height)};
+}
+
+// The first change of the model: from now on the terminal shows the model,
+// so it is cleared once and screen and model agree from then on. What is
+// kept of the terminal is no larger than the model: cells past it are
+// never drawn, and stay as the clearing left them.
+void ScreenView::start_model() {
+    if (life_ == Life::live || life_ == Life::drawn) return;
+    make();
+    life_ = Life::live;
+    screen_.shifts.clear();
+    if (!output_.colours_shown()) return;
+    // Read now, not at start: a program that only writes text never draws.
+    shown_.erases_in_background = device_.erases_in_background_colour();
+    life_ = Life::drawn;
+    forget_shown();  // news from before the drawing began is no news to it
+    output_.set_model_drawn(true);
+    if (device_.in_background()) {
+        behind_ = true;  // cleared and drawn once in the foreground
+        return;
+    }
+    int columns = screen_.width;
+    int rows = screen_.height;
+    device_.window_size(columns, rows);
+    output_.compose([&](std::string& out, DrawnColours& colours) {
+        start_screen(shown_, std::min(columns, screen_.width), std::min(rows, screen_.height), out);
+        colours = shown_.colours;
+    });
+    shown_.rows_below = rows > screen_.height;
+}
+
+// Each call that changes the model draws before it returns, in one write.
+void ScreenView::changed() {
+    if (life_ != Life::drawn)
+        screen_.shifts.clear();
+    else if (held_ == 0)
+        flush();
+}
+
+bool ScreenView::release() {
+    if (--held_ == 0 && life_ == Life::drawn) return flush();
+    return output_.error() == 0;
+}
+
+bool ScreenView::forget_shown(bool lost) {
+    if (!device_.take_lost_screen() && !lost) return false;
+    ++losses_;
+    output_.forget_colours();
+    shown_.cells.clear();
+    if (life_ != Life::drawn) return true;
+    // Redrawn whole, in the size the terminal has now.
+    int columns = shown_.columns;
+    int rows = shown_.rows;
+    device_.window_size(columns, rows);
+    std::int32_t wanted_columns = bounded_side(std::max(columns, screen_.width));
+    std::int32_t wanted_rows = bounded_side(std::max(rows, screen_.height));
+    if (wanted_columns > screen_.width || wanted_rows > screen_.height) resize(screen_, wanted_columns, wanted_rows);
+    shown_.columns = std::min(columns, screen_.width);
+    shown_.rows = std::min(rows, screen_.height);
+    shown_.rows_below = rows > screen_.height;
+    output_.show_cursor_shape_again();
+    return true;
+}
+
+// In the background the shell's screen is left alone: the model keeps the
+// changes, and the first drawing back in the foreground shows them all.
+void ScreenView::draw() {
+    if (device_.in_background()) {
+        behind_ = true;
+        mark_drawn(screen_);
+        return;
+    }
+    forget_shown(std::exchange(behind_, false));
+    output_.compose([&](std::string& out, DrawnColours& colours) {
+        shown_.colours = colours;
+        draw_screen(screen_, shown_, output_.encoding(), out);
+        colours = shown_.colours;
+    });
+    mark_drawn(screen_);
+}
+
+// Text leaves with the colours the console has now, in the same write; a
+// colour change alone waits for text or a read.
+bool ScreenView::flush() {
+    if (life_ == Life::drawn) draw();
+    if (output_.pending_size() == 0) return true;
+    if (life_ != Life::drawn) show_attribute();
+    return output_.write();
+}
+
+void ScreenView::show_attribute() {
+    if (!output_.colours_shown()) return;
+    forget_shown();
+    output_.show_colours(screen_.attribute);
+}
+
+std::size_t ScreenView::echo_column() const {
+    return screen_.wrap_pending ? static_cast<std::size_t>(screen_.width)
+                                : static_cast<std::size_t>(screen_.cursor.column);
+}
+
+void ScreenView::write_stream(const char* text, std::size_t count) {
+    if (life_ != Life::live && life_ != Life::drawn) return;
+    write_text(screen_, text, count);
+    if (life_ != Life::drawn) screen_.shifts.clear();
+}
+
+void ScreenView::set_cursor_position(Coord position) {
+    start_model();
+    set_cursor(screen_, position);
+    changed();
+}
+
+void ScreenView::fill_characters(std::uint8_t character, std::int32_t length, Coord start) {
+    start_model();
+    posix::fill_characters(screen_, character, length, start);
+    changed();
+}
+
+void ScreenView::fill_attributes(std::uint16_t attribute, std::int32_t length, Coord start) {
+    start_model();
+    posix::fill_attributes(screen_, attribute, length, start);
+    changed();
+}
+
+void ScreenView::scroll(Rect source, const Rect* clip, Coord destination, Cell fill) {
+    start_model();
+    posix::scroll(screen_, source, clip, destination, fill);
+    changed();
+}
+
+void ScreenView::write_console(const char* text, std::size_t count) {
+    start_model();
+    write_text(screen_, text, count);
+    changed();
+}
+
+bool ScreenView::read_cells(Rect area, Cell* out) {
+    make();
+    return posix::read_cells(screen_, area, out);
+}
+
+bool ScreenView::write_cells(Rect area, const Cell* in) {
+    start_model();
+    bool written = posix::write_cells(screen_, area, in);
+    changed();
+    return written;
+}
+
+}  // namespace console::posix

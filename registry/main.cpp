@@ -26,7 +26,9 @@ int main() {
 #endif
     console::attach_standard_streams();
 
-    registry::AccountTable table;
+    // Static, not on the stack: 200 accounts take 150 KiB, more than a
+    // small stack (ulimit -s) has room for.
+    static registry::AccountTable table;
     table.count = 0;
     table.capacity = registry::table_capacity;
 

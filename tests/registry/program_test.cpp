@@ -243,3 +243,16 @@ TEST_F(AtTerminal, EndOfInputAtAPromptEndsTheRunCleanly) {
 }
 
 }  // namespace
+
+// The table of 200 accounts is no burden on the stack: the registry runs a
+// whole session with a 150 KiB one (sanitizer builds need far more stack
+// for themselves, so the limit is left to the plain build).
+TEST(PipedRun, ASmallStackRunsAWholeSession) {
+#ifdef BUILT_WITH_SANITIZERS
+    GTEST_SKIP() << "the sanitizers' own frames need a larger stack";
+#endif
+    auto run = test_support::run_piped("/bin/sh", "1\nana\nsenha\n123\n2\n123\n4\n3\n", {"LANG=C.UTF-8"},
+                                       {"-c", "ulimit -s 150 && exec \"$0\"", program});
+    EXPECT_EQ(run.status, test_support::exited_with(0)) << run.error_output;
+    EXPECT_NE(run.output.find(utf8(texts::farewell)), std::string::npos) << visible(run.output);
+}

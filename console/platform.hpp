@@ -8,6 +8,10 @@
 
 #include "console/console_records.hpp"
 
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+
 namespace console::platform {
 using records::Cell;
 using records::Coord;
@@ -16,6 +20,47 @@ using records::KeyRecord;
 using records::line_input;
 using records::processed_input;
 using records::Rect;
+
+// Every call the operations make, with the types they pass: both consoles
+// must have each, so a call missing or different on one side fails the
+// build of that side.
+template <typename C>
+concept ConsoleCalls = requires(C& console, const C& seen, std::uint16_t attribute, std::uint32_t number,
+                                std::int32_t length, std::uint8_t byte, bool flag, Coord at, Rect area,
+                                const Rect* clip, Cell fill, Cell* cells_out, const Cell* cells_in, const char* text,
+                                char* buffer, std::size_t count, const KeyRecord* records) {
+    { seen.attribute() } -> std::same_as<std::uint16_t>;
+    { console.set_attribute(attribute) } -> std::same_as<void>;
+    { console.set_cursor_info(number, flag) } -> std::same_as<void>;
+    { console.set_cursor_position(at) } -> std::same_as<void>;
+    { console.fill_characters(byte, length, at) } -> std::same_as<void>;
+    { console.fill_attributes(attribute, length, at) } -> std::same_as<void>;
+    { console.scroll(area, clip, at, fill) } -> std::same_as<void>;
+    { console.write_console(text, count) } -> std::same_as<void>;
+    { console.read_cells(area, cells_out) } -> std::same_as<bool>;
+    { console.write_cells(area, cells_in) } -> std::same_as<bool>;
+    { seen.screen_size() } -> std::same_as<Coord>;
+    { console.visible_size() } -> std::same_as<Coord>;
+    { console.hold_drawing() } -> std::same_as<void>;
+    { console.release_drawing() } -> std::same_as<void>;
+    { console.read_character() } -> std::same_as<int>;
+    { console.read_any_press() } -> std::same_as<bool>;
+    { console.key_press_waiting() } -> std::same_as<bool>;
+    { console.write_records(records, count) } -> std::same_as<bool>;
+    { console.write_stream(text, count) } -> std::same_as<bool>;
+    { console.flush_output() } -> std::same_as<bool>;
+    { console.flush_stream() } -> std::same_as<bool>;
+    { seen.output_error() } -> std::same_as<int>;
+    { console.read_stream(buffer, count) } -> std::same_as<std::size_t>;
+    { console.input_is_console() } -> std::same_as<bool>;
+    { seen.input_mode() } -> std::same_as<std::uint32_t>;
+    { console.set_input_mode(number) } -> std::same_as<void>;
+    { console.take_input() } -> std::same_as<void>;
+    { console.restore() } -> std::same_as<void>;
+    { console.give_back_terminal() } -> std::same_as<void>;
+    { console.take_back_terminal() } -> std::same_as<void>;
+};
+
 }  // namespace console::platform
 
 #if defined(_WIN32)
@@ -25,6 +70,7 @@ using records::Rect;
 namespace console::platform {
 
 using Console = windows::ConsoleCalls;
+static_assert(ConsoleCalls<Console>);
 using windows::HeldDrawing;
 using windows::wipe;
 
@@ -41,6 +87,7 @@ inline Console& console() { return windows::console_calls(); }
 namespace console::platform {
 
 using Console = posix::StandIn;
+static_assert(ConsoleCalls<Console>);
 using posix::HeldDrawing;
 using posix::wipe;
 

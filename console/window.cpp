@@ -6,6 +6,7 @@
 // a sum such as window_left + cursor_x - 1 must neither wrap to a byte nor
 // to 16 bits, or it would name a real but wrong cell of the buffer.
 #include "console/console.hpp"
+#include "console/low_16.hpp"
 #include "console/platform.hpp"
 
 #include <algorithm>
@@ -105,9 +106,6 @@ void advance_cursor(std::int32_t count) {
 // The room left on the cursor's row. Recomputed for each piece: right after a
 // wrap it is the whole row.
 std::int32_t room_on_row() { return std::max(text_info.window_width - text_info.cursor_x + 1, 0); }
-
-// The low 16 bits of a value, as a signed value.
-std::int32_t low_16(std::int32_t value) { return static_cast<std::int16_t>(value); }
 
 // A screen-buffer cell from window coordinates worked out in 16 bits, as the
 // console takes them: the sum with the window origin wraps too.

@@ -1,0 +1,135 @@
+// Copies of screen areas to and from a program's buffer, and the sample
+// text that fills one.
+#include "console/console.hpp"
+#include "console/low_16.hpp"
+#include "console/platform.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace console {
+
+namespace {
+
+// ---- Screen areas -------------------------------------------------------------------
+
+// A rectangle given in window coordinates, placed on the screen buffer. Its
+// corners (each sum with the window origin included) and its width and
+// height are signed 16-bit values, as the console takes them: an area more
+// than 32767 cells wide has a negative width and is empty. Only the cell
+// count is then worked out in full, so it always matches width x height.
+struct ScreenArea {
+    platform::Rect rect;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+
+ScreenArea screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    const std::int32_t l = low_16(text_info.window_left + low_16(left) - 1);
+    const std::int32_t t = low_16(text_info.window_top + low_16(top) - 1);
+    const std::int32_t r = low_16(text_info.window_left + low_16(right) - 1);
+    const std::int32_t b = low_16(text_info.window_top + low_16(bottom) - 1);
+    return {{l, t, r, b}, low_16(r - l + 1), low_16(b - t + 1)};
+}
+
+bool is_empty(const ScreenArea& area) { return area.width <= 0 || area.height <= 0; }
+
+std::size_t cell_count(const ScreenArea& area) {
+    return static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height);
+}
+
+// Edges reversed as given: the caller's buffer holds nothing, even where
+// the same edges taken as 16 bits (32768 and 32765, say) are in order.
+bool is_reversed(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    return left > right || top > bottom;
+}
+
+void pack_blanks(unsigned char* out, std::int64_t count) {
+    for (std::int64_t k = 0; k < count; ++k) {
+        out[2 * k] = ' ';
+        out[2 * k + 1] = 15;
+    }
+}
+
+// Packs `width` cells of the screen buffer's row `row` from column `left` on
+// as character and attribute bytes, blanks where the buffer has no cell.
+// Only the part inside the buffer is read, so a far-off edge costs nothing.
+// True when any of them lies inside the buffer.
+bool pack_row(platform::Coord size, std::int64_t row, std::int64_t left, std::int32_t width, unsigned char* out) {
+    const std::int64_t first = std::max<std::int64_t>(left, 0);
+    const std::int64_t last = std::min<std::int64_t>(left + width - 1, std::int64_t{size.column} - 1);
+    pack_blanks(out, width);
+    if (row < 0 || row >= size.row || first > last) {
+        return false;
+    }
+    thread_local std::vector<platform::Cell> cells;  // kept, so a copy of many rows allocates once
+    cells.resize(static_cast<std::size_t>(last - first + 1));
+    const platform::Rect inside{static_cast<std::int32_t>(first), static_cast<std::int32_t>(row),
+                                static_cast<std::int32_t>(last), static_cast<std::int32_t>(row)};
+    if (!platform::console().read_cells(inside, cells.data())) {
+        return false;
+    }
+    unsigned char* to = out + 2 * (first - left);
+    for (const platform::Cell& cell : cells) {
+        *to++ = cell.character;
+        *to++ = static_cast<unsigned char>(cell.attribute & 0xFF);
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- Screen areas -------------------------------------------------------------------------
+
+// Read row by row, each row only where it meets the buffer: cells outside
+// the screen buffer copy as blanks in attribute 15. Nonzero when the area
+// shares at least one cell with the buffer.
+std::int32_t copy_screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                              unsigned char* buffer) {
+    const ScreenArea area = screen_area(left, top, right, bottom);
+    if (is_reversed(left, top, right, bottom) || is_empty(area)) {
+        return 0;
+    }
+    const platform::Coord size = platform::console().screen_size();
+    bool shared = false;
+    for (std::int32_t row = 0; row < area.height; ++row) {
+        unsigned char* const packed = buffer + 2 * static_cast<std::size_t>(row) * static_cast<std::size_t>(area.width);
+        shared = pack_row(size, std::int64_t{area.rect.top} + row, area.rect.left, area.width, packed) || shared;
+    }
+    return shared ? 1 : 0;
+}
+
+std::int32_t paste_screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                               const unsigned char* buffer) {
+    const ScreenArea area = screen_area(left, top, right, bottom);
+    if (is_reversed(left, top, right, bottom) || is_empty(area)) {
+        return 0;
+    }
+    std::vector<platform::Cell> cells(cell_count(area));
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        cells[k] = {buffer[2 * k], buffer[2 * k + 1]};
+    }
+    return platform::console().write_cells(area.rect, cells.data()) ? 1 : 0;
+}
+
+// Ten "A " pairs and a line feed, eleven times, then nine pairs more: 249
+// characters and the zero. The last 6 bytes of the block are not used.
+char* make_test_pattern() {
+    char* const text = new char[256];
+    char* out = text;
+    for (int i = 0; i < 130; ++i) {
+        if (i % 11 == 10) {
+            *out++ = '\n';
+        } else {
+            *out++ = 'A';
+            *out++ = ' ';
+        }
+    }
+    *out = '\0';
+    return text;
+}
+
+}  // namespace console

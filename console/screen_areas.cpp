@@ -26,7 +26,6 @@ struct ScreenArea {
     std::int32_t height;
 };
 
-
 ScreenArea screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
     const std::int32_t l = low_16(text_info.window_left + low_16(left) - 1);
     const std::int32_t t = low_16(text_info.window_top + low_16(top) - 1);

@@ -445,6 +445,10 @@ public:
                 if (wake_read_fd >= 0 && (waiting[1].revents & POLLIN) && drain_wake_pipe()) return -1;
                 continue;
             }
+            // Bytes there in the background are the shell's: a read would
+            // stop us inside it and, continued, wait there in whatever mode
+            // the terminal has. The caller stops us itself, and reads after.
+            if (!in_foreground()) return -1;
             ssize_t got = ::read(STDIN_FILENO, buffer, capacity);
             if (got >= 0) return got;
             // Non-blocking input (another program's doing), or a signal:

@@ -74,12 +74,24 @@ TerminalMode::ReadPlace TerminalMode::before_read(bool waits) {
         if (device_.stop_for_input() == Device::StopOutcome::cannot_stop) return ReadPlace::ended;
         came_back = true;
     }
-    if (state_ == State::background) {
+    if (state_ == State::background || !mode_in_force()) {
         came_back = true;
         state_ = State::foreground;
         apply(true);
     }
     return came_back ? ReadPlace::came_back : ReadPlace::foreground;
+}
+
+// Stopped, then continued in the background and brought to the foreground
+// by `fg` without a signal, the process finds the shell's mode in force:
+// the one sure sign is the mode itself. Only the flags that say who echoes
+// and edits are compared, which every terminal reports as they were set.
+bool TerminalMode::mode_in_force() {
+    if (!mode_set_) return true;
+    termios now{};
+    if (!device_.get_mode(now)) return true;
+    constexpr tcflag_t owned_flags = ICANON | ECHO | ECHONL | ISIG | IEXTEN;
+    return (now.c_lflag & owned_flags) == (mode_applied_.c_lflag & owned_flags);
 }
 
 void TerminalMode::lend() {

@@ -21,7 +21,8 @@
 //                                                              mode) or background
 //   a read, found in the foreground        background          foreground (our mode set again:
 //   without a signal (`fg` on a running                        `fg` sends no SIGCONT to a job
-//   job)                                                       that runs)
+//   job), or with the shell's mode in                          that runs)
+//   force
 //   a read in the background               background          stopped (SIGTTIN to ourselves);
 //                                                              where no stop can happen, the
 //                                                              read ends as at end of input
@@ -88,6 +89,7 @@ public:
 private:
     termios mode_for(std::uint32_t mode) const;
     void apply(bool again = false);
+    bool mode_in_force();
 
     Device& device_;
     State state_ = State::not_owned;

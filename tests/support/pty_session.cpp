@@ -243,6 +243,7 @@ void PtySession::read_available(int timeout_ms) {
     ssize_t got = read(master_, buffer, sizeof buffer);
     if (got > 0) {
         output_.append(buffer, static_cast<std::size_t>(got));
+        if (on_output) on_output(output_);
     } else if (got == 0 || errno == EIO) {
         closed_ = true;
     } else if (errno != EAGAIN && errno != EINTR) {

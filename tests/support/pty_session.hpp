@@ -9,6 +9,7 @@
 // typing an answer to it: input typed earlier is echoed by the terminal's defaults,
 // or thrown away if the program changes the mode with TCSAFLUSH.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,10 @@ public:
     void resize(int columns, int rows);
 
     pid_t pid() const;
+
+    // Called with everything read so far after each read that brought new
+    // bytes: a check that must hold at every moment, not only at the end.
+    std::function<void(const std::string&)> on_output;
 
 private:
     void read_available(int timeout_ms);

@@ -1,0 +1,290 @@
+// The terminal's states under a real job-control shell: bash, interactive,
+// on a pseudo-terminal, its screen replayed in a terminal emulator. For each
+// kind of read and each way of leaving and regaining the terminal (stops,
+// bg and fg, a stop from outside, a resize), the screen shows the prompt and
+// what was typed, no character of a hidden entry is ever on it (checked
+// after every piece of output, since a cursor move between letters would
+// hide a secret from a look at the bytes), and the keys typed afterwards
+// land in the field being read.
+#include "tests/support/emulated_terminal.hpp"
+#include "tests/support/process.hpp"
+#include "tests/support/pty_session.hpp"
+#include "tests/support/registry_texts.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using test_support::PtySession;
+using test_support::visible;
+namespace texts = registry_texts;
+
+const std::string registry_program = REGISTRY_PROGRAM;
+const std::string demo_program = CONSOLE_DEMO_PROGRAM;
+const std::string shell_prompt = "[sh]$ ";
+
+// Characters of the hidden entries: none of them is in any text of the
+// registry, the shell or the demo, so any of them on screen is a leak.
+constexpr char secret_characters[] = "@%^";
+
+enum class Transition { stop_fg, stop_bg_fg, stop_bg_pause_fg, stop_from_outside_fg, resize_smaller, resize_larger };
+
+const char* name_of(Transition transition) {
+    switch (transition) {
+    case Transition::stop_fg: return "StopThenFg";
+    case Transition::stop_bg_fg: return "StopBgFg";
+    case Transition::stop_bg_pause_fg: return "StopBgPauseFg";
+    case Transition::stop_from_outside_fg: return "TstpFromOutsideThenFg";
+    case Transition::resize_smaller: return "ResizeSmaller";
+    case Transition::resize_larger: return "ResizeLarger";
+    }
+    return "?";
+}
+
+// An interactive bash with job control, no startup files and no line
+// editing of its own (the terminal's line mode echoes its commands), and
+// the emulator following everything written to the terminal.
+class ShellSession {
+public:
+    ShellSession()
+        : pty("/bin/bash", {"--norc", "--noprofile", "--noediting", "-i"},
+              {"PS1=" + shell_prompt, "LANG=C.UTF-8", "HISTFILE=/dev/null"}) {
+        pty.on_output = [this](const std::string& output) { check_screen(output); };
+        EXPECT_TRUE(pty.wait_for(shell_prompt)) << visible(pty.output());
+    }
+
+    void run(const std::string& program) {
+        pty.mark();
+        pty.type(program + "\r");
+    }
+
+    // Waits for `text` in what comes next.
+    void expect(const std::string& text, const std::string& when) {
+        ASSERT_TRUE(pty.wait_for(text)) << when << ": waited for " << visible(text) << " in\n"
+                                        << visible(pty.output()) << "\nthe job: " << job_state();
+    }
+
+    // The job's state as the system tells it (R, S, T, ...) and what it
+    // waits in, for failures.
+    std::string job_state() const {
+        pid_t job = job_pid();
+        if (job <= 0) return "none";
+        std::ifstream stat("/proc/" + std::to_string(job) + "/stat");
+        std::string pid, name, state;
+        stat >> pid >> name >> state;
+        std::ifstream wchan("/proc/" + std::to_string(job) + "/wchan");
+        std::string waiting;
+        wchan >> waiting;
+        return state + " in " + waiting;
+    }
+
+    std::string screen_text() const {
+        std::string text;
+        for (int row = 0; row < terminal.rows(); ++row) {
+            for (int column = 0; column < terminal.columns(); ++column) {
+                VTermScreenCell cell = terminal.cell(column, row);
+                text += cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
+            }
+            text += '\n';
+        }
+        return text;
+    }
+
+    // The program bash runs as a job: its child.
+    pid_t job_pid() const {
+        std::ifstream children("/proc/" + std::to_string(pty.pid()) + "/task/" + std::to_string(pty.pid()) +
+                               "/children");
+        pid_t pid = -1;
+        children >> pid;
+        return pid;
+    }
+
+    void resize(int columns, int rows) {
+        terminal.catch_up(pty.output());
+        terminal.resize(rows, columns);
+        pty.resize(columns, rows);
+    }
+
+    // Leaves the terminal and takes it back, or resizes it, while a read
+    // waits; `shown_again` is what the program shows once it reads again.
+    void transition(Transition transition, const std::string& shown_again) {
+        pty.mark();
+        switch (transition) {
+        case Transition::stop_fg:
+            stop_with_ctrl_z();
+            fg();
+            break;
+        case Transition::stop_bg_fg:
+            stop_with_ctrl_z();
+            pty.type("bg\r");
+            expect(shell_prompt, "after bg");
+            fg();
+            break;
+        case Transition::stop_bg_pause_fg:
+            stop_with_ctrl_z();
+            pty.type("bg; sleep 0.5\r");
+            expect(shell_prompt, "after bg and a pause");
+            fg();
+            break;
+        case Transition::stop_from_outside_fg: {
+            pid_t job = job_pid();
+            ASSERT_GT(job, 0);
+            ::kill(job, SIGTSTP);
+            expect(shell_prompt, "after SIGTSTP from outside");
+            fg();
+            break;
+        }
+        case Transition::resize_smaller: resize(40, 12); break;
+        case Transition::resize_larger: resize(100, 30); break;
+        }
+        if (!shown_again.empty()) expect(shown_again, std::string("shown again after ") + name_of(transition));
+        settle();
+    }
+
+    // Lets the program's redrawing land before the next keys.
+    void settle() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        pty.wait_for("\x01\x02\x03", 50);  // never written: reads what came
+    }
+
+    // Where the program reads keys raw (mode 0), Ctrl+Z is a key like any
+    // other, and the stop comes from outside as `kill -TSTP` sends it.
+    void stop_with_ctrl_z() {
+        if (ctrl_z_is_a_key) {
+            ::kill(job_pid(), SIGTSTP);
+        } else {
+            pty.type("\x1a");
+        }
+        expect(shell_prompt, "after the stop");
+    }
+
+    void fg() {
+        pty.mark();
+        pty.type("fg\r");
+    }
+
+    void check_screen(const std::string& output) {
+        terminal.catch_up(output);
+        std::string screen = screen_text();
+        for (const char* c = secret_characters; *c != '\0'; ++c) {
+            if (screen.find(*c) != std::string::npos && !leak_reported) {
+                leak_reported = true;
+                ADD_FAILURE() << "a character of a hidden entry (" << *c << ") is on the screen:\n" << screen;
+            }
+        }
+    }
+
+    PtySession pty;
+    test_support::EmulatedTerminal terminal{25, 80};
+    bool leak_reported = false;
+    bool ctrl_z_is_a_key = false;
+};
+
+class EachTransition : public testing::TestWithParam<Transition> {};
+
+std::string transition_name(const testing::TestParamInfo<Transition>& info) { return name_of(info.param); }
+
+// A visible read: the login typed in two parts around the transition is
+// stored whole, as the account found by its code then shows.
+TEST_P(EachTransition, AVisibleReadShowsItsLineAgainAndKeepsTheKeys) {
+    ShellSession shell;
+    shell.run(registry_program);
+    shell.expect(texts::utf8(texts::main_prompt), "the menu");
+    shell.pty.type("1\r");
+    shell.expect(texts::utf8(texts::login_prompt), "the login's prompt");
+    shell.pty.type("an");
+    shell.settle();
+    shell.transition(GetParam(), "an");
+    EXPECT_NE(shell.screen_text().find(texts::login_prompt + std::string("an")), std::string::npos)
+        << "the prompt and what was typed, shown again:\n"
+        << shell.screen_text();
+    shell.pty.type("ne\r");
+    shell.expect(texts::utf8(texts::password_prompt), "the password's prompt");
+    shell.pty.type("@%\r");
+    shell.expect(texts::utf8(texts::code_prompt), "the code's prompt");
+    shell.pty.type("%@\r");
+    shell.expect(texts::utf8(texts::created), "created");
+    shell.expect(texts::utf8(texts::main_prompt), "the menu again");
+    shell.pty.type("2\r");
+    shell.expect(texts::utf8(texts::lookup_prompt), "the lookup's prompt");
+    shell.pty.type("%@\r");
+    shell.expect(texts::utf8(texts::found), "found");
+    shell.expect("anne", "the login typed around the transition, whole");
+}
+
+// A hidden read: nothing of it shows, before, during or after; its keys
+// typed before and after the transition make one code.
+TEST_P(EachTransition, AHiddenReadShowsNothingAndKeepsTheKeys) {
+    ShellSession shell;
+    shell.run(registry_program);
+    shell.expect(texts::utf8(texts::main_prompt), "the menu");
+    shell.pty.type("1\r");
+    shell.expect(texts::utf8(texts::login_prompt), "the login's prompt");
+    shell.pty.type("bia\r");
+    shell.expect(texts::utf8(texts::password_prompt), "the password's prompt");
+    shell.pty.type("@@\r");
+    shell.expect(texts::utf8(texts::code_prompt), "the code's prompt");
+    shell.pty.type("%^");
+    shell.settle();
+    shell.transition(GetParam(), texts::code_prompt);
+    shell.pty.type("@%\r");
+    shell.expect(texts::utf8(texts::created), "created");
+    shell.expect(texts::utf8(texts::main_prompt), "the menu again");
+    shell.pty.type("2\r");
+    shell.expect(texts::utf8(texts::lookup_prompt), "the lookup's prompt");
+    shell.pty.type("%^@%\r");
+    shell.expect(texts::utf8(texts::found), "the code typed around the transition, whole");
+    shell.expect("bia", "its account");
+}
+
+// The closing pause: one key after the transition ends the run, and the
+// shell gets its terminal back as it had it.
+TEST_P(EachTransition, TheClosingPauseEndsOnTheNextKey) {
+    ShellSession shell;
+    shell.run(registry_program);
+    shell.expect(texts::utf8(texts::main_prompt), "the menu");
+    shell.pty.type("3\r");
+    shell.expect(texts::utf8(texts::pause_prompt), "the pause");
+    shell.settle();
+    shell.transition(GetParam(), "");
+    shell.pty.type("k");
+    shell.expect(shell_prompt, "the shell after the pause");
+    termios mode = shell.pty.terminal_mode();
+    EXPECT_TRUE(mode.c_lflag & ECHO) << "the shell's echo";
+    EXPECT_TRUE(mode.c_lflag & ICANON) << "the shell's line mode";
+}
+
+// A drawn screen: after the transition the whole screen is drawn again and
+// the next key shows on its status line.
+TEST_P(EachTransition, ADrawnScreenIsDrawnAgain) {
+    ShellSession shell;
+    shell.ctrl_z_is_a_key = true;
+    shell.run(demo_program);
+    shell.expect("q termina", "the demo's status line");
+    shell.settle();
+    shell.transition(GetParam(), "q termina");
+    shell.pty.type("k");
+    shell.expect("tecla: 107", "the key on the status line");
+    shell.settle();
+    if (GetParam() != Transition::resize_smaller) {  // the view follows the cursor, at the bottom
+        EXPECT_NE(shell.screen_text().find("Demonstra"), std::string::npos) << shell.screen_text();
+    }
+    EXPECT_NE(shell.screen_text().find("tecla: 107"), std::string::npos) << shell.screen_text();
+    shell.pty.type("q");
+    shell.expect(shell_prompt, "the shell after q");
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderBash, EachTransition,
+                         testing::Values(Transition::stop_fg, Transition::stop_bg_fg, Transition::stop_bg_pause_fg,
+                                         Transition::stop_from_outside_fg, Transition::resize_smaller,
+                                         Transition::resize_larger),
+                         transition_name);
+
+}  // namespace

@@ -371,6 +371,24 @@ int echo_descriptor() {
     return descriptor;
 }
 
+// The input's terminal opened anew, non-blocking, for our reads alone: a
+// stop may take the keys the wait for input saw before the read that was
+// to take them, and that read must then come back empty, not wait. (The
+// standard input's own file description is shared with the shell: its
+// flags stay as they are.) -1 where the input is no terminal that can be
+// opened by name; reopened when the standard input becomes another one.
+int key_descriptor() {
+    static int descriptor = -1;
+    static dev_t device = 0;
+    struct stat input {};
+    if (fstat(STDIN_FILENO, &input) != 0 || !S_ISCHR(input.st_mode)) return -1;
+    if (descriptor >= 0 && input.st_rdev == device) return descriptor;
+    if (descriptor >= 0) ::close(descriptor);
+    descriptor = open_terminal_of(STDIN_FILENO, O_RDONLY | O_NONBLOCK);
+    device = input.st_rdev;
+    return descriptor;
+}
+
 // The keys a stop kept, oldest first, as far as `capacity` allows.
 std::size_t take_kept_keys(char* buffer, std::size_t capacity) {
     if (keys_kept_length == 0) return 0;
@@ -429,8 +447,8 @@ public:
     // A wait cut short by a stop or a resize returns as if it had run out,
     // so that the screen is redrawn at once rather than at the next key.
     long read_input(char* buffer, std::size_t capacity, int timeout_ms) override {
-        if (std::size_t kept = take_kept_keys(buffer, capacity); kept > 0) return static_cast<long>(kept);
         for (;;) {
+            if (std::size_t kept = take_kept_keys(buffer, capacity); kept > 0) return static_cast<long>(kept);
             pollfd waiting[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_read_fd, POLLIN, 0}};
             int ready = ::poll(waiting, wake_read_fd >= 0 ? 2 : 1, timeout_ms);
             if (ready < 0) {
@@ -449,7 +467,8 @@ public:
             // stop us inside it and, continued, wait there in whatever mode
             // the terminal has. The caller stops us itself, and reads after.
             if (!in_foreground()) return -1;
-            ssize_t got = ::read(STDIN_FILENO, buffer, capacity);
+            const int own = key_descriptor();
+            ssize_t got = ::read(own >= 0 ? own : STDIN_FILENO, buffer, capacity);
             if (got >= 0) return got;
             // Non-blocking input (another program's doing), or a signal:
             // nothing is lost, wait again.

@@ -287,4 +287,94 @@ INSTANTIATE_TEST_SUITE_P(UnderBash, EachTransition,
                                          Transition::resize_larger),
                          transition_name);
 
+// ---- Keys typed ahead of a stop or an end --------------------------------------
+
+enum class Leaving { ctrl_z, tstp_from_outside, ctrl_c };
+enum class Pace { burst, output_stopped };
+
+struct TypedAhead {
+    Leaving leaving;
+    Pace pace;
+};
+
+std::string typed_ahead_name(const testing::TestParamInfo<TypedAhead>& info) {
+    std::string name = info.param.leaving == Leaving::ctrl_z              ? "CtrlZ"
+                       : info.param.leaving == Leaving::tstp_from_outside ? "TstpFromOutside"
+                                                                          : "CtrlC";
+    return name + (info.param.pace == Pace::burst ? "AfterABurst" : "AtHumanPaceWithOutputStopped");
+}
+
+class KeysTypedAhead : public testing::TestWithParam<TypedAhead> {};
+
+// Keys typed for the program and not yet read when it stops or ends never
+// reach the shell: a stop keeps them for the field being read, an end
+// throws them away. A burst is a hidden code typed with the stop in one
+// write; at human pace, with the output stopped (Ctrl+S), the login's echo
+// waits and the keys pile up in the terminal until the stop.
+TEST_P(KeysTypedAhead, NeverReachTheShell) {
+    const TypedAhead c = GetParam();
+    ShellSession shell;
+    shell.run(registry_program);
+    shell.expect(texts::utf8(texts::main_prompt), "the menu");
+    shell.pty.type("1\r");
+    shell.expect(texts::utf8(texts::login_prompt), "the login's prompt");
+    std::string stop = c.leaving == Leaving::ctrl_c ? "\x03" : c.leaving == Leaving::ctrl_z ? "\x1a" : "";
+    if (c.pace == Pace::burst) {
+        shell.pty.type("ada\r");
+        shell.expect(texts::utf8(texts::password_prompt), "the password's prompt");
+        shell.pty.type("@@\r");
+        shell.expect(texts::utf8(texts::code_prompt), "the code's prompt");
+        shell.pty.mark();
+        shell.pty.type("%^%^" + stop);
+    } else {
+        shell.pty.type("\x13");  // Ctrl+S: the terminal's output stops
+        for (char key : std::string("adam")) {
+            shell.pty.type(std::string(1, key));
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        shell.pty.mark();
+        if (!stop.empty()) shell.pty.type(stop);
+    }
+    if (c.leaving == Leaving::tstp_from_outside) ::kill(shell.job_pid(), SIGTSTP);
+    if (c.pace == Pace::output_stopped) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shell.pty.type("\x11");  // Ctrl+Q: the output goes on
+    }
+    shell.expect(shell_prompt, "the shell");
+    shell.pty.type("echo shell-read:$?\r");
+    shell.expect("shell-read:", "the shell's command");
+    EXPECT_EQ(shell.pty.output().find("command not found"), std::string::npos) << visible(shell.pty.output());
+    if (c.leaving == Leaving::ctrl_c) {
+        termios mode = shell.pty.terminal_mode();
+        EXPECT_TRUE((mode.c_lflag & ECHO) && (mode.c_lflag & ICANON)) << "the shell's mode";
+        return;
+    }
+    shell.fg();
+    shell.expect("registry", "fg");
+    shell.settle();
+    shell.pty.type("\r");
+    if (c.pace == Pace::output_stopped) {
+        shell.expect(texts::utf8(texts::password_prompt), "the password's prompt");
+        shell.pty.type("@@\r");
+        shell.expect(texts::utf8(texts::code_prompt), "the code's prompt");
+        shell.pty.type("%^%^\r");
+    }
+    shell.expect(texts::utf8(texts::created), "created with the keys typed ahead");
+    shell.expect(texts::utf8(texts::main_prompt), "the menu again");
+    shell.pty.type("2\r");
+    shell.expect(texts::utf8(texts::lookup_prompt), "the lookup's prompt");
+    shell.pty.type("%^%^\r");
+    shell.expect(texts::utf8(texts::found), "the code typed ahead, whole");
+    shell.expect(c.pace == Pace::burst ? "ada" : "adam", "its login");
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderBash, KeysTypedAhead,
+                         testing::Values(TypedAhead{Leaving::ctrl_z, Pace::burst},
+                                         TypedAhead{Leaving::tstp_from_outside, Pace::burst},
+                                         TypedAhead{Leaving::ctrl_c, Pace::burst},
+                                         TypedAhead{Leaving::ctrl_z, Pace::output_stopped},
+                                         TypedAhead{Leaving::tstp_from_outside, Pace::output_stopped},
+                                         TypedAhead{Leaving::ctrl_c, Pace::output_stopped}),
+                         typed_ahead_name);
+
 }  // namespace

@@ -82,11 +82,36 @@ TEST_P(FatalSignal, RestoresTheTerminalThenEndsByTheSignal) {
     expect_terminal_as_found(session);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachOne, FatalSignal,
-                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM,
-                                         SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP,
-                                         SIGSYS),
-                         [](const testing::TestParamInfo<int>& each) { return std::string(sigabbrev_np(each.param)); });
+// Every signal whose default action ends the process, as this system
+// defines them: written out here, not taken from the library's own list.
+std::vector<int> default_fatal_signals() {
+    std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGABRT, SIGUSR1,
+                                SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV,
+                                SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGSYS};
+#ifdef SIGIO
+    signals.push_back(SIGIO);
+#endif
+#ifdef SIGPWR
+    signals.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+    signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGRTMIN
+    for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) signals.push_back(real_time);
+#endif
+    return signals;
+}
+
+std::string signal_name(const testing::TestParamInfo<int>& each) {
+#ifdef SIGRTMIN
+    if (each.param >= SIGRTMIN) return "RTMIN_" + std::to_string(each.param - SIGRTMIN);
+#endif
+    const char* name = sigabbrev_np(each.param);
+    return name != nullptr ? std::string(name) : "SIG" + std::to_string(each.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOne, FatalSignal, testing::ValuesIn(default_fatal_signals()), signal_name);
 
 // Ctrl+S (here tcflow TCOOFF): every write to the terminal would wait. The
 // handler must not: the mode comes back and the program ends all the same.
@@ -101,8 +126,7 @@ TEST_P(StoppedOutput, DoesNotHoldTheHandler) {
     EXPECT_TRUE(same_flags(session.terminal_mode(), session.mode_at_start()));
 }
 
-INSTANTIATE_TEST_SUITE_P(EachOne, StoppedOutput, testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const testing::TestParamInfo<int>& each) { return std::string(sigabbrev_np(each.param)); });
+INSTANTIATE_TEST_SUITE_P(EachOne, StoppedOutput, testing::Values(SIGTERM, SIGINT, SIGHUP), signal_name);
 
 // ---- The program's own handlers ---------------------------------------------------
 

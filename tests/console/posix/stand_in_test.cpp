@@ -1,6 +1,7 @@
 // The stand-in as a whole: when drawing starts, how changes reach the
 // terminal, how typed bytes become keys, and what the terminal is left with.
 #include "console/console.hpp"
+#include "tests/support/emulated_terminal.hpp"
 #include "tests/support/memory_console.hpp"
 #include "tests/support/process.hpp"
 
@@ -299,3 +300,55 @@ TEST(LineInput, ALentTerminalIsAsFoundThenOwnedAgain) {
 }
 
 }  // namespace
+
+// A resize seen by a line read after drawing began: the drawing takes the
+// new size too. Shrunk from 80x25 to 40x12 while std::cin waits, the view
+// then follows the cursor to row 20 of the model: its top is row 9 (8 from
+// 0), and the terminal, replayed, shows the cursor on its last row.
+TEST(LineInput, AResizeDuringAReadReachesTheDrawing) {
+    test_support::MemoryConsole console;
+    console::clear_window();
+    console::put_string("NOME: ");
+    console.device.columns = 40;
+    console.device.rows = 12;
+    console.device.typed_after_stops.emplace_back("ana\r");  // the resize cuts the wait short
+    std::string line;
+    std::getline(std::cin, line);
+    EXPECT_EQ(line, "ana");
+    console::move_cursor(1, 20);
+    console.stand_in.flush_output();
+    EXPECT_EQ(console.stand_in.view_origin().row, 8);
+    EXPECT_EQ(console.stand_in.view_origin().column, 0);
+    test_support::EmulatedTerminal terminal(12, 40);
+    terminal.line_feed_returns = true;
+    terminal.catch_up(console.device.output.substr(console.device.output.rfind("\x1b[H\x1b[2J")));
+    EXPECT_EQ(terminal.cursor().row, 11) << test_support::visible(console.device.output);
+    EXPECT_EQ(terminal.cursor().col, 0);
+}
+
+// With the output in a file, the echo goes to the terminal typed at, as
+// wide as that terminal: 20 columns here. After Home, inserts, End and
+// Backspaces its rows show exactly the stored line, read from an emulator.
+TEST(LineInput, TheEchoIsAsWideAsTheTerminalTypedAt) {
+    console::posix::MemoryDevice device(true, false);
+    device.columns = 20;
+    test_support::ConsoleInPlace in_place(device);
+    device.input = "abcdefghijklmnopqrstuvwxyz0123\x1b[HXY\x1b[F\x7f\x7f\r";
+    std::string line;
+    std::getline(std::cin, line);
+    EXPECT_EQ(line, "XYabcdefghijklmnopqrstuvwxyz01");
+    test_support::EmulatedTerminal terminal(5, 20);
+    terminal.line_feed_returns = true;
+    terminal.catch_up(device.echo);
+    auto row = [&terminal](int at) {
+        std::string text;
+        for (int column = 0; column < 20; ++column) {
+            VTermScreenCell cell = terminal.cell(column, at);
+            text += cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
+        }
+        return text;
+    };
+    EXPECT_EQ(row(0), "XYabcdefghijklmnopqr") << test_support::visible(device.echo);
+    EXPECT_EQ(row(1), "stuvwxyz01          ") << test_support::visible(device.echo);
+    EXPECT_EQ(device.output, "") << "nothing of the echo in the file";
+}

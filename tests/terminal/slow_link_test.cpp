@@ -1,0 +1,97 @@
+// Keys over a slow link: the bytes of one key arrive in pieces, far apart.
+// A character's pieces wait for each other as long as it takes; an escape
+// sequence's pieces wait the escape delay (ESCDELAY, in milliseconds), after
+// which an ESC alone is the Escape key. console-demo shows each key it
+// reads on its status line, "tecla: N" with the key's code page 1252 value;
+// the status line is read from the emulated screen, since the demo sends
+// only the cells that change.
+#include "tests/support/emulated_terminal.hpp"
+#include "tests/support/process.hpp"
+#include "tests/support/pty_session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using test_support::PtySession;
+using test_support::visible;
+
+struct SlowKey {
+    const char* name;
+    std::vector<std::string> pieces;  // written one after another, `gap_ms` apart
+    int gap_ms;
+    std::string escape_delay;  // ESCDELAY, or empty for the default
+    std::string shown;         // on the status line once the key is read, then 'k'
+};
+
+class SlowLink : public testing::TestWithParam<SlowKey> {};
+
+// The status line (the row above the last) as the terminal shows it, once
+// it shows `wanted` or the wait runs out.
+std::string status_line(PtySession& session, test_support::EmulatedTerminal& terminal, const std::string& wanted,
+                        int tries = 100) {
+    std::string line;
+    for (int tried = 0; tried < tries; ++tried) {
+        session.wait_for("\x01\x02\x03", 20);  // never written: reads what came
+        terminal.catch_up(session.output());
+        line.clear();
+        for (int column = 0; column < terminal.columns(); ++column) {
+            VTermScreenCell cell = terminal.cell(column, terminal.rows() - 2);
+            line += cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (line == wanted) break;
+    }
+    return line;
+}
+
+TEST_P(SlowLink, APieceByPieceKeyIsOneKey) {
+    const SlowKey& c = GetParam();
+    std::vector<std::string> environment = {"LANG=C.UTF-8"};
+    if (!c.escape_delay.empty()) environment.push_back("ESCDELAY=" + c.escape_delay);
+    PtySession session(CONSOLE_DEMO_PROGRAM, {}, environment);
+    test_support::EmulatedTerminal terminal(25, 80);
+    ASSERT_TRUE(session.wait_for("q termina")) << visible(session.output());
+    session.type("x");
+    ASSERT_EQ(status_line(session, terminal, "tecla: 120"), "tecla: 120");
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.gap_ms));
+        session.type(c.pieces[i]);
+    }
+    if (!c.shown.empty()) {
+        EXPECT_EQ(status_line(session, terminal, c.shown), c.shown) << c.name;
+    }
+    // Nothing more was read: no Escape, no piece of a character taken apart.
+    EXPECT_EQ(status_line(session, terminal, "?", 25), c.shown.empty() ? "tecla: 120" : c.shown) << c.name;
+    session.type("q");
+    EXPECT_EQ(session.wait_exit(), test_support::exited_with(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, SlowLink,
+                         testing::Values(SlowKey{"CharacterSplitBy20ms", {"\xc3", "\xa9"}, 20, "", "tecla: 233"},
+                                         SlowKey{"CharacterSplitBy120ms", {"\xc3", "\xa9"}, 120, "", "tecla: 233"},
+                                         SlowKey{"CharacterSplitBy400ms", {"\xc3", "\xa9"}, 400, "", "tecla: 233"},
+                                         SlowKey{
+                                             "ThreeBytesSplitBy120ms", {"\xe2", "\x82", "\xac"}, 120, "", "tecla: 128"},
+                                         SlowKey{"ArrowSplitBy20ms", {"\x1b", "[", "D"}, 20, "", ""},
+                                         SlowKey{"ArrowSplitBy300msWithEscdelay500", {"\x1b", "[D"}, 300, "500", ""}),
+                         [](const testing::TestParamInfo<SlowKey>& each) { return std::string(each.param.name); });
+
+// Past the delay, a lone ESC is the Escape key at once; the default delay
+// is short enough to feel immediate.
+TEST(SlowLink, ALoneEscapeIsTheEscapeKeyAfterTheDelay) {
+    PtySession session(CONSOLE_DEMO_PROGRAM, {}, {"LANG=C.UTF-8", "ESCDELAY=50"});
+    test_support::EmulatedTerminal terminal(25, 80);
+    ASSERT_TRUE(session.wait_for("q termina")) << visible(session.output());
+    session.type("\x1b");
+    EXPECT_EQ(status_line(session, terminal, "tecla: 27"), "tecla: 27");
+    session.type("q");
+    EXPECT_EQ(session.wait_exit(), test_support::exited_with(0));
+}
+
+}  // namespace

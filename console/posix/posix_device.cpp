@@ -491,7 +491,18 @@ public:
     // As the terminal does to a background reader: SIGTTIN to the whole
     // process group, unless the program ignores or blocks it, when the
     // terminal would refuse the read instead.
+    //
+    // First a short grace: `bg` then `fg` typed at once gives the terminal
+    // back without a signal, and a stop landing just after the shell looked
+    // at the job would leave it stopped in the foreground (the shell sends
+    // no SIGCONT to a job it believes runs). Nothing is read meanwhile.
     StopOutcome stop_for_input() override {
+        constexpr int grace_ms = 100;
+        constexpr int step_ms = 5;
+        for (int waited = 0; waited < grace_ms; waited += step_ms) {
+            if (in_foreground()) return StopOutcome::continued;
+            ::usleep(step_ms * 1000);
+        }
         struct sigaction action {};
         sigaction(SIGTTIN, nullptr, &action);
         sigset_t blocked;

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +48,8 @@ const char* name_of(Transition transition) {
     }
     return "?";
 }
+
+void PrintTo(Transition transition, std::ostream* out) { *out << name_of(transition); }
 
 // An interactive bash with job control, no startup files and no line
 // editing of its own (the terminal's line mode echoes its commands), and
@@ -302,6 +305,10 @@ std::string typed_ahead_name(const testing::TestParamInfo<TypedAhead>& info) {
                        : info.param.leaving == Leaving::tstp_from_outside ? "TstpFromOutside"
                                                                           : "CtrlC";
     return name + (info.param.pace == Pace::burst ? "AfterABurst" : "AtHumanPaceWithOutputStopped");
+}
+
+void PrintTo(const TypedAhead& typed, std::ostream* out) {
+    *out << typed_ahead_name(testing::TestParamInfo<TypedAhead>(typed, 0));
 }
 
 class KeysTypedAhead : public testing::TestWithParam<TypedAhead> {};

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,8 @@ struct SlowKey {
     std::string escape_delay;  // ESCDELAY, or empty for the default
     std::string shown;         // on the status line once the key is read, then 'k'
 };
+
+void PrintTo(const SlowKey& key, std::ostream* out) { *out << key.name; }
 
 class SlowLink : public testing::TestWithParam<SlowKey> {};
 

@@ -18,7 +18,6 @@
 #include <cstring>
 #include <iostream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -63,28 +62,30 @@ constexpr DWORD library_input_mode =
     editing_preferences | ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
 constexpr DWORD library_output_mode = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
 
-// Ctrl+C from another thread of the child a moment after `ms`, raised as
-// an event or typed as a key.
-void raise_ctrl_c_after(DWORD ms) {
-    std::thread([ms] {
-        Sleep(ms);
-        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
-    }).detach();
+// Ctrl+C from another thread of the child a moment later, raised as an
+// event or typed as a key.
+void on_a_thread(LPTHREAD_START_ROUTINE run) {
+    if (HANDLE thread = CreateThread(nullptr, 0, run, nullptr, 0, nullptr)) CloseHandle(thread);
 }
 
-void type_ctrl_c_after(DWORD ms) {
-    std::thread([ms] {
-        Sleep(ms);
-        INPUT_RECORD press{};
-        press.EventType = KEY_EVENT;
-        press.Event.KeyEvent.bKeyDown = TRUE;
-        press.Event.KeyEvent.wRepeatCount = 1;
-        press.Event.KeyEvent.wVirtualKeyCode = 'C';
-        press.Event.KeyEvent.uChar.AsciiChar = 3;
-        press.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
-        DWORD written = 0;
-        WriteConsoleInputA(input(), &press, 1, &written);
-    }).detach();
+DWORD WINAPI raise_ctrl_c(void*) {
+    Sleep(300);
+    GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+    return 0;
+}
+
+DWORD WINAPI type_ctrl_c(void*) {
+    Sleep(300);
+    INPUT_RECORD press{};
+    press.EventType = KEY_EVENT;
+    press.Event.KeyEvent.bKeyDown = TRUE;
+    press.Event.KeyEvent.wRepeatCount = 1;
+    press.Event.KeyEvent.wVirtualKeyCode = 'C';
+    press.Event.KeyEvent.uChar.AsciiChar = 3;
+    press.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+    DWORD written = 0;
+    WriteConsoleInputA(input(), &press, 1, &written);
+    return 0;
 }
 
 // The child: the library takes the console (code pages 1252, its modes),
@@ -109,14 +110,14 @@ int child(const char* how, const char* modes_file) {
         console::set_input_mode(console::input_mode() & ~console::echo_input);
         GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
     } else if (std::strcmp(how, "ctrl-c-in-line-read") == 0) {
-        raise_ctrl_c_after(300);
+        on_a_thread(raise_ctrl_c);
         std::getline(std::cin, line);
     } else if (std::strcmp(how, "ctrl-c-typed-in-hidden-entry") == 0) {
         console::set_input_mode(console::input_mode() & ~console::echo_input);
-        type_ctrl_c_after(300);
+        on_a_thread(type_ctrl_c);
         std::getline(std::cin, line);
     } else if (std::strcmp(how, "ctrl-c-while-drawing") == 0) {
-        raise_ctrl_c_after(300);
+        on_a_thread(raise_ctrl_c);
         const ULONGLONG until = GetTickCount64() + 5000;
         for (int colour = 0; GetTickCount64() < until; colour = (colour + 1) % 256) {
             console::set_text_attribute(colour);

@@ -24,16 +24,18 @@
 //   console's does: in its bottom-right cell the buffer scrolls as the byte
 //   is written, so put_char there, in a window as large as the buffer,
 //   scrolls twice (the console, then the window).
-// - Texts are code page 1252, not UTF-8: a UTF-8 literal such as "é" is two
-//   bytes, shown as two characters ("Ã©"). Write "\xE9" for é.
+// - Texts are code page 1252, not UTF-8: a UTF-8 literal of e with an acute
+//   accent is two bytes (C3 A9), shown as two characters (A with a tilde,
+//   then the copyright sign). Write "\xE9" for it.
 #pragma once
 
 #include <cstdint>
 
 // Lets GCC and Clang check print_formatted's arguments against its format;
 // other compilers see nothing. The mingw-w64 runtime formats as C99 says
-// (not as the system's own printf does), so it is checked that way there.
-#if defined(__MINGW32__)
+// (not as the system's own printf does), so GCC checks it that way there;
+// Clang, which knows no gnu_printf, checks it as printf.
+#if defined(__MINGW32__) && !defined(__clang__)
 #define CONSOLE_PRINTF_FORMAT(format_index, first_value) \
     __attribute__((__format__(gnu_printf, format_index, first_value)))
 #elif defined(__GNUC__) || defined(__clang__)

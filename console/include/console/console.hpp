@@ -11,8 +11,12 @@
 // standard output is not a terminal the model still changes and can be read
 // back, but nothing of it is written.
 // On Windows each operation makes the real console's calls; there the
-// attached streams go through the C runtime (CR LF line ends), and the
-// console's code pages are 1252 from attach_standard_streams() to the exit.
+// attached std::cout goes through the C runtime (CR LF line ends), std::cin
+// reads bytes (a CR LF is one line end, 0x1A a byte like another), and from
+// attach_standard_streams() to the exit the console's code pages are 1252
+// and its modes those the library writes and reads with. A line read with
+// the echo off is read key by key, so that the console keeps no secret in
+// its history of lines.
 //
 // Where the library may surprise:
 // - The first call that draws (a window, a cursor move, text put in the

@@ -80,9 +80,9 @@ std::size_t height_of(Rect area) { return static_cast<std::size_t>(std::int64_t{
 
 // Ctrl+C, Ctrl+Break, closing the console, logging off: each ends the
 // program here, on the thread the console starts for the event, once the
-// console is put back. Ending it here, rather than leaving it to the usual
-// handling, keeps a line read that the event cut short from being taken
-// for the end of the input, and the status from being 0.
+// console is put back. A line read the event cut short meanwhile waits to be
+// made again (console_input.cpp), so the program never takes it for the end
+// of its input and ends by itself with status 0.
 BOOL WINAPI end_on_control_event(DWORD) { console_calls().end_by_control_event(); }
 
 void put_back_at_exit() { console_calls().restore(); }

@@ -2,7 +2,9 @@
 // made straight on the real console through <windows.h>. Nothing of the
 // console is kept here: every call asks GetStdHandle for the handle at that
 // moment, and the console itself holds the cells, the cursor, the attribute
-// and the input queue.
+// and the input queue. Only what the library has taken from the queue and
+// not yet handed out stays here: a key record's presses still to come, and
+// the standard input's text (console_input.cpp).
 //
 // <windows.h> is included by the implementation alone, so that its macros
 // never reach the library's operations.

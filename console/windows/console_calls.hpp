@@ -102,6 +102,11 @@ private:
     // no more records.
     int next_console_character();
     bool console_character_waiting();
+    // Keeps the presses of a record taken beyond its first.
+    void keep_repeats(const KeyRecord& taken);
+    // Puts presses kept back at the head of the console's queue, for a read
+    // the console makes itself.
+    void give_back_repeats();
     // The standard input's text, by the kind of input it is.
     void read_console_line();
     void read_hidden_line();
@@ -114,9 +119,9 @@ private:
     bool input_ended_ = false;
     int output_error_ = 0;
 
-    // The presses a record's repeat count still holds, and their character.
+    // The presses a record's repeat count still holds, and the record.
     std::uint16_t repeats_left_ = 0;
-    std::uint8_t repeated_character_ = 0;
+    KeyRecord repeated_key_;
     // Text of the standard input read and not yet handed out (wiped once it
     // is), and a CR from a file whose next byte is still to come.
     char typed_[4096] = {};

@@ -57,6 +57,18 @@ bool input_byte_waiting() {
     return available > 0;
 }
 
+KeyRecord to_key_record(const INPUT_RECORD& record) {
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    KeyRecord taken;
+    taken.key_down = key.bKeyDown != 0;
+    taken.repeat_count = presses_in(record);
+    taken.virtual_key = key.wVirtualKeyCode;
+    taken.scan_code = key.wVirtualScanCode;
+    taken.character = static_cast<std::uint8_t>(key.uChar.AsciiChar);
+    taken.control_state = key.dwControlKeyState;
+    return taken;
+}
+
 INPUT_RECORD to_input_record(const KeyRecord& key) {
     INPUT_RECORD record{};
     record.EventType = KEY_EVENT;
@@ -81,8 +93,8 @@ INPUT_RECORD to_input_record(const KeyRecord& key) {
 // A character of a record already taken: its presses still to come first.
 int ConsoleCalls::next_console_character() {
     if (repeats_left_ > 0) {
-        const int character = repeated_character_;
-        if (--repeats_left_ == 0) repeated_character_ = 0;
+        const int character = repeated_key_.character;
+        if (--repeats_left_ == 0) repeated_key_ = KeyRecord{};
         return character;
     }
     INPUT_RECORD record;
@@ -91,11 +103,36 @@ int ConsoleCalls::next_console_character() {
         if (!ReadConsoleInputA(input_handle(), &record, 1, &got)) return -1;
         if (got == 1 && gives_character(record)) break;
     }
+    keep_repeats(to_key_record(record));
     const auto character = static_cast<std::uint8_t>(record.Event.KeyEvent.uChar.AsciiChar);
-    repeats_left_ = static_cast<std::uint16_t>(presses_in(record) - 1);
-    repeated_character_ = repeats_left_ > 0 ? character : 0;
     SecureZeroMemory(&record, sizeof record);
     return character;
+}
+
+void ConsoleCalls::keep_repeats(const KeyRecord& taken) {
+    repeats_left_ = static_cast<std::uint16_t>(taken.repeat_count - 1);
+    repeated_key_ = repeats_left_ > 0 ? taken : KeyRecord{};
+}
+
+// The queue is taken whole and written again behind the presses kept, one
+// record each (a console's line editing may count a record as one press
+// whatever its repeat count): a key typed in between lands behind them too.
+void ConsoleCalls::give_back_repeats() {
+    if (repeats_left_ == 0) return;
+    HANDLE input = input_handle();
+    DWORD waiting = 0;
+    if (!GetNumberOfConsoleInputEvents(input, &waiting)) waiting = 0;
+    std::vector<INPUT_RECORD> records(repeats_left_ + waiting);
+    KeyRecord kept = repeated_key_;
+    kept.repeat_count = 1;
+    std::fill_n(records.begin(), repeats_left_, to_input_record(kept));
+    DWORD got = 0;
+    if (waiting > 0 && !ReadConsoleInputA(input, records.data() + repeats_left_, waiting, &got)) got = 0;
+    DWORD written = 0;
+    WriteConsoleInputA(input, records.data(), repeats_left_ + got, &written);
+    SecureZeroMemory(records.data(), records.size() * sizeof(INPUT_RECORD));
+    repeats_left_ = 0;
+    repeated_key_ = KeyRecord{};
 }
 
 bool ConsoleCalls::console_character_waiting() {
@@ -142,10 +179,8 @@ bool ConsoleCalls::read_any_press() {
         }
         if (got == 1 && is_any_press(record)) break;
     }
-    if (gives_character(record)) {
-        repeats_left_ = static_cast<std::uint16_t>(presses_in(record) - 1);
-        repeated_character_ = repeats_left_ > 0 ? static_cast<std::uint8_t>(record.Event.KeyEvent.uChar.AsciiChar) : 0;
-    }
+    if (gives_character(record)) keep_repeats(to_key_record(record));
+    SecureZeroMemory(&record, sizeof record);
     return true;
 }
 
@@ -233,10 +268,14 @@ void ConsoleCalls::read_file() {
 // with CR LF, one line end here. Ctrl+Z ends the input: what was typed
 // before it on its line is the last text.
 //
+// Presses a hidden entry left in a record's repeat count (a held Enter, say)
+// go back to the head of the queue first, for the console to read them.
+//
 // A Ctrl+C or Ctrl+Break ends the read with nothing: the control handler is
 // then ending the program on a thread of its own, so the read is made again
 // rather than taken for the end of the input.
 void ConsoleCalls::read_console_line() {
+    give_back_repeats();
     DWORD got = 0;
     for (;;) {
         if (ReadConsoleA(input_handle(), typed_, static_cast<DWORD>(sizeof typed_), &got, nullptr)) {

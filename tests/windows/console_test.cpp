@@ -278,6 +278,20 @@ void hidden_lines() {
     for (const INPUT_RECORD& record : typed("\r")) keys.push_back(record);
     got = hidden_line(keys);
     check(got == "xxxx\xE9", "held keys and the numeric keypad give every character", got);
+    // Enter held for three presses: the first ends the hidden line, the two
+    // others are empty visible lines, read by the console itself, before
+    // what was typed after them.
+    keys = typed("ab");
+    INPUT_RECORD enter = key(VK_RETURN, '\r');
+    enter.Event.KeyEvent.wRepeatCount = 3;
+    keys.push_back(enter);
+    for (const INPUT_RECORD& record : typed("fim\r")) keys.push_back(record);
+    got = hidden_line(keys);
+    std::string visible[3];
+    for (std::string& line : visible) line = read_stream_line();
+    check(got == "ab" && visible[0].empty() && visible[1].empty() && visible[2] == "fim",
+          "presses of Enter a hidden line leaves come before the keys typed after them",
+          got + "|" + visible[0] + "|" + visible[1] + "|" + visible[2]);
 }
 
 // After each hidden entry the console's recall keys (those Wine has: Up,

@@ -90,13 +90,16 @@ INPUT_RECORD to_input_record(const KeyRecord& key) {
 // With the escape-sequence input the library keeps off, an arrow is one
 // record without a character, never a sequence of characters.
 
-// A character of a record already taken: its presses still to come first.
+// A character of a record already taken: its presses still to come first
+// (those of a key without a character are passed over like its record).
 int ConsoleCalls::next_console_character() {
-    if (repeats_left_ > 0) {
+    if (repeats_left_ > 0 && repeated_key_.character != 0) {
         const int character = repeated_key_.character;
         if (--repeats_left_ == 0) repeated_key_ = KeyRecord{};
         return character;
     }
+    repeats_left_ = 0;
+    repeated_key_ = KeyRecord{};
     INPUT_RECORD record;
     for (;;) {
         DWORD got = 0;
@@ -136,7 +139,7 @@ void ConsoleCalls::give_back_repeats() {
 }
 
 bool ConsoleCalls::console_character_waiting() {
-    if (repeats_left_ > 0) return true;
+    if (repeats_left_ > 0 && repeated_key_.character != 0) return true;
     HANDLE input = input_handle();
     DWORD count = 0;
     if (!GetNumberOfConsoleInputEvents(input, &count) || count == 0) return false;
@@ -169,7 +172,10 @@ bool ConsoleCalls::read_any_press() {
         input_ended_ = read_input_byte() < 0;
         return !input_ended_;
     }
-    if (repeats_left_ > 0) return next_console_character() >= 0;
+    if (repeats_left_ > 0) {
+        if (--repeats_left_ == 0) repeated_key_ = KeyRecord{};
+        return true;
+    }
     INPUT_RECORD record;
     for (;;) {
         DWORD got = 0;
@@ -179,7 +185,7 @@ bool ConsoleCalls::read_any_press() {
         }
         if (got == 1 && is_any_press(record)) break;
     }
-    if (gives_character(record)) keep_repeats(to_key_record(record));
+    keep_repeats(to_key_record(record));
     SecureZeroMemory(&record, sizeof record);
     return true;
 }

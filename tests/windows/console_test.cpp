@@ -226,6 +226,13 @@ void repeated_and_numpad_keys() {
     check(console::read_key() == 'b' && console::key_waiting() == 1 && console::wait_for_any_key() &&
               console::key_waiting() == 0,
           "a press left in a repeat count is a press for wait_for_any_key");
+    INPUT_RECORD held_arrow = key(VK_DOWN, 0);
+    held_arrow.Event.KeyEvent.wRepeatCount = 2;
+    type({held_arrow});
+    check(console::key_waiting() == 0 && console::wait_for_any_key(), "a held arrow is no character, but a press");
+    check(console::key_waiting() == 0 && console::wait_for_any_key(), "and its second press is one too");
+    type({held_arrow, key(0, 'c')});
+    check(console::read_key() == 'c', "read_key passes over a held arrow's presses");
 }
 
 std::string read_stream_line() {

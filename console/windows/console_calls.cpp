@@ -83,7 +83,10 @@ std::size_t height_of(Rect area) { return static_cast<std::size_t>(std::int64_t{
 // console is put back. A line read the event cut short meanwhile waits to be
 // made again (console_input.cpp), so the program never takes it for the end
 // of its input and ends by itself with status 0.
-BOOL WINAPI end_on_control_event(DWORD) { console_calls().end_by_control_event(); }
+BOOL WINAPI end_on_control_event(DWORD) {
+    console_calls().end_by_control_event();
+    return FALSE;  // not ended after all: the usual handling ends the process
+}
 
 void put_back_at_exit() { console_calls().restore(); }
 
@@ -315,15 +318,14 @@ void ConsoleCalls::put_back() {
     if (found_console_input_) SetConsoleMode(input_handle(), found_input_mode_);
 }
 
+// The hold is kept to the end, so that no call of the program's own starts
+// again. Whether or not the wait ends with it, the console is put back: a
+// call still holding it after the wait is blocked for good.
 void ConsoleCalls::end_by_control_event() {
-    // Whether or not the wait ends with the hold, the console is put back:
-    // a call still holding it after the wait is blocked for good.
-    if (changing_.try_lock_for(longest_wait_for_a_call)) {
-        // Held to the end: no call of the program's own starts again.
-    }
+    const bool held = changing_.try_lock_for(longest_wait_for_a_call);
     put_back();
     TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
-    for (;;) Sleep(INFINITE);  // the process is ending meanwhile
+    if (held) changing_.unlock();
 }
 
 // Another program gets the console as it was found; the library's own

@@ -86,8 +86,9 @@ public:
     void take_back_terminal();
     // Ctrl+C, Ctrl+Break, the console closed: once no call of the program's
     // own is changing the console, puts it back and ends the process with
-    // the status of a program ended by Ctrl+C. Never returns.
-    [[noreturn]] void end_by_control_event();
+    // the status of a program ended by Ctrl+C. Returns only if the process
+    // could not be ended.
+    void end_by_control_event();
 
 private:
     // Held by every call that changes the console or writes to it, so that

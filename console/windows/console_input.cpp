@@ -323,8 +323,8 @@ void ConsoleCalls::read_console_characters() {
 // A hidden line is read key by key with the console's line input off: a
 // line the console reads itself stays in its history, where Up, F8 or F7
 // would show the secret to the next person at the keyboard. Backspace,
-// Esc, Enter and Ctrl+Z do here what they do in the console's line editing;
-// nothing is shown. Ctrl+C and Ctrl+Break still end the program, the
+// Esc and Enter do here what they do in the console's line editing, and
+// Ctrl+Z ends the input as on a visible line; nothing is shown. Ctrl+C and Ctrl+Break still end the program, the
 // processed input staying on.
 void ConsoleCalls::read_hidden_line() {
     const std::uint32_t mode = input_mode();

@@ -335,6 +335,21 @@ void secrets_out_of_the_history() {
     check(up_recalls, "Up recalls the visible line, as the console's history does");
 }
 
+// Ctrl+Z then Enter at the console ends the input, what came before it on
+// its line being the last text; the end stays. Last, since it ends the
+// test's own input.
+void ctrl_z_ends_the_input() {
+    FlushConsoleInputBuffer(input());
+    console::move_cursor(1, 18);
+    type(typed("fim\x1A\r"));
+    std::string last;
+    const bool got_last = static_cast<bool>(std::getline(std::cin, last));
+    std::string after;
+    const bool got_more = static_cast<bool>(std::getline(std::cin, after));
+    check(got_last && last == "fim" && !got_more && std::cin.eof(), "Ctrl+Z ends the input at the console", last);
+    check(console::read_key() == -1 && console::key_waiting() == 1, "and the keys read the end too");
+}
+
 void hidden_entry() {
     FlushConsoleInputBuffer(input());
     console::move_cursor(1, 12);
@@ -358,6 +373,7 @@ int main(int argc, char** argv) {
     hidden_entry();
     hidden_lines();
     secrets_out_of_the_history();
+    ctrl_z_ends_the_input();
     std::fclose(results);
     return failures;
 }

@@ -4,10 +4,24 @@
 option(CONSOLE_WARNINGS_AS_ERRORS "Treat warnings in the project's own code as errors" OFF)
 
 # Warnings are set target by target, so that a project that adds this one
-# with add_subdirectory keeps its own. -Wconversion stays off: the casts it
-# asks for could change the 8- and 16-bit wrap-around of the text-window
-# state and the attributes, which the library keeps on purpose.
+# with add_subdirectory keeps its own, and by the compiler's own options.
+# -Wconversion stays off: the casts it asks for could change the 8- and
+# 16-bit wrap-around of the text-window state and the attributes, which the
+# library keeps on purpose.
+#
+# MSVC and clang-cl (MSVC is set for both) take options of their own: their
+# -Wall is /Wall, thousands of warnings from the system's headers (or
+# -Weverything to clang-cl). /W4 is their usual high level, /permissive- holds
+# them to standard C++, and /utf-8 reads the sources as the UTF-8 they are
+# whatever the system's code page.
 function(console_warnings target)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4 /permissive- /utf-8)
+    if(CONSOLE_WARNINGS_AS_ERRORS)
+      target_compile_options(${target} PRIVATE /WX)
+    endif()
+    return()
+  endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
   # The Windows build holds to standard C++ strictly: what the cross
   # compiler lets pass as an extension another Windows compiler may refuse.

@@ -3,20 +3,13 @@
 // set to 1252 for the run so that they show right whatever it had before.
 #include "console/windows/console_calls.hpp"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
-#include <io.h>
+#include "console/windows/handles.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <iostream>
 #include <vector>
 
@@ -25,11 +18,38 @@ namespace console::windows {
 namespace {
 
 constexpr UINT texts_code_page = 1252;
-constexpr DWORD mode_flags = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+// Flags of newer consoles, named here for headers that lack them.
+#ifndef ENABLE_VIRTUAL_TERMINAL_INPUT
+#define ENABLE_VIRTUAL_TERMINAL_INPUT 0x0200
+#endif
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
+#endif
+#ifndef DISABLE_NEWLINE_AUTO_RETURN
+#define DISABLE_NEWLINE_AUTO_RETURN 0x0008
+#endif
+#ifndef ENABLE_AUTO_POSITION
+#define ENABLE_AUTO_POSITION 0x0100
+#endif
 
-HANDLE output_handle() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+// The user's own choices for the console's line editing and selection,
+// kept as found: they change nothing of what a read receives.
+constexpr DWORD editing_preferences =
+    ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS | ENABLE_AUTO_POSITION;
 
-HANDLE input_handle() { return GetStdHandle(STD_INPUT_HANDLE); }
+// The output the library writes for: control bytes act as a console's
+// processed output does (never as escape sequences, which text such as a
+// stored login must not be able to send), and a write in the last column
+// wraps at once, with the cursor at the next row's start.
+DWORD library_output_mode(DWORD found) {
+    return (found | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT) &
+           ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_PROCESSING | DISABLE_NEWLINE_AUTO_RETURN);
+}
+
+// How long the control handler waits for a call of the program that is
+// changing the console: one blocked for good (an output held by a
+// selection in the window) must not keep Ctrl+C from ending the program.
+constexpr std::chrono::seconds longest_wait_for_a_call{2};
 
 // The console takes coordinates as 16-bit values: one beyond them is held at
 // the nearest end rather than wrapped round onto the buffer.
@@ -58,61 +78,14 @@ std::size_t width_of(Rect area) { return static_cast<std::size_t>(std::int64_t{a
 
 std::size_t height_of(Rect area) { return static_cast<std::size_t>(std::int64_t{area.bottom} - area.top + 1); }
 
-bool is_character_press(const INPUT_RECORD& record) {
-    return record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
-           record.Event.KeyEvent.uChar.AsciiChar != 0;
-}
-
-bool is_any_press(const INPUT_RECORD& record) {
-    return record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown;
-}
-
-// Takes records until one passes `wanted`; false when the console gives none.
-template <typename Wanted>
-bool take_record(INPUT_RECORD& record, Wanted wanted) {
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadConsoleInputA(input_handle(), &record, 1, &got) || got == 0) return false;
-        if (wanted(record)) return true;
-    }
-}
-
-// One byte of an input that is no console (a file, a pipe): what the key
-// reads take there. -1 at its end.
-int read_input_byte() {
-    unsigned char byte = 0;
-    DWORD got = 0;
-    if (!ReadFile(input_handle(), &byte, 1, &got, nullptr) || got == 0) return -1;
-    return byte;
-}
-
-// A byte waits in an input that is no console, or the input has ended.
-bool input_byte_waiting() {
-    HANDLE input = input_handle();
-    if (GetFileType(input) != FILE_TYPE_PIPE) return true;  // a file: its bytes or its end are there
-    DWORD available = 0;
-    if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) return true;  // the writer is gone
-    return available > 0;
-}
-
-INPUT_RECORD to_input_record(const KeyRecord& key) {
-    INPUT_RECORD record{};
-    record.EventType = KEY_EVENT;
-    record.Event.KeyEvent.bKeyDown = key.key_down ? TRUE : FALSE;
-    record.Event.KeyEvent.wRepeatCount = key.repeat_count;
-    record.Event.KeyEvent.wVirtualKeyCode = key.virtual_key;
-    record.Event.KeyEvent.wVirtualScanCode = key.scan_code;
-    record.Event.KeyEvent.uChar.AsciiChar = static_cast<CHAR>(key.character);
-    record.Event.KeyEvent.dwControlKeyState = key.control_state;
-    return record;
-}
-
-// Ctrl+C, Ctrl+Break and closing the console end the program without its
-// exit handlers: the console is put back here first, then the usual
-// handling ends the process.
-BOOL WINAPI put_back_on_signal(DWORD) {
-    console_calls().put_back();
-    return FALSE;
+// Ctrl+C, Ctrl+Break, closing the console, logging off: each ends the
+// program here, on the thread the console starts for the event, once the
+// console is put back. A line read the event cut short meanwhile waits to be
+// made again (console_input.cpp), so the program never takes it for the end
+// of its input and ends by itself with status 0.
+BOOL WINAPI end_on_control_event(DWORD) {
+    console_calls().end_by_control_event();
+    return FALSE;  // not ended after all: the usual handling ends the process
 }
 
 void put_back_at_exit() { console_calls().restore(); }
@@ -132,6 +105,10 @@ ConsoleCalls::ConsoleCalls() {
         }
     }
     DWORD mode = 0;
+    if (GetConsoleMode(output_handle(), &mode)) {
+        found_output_mode_known_ = true;
+        found_output_mode_ = mode;
+    }
     if (GetConsoleMode(input_handle(), &mode)) {
         found_console_input_ = true;
         found_input_mode_ = mode;
@@ -139,7 +116,7 @@ ConsoleCalls::ConsoleCalls() {
     found_input_code_page_ = GetConsoleCP();
     found_output_code_page_ = GetConsoleOutputCP();
     std::atexit(put_back_at_exit);
-    SetConsoleCtrlHandler(put_back_on_signal, TRUE);
+    SetConsoleCtrlHandler(end_on_control_event, TRUE);
 }
 
 // ---- Text attribute and cursor shape ----------------------------------------------
@@ -150,12 +127,14 @@ std::uint16_t ConsoleCalls::attribute() const {
 }
 
 void ConsoleCalls::set_attribute(std::uint16_t attribute) {
+    const std::lock_guard hold(changing_);
     flush_text();
     attribute_ = attribute;
     SetConsoleTextAttribute(output_handle(), attribute);
 }
 
 void ConsoleCalls::set_cursor_info(std::uint32_t size, bool visible) {
+    const std::lock_guard hold(changing_);
     flush_text();
     const CONSOLE_CURSOR_INFO cursor{size, visible ? TRUE : FALSE};
     SetConsoleCursorInfo(output_handle(), &cursor);
@@ -164,11 +143,13 @@ void ConsoleCalls::set_cursor_info(std::uint32_t size, bool visible) {
 // ---- The screen buffer ------------------------------------------------------------------
 
 void ConsoleCalls::set_cursor_position(Coord position) {
+    const std::lock_guard hold(changing_);
     flush_text();
     SetConsoleCursorPosition(output_handle(), to_coord(position));
 }
 
 void ConsoleCalls::fill_characters(std::uint8_t character, std::int32_t length, Coord start) {
+    const std::lock_guard hold(changing_);
     if (length <= 0) return;
     DWORD written = 0;
     FillConsoleOutputCharacterA(output_handle(), static_cast<CHAR>(character), static_cast<DWORD>(length),
@@ -176,12 +157,14 @@ void ConsoleCalls::fill_characters(std::uint8_t character, std::int32_t length, 
 }
 
 void ConsoleCalls::fill_attributes(std::uint16_t attribute, std::int32_t length, Coord start) {
+    const std::lock_guard hold(changing_);
     if (length <= 0) return;
     DWORD written = 0;
     FillConsoleOutputAttribute(output_handle(), attribute, static_cast<DWORD>(length), to_coord(start), &written);
 }
 
 void ConsoleCalls::scroll(Rect source, const Rect* clip, Coord destination, Cell fill) {
+    const std::lock_guard hold(changing_);
     const SMALL_RECT from = to_small_rect(source);
     SMALL_RECT clip_rect{};
     if (clip != nullptr) clip_rect = to_small_rect(*clip);
@@ -193,6 +176,7 @@ void ConsoleCalls::scroll(Rect source, const Rect* clip, Coord destination, Cell
 }
 
 void ConsoleCalls::write_console(const char* text, std::size_t count) {
+    const std::lock_guard hold(changing_);
     flush_text();
     DWORD written = 0;
     WriteConsoleA(output_handle(), text, static_cast<DWORD>(count), &written, nullptr);
@@ -217,6 +201,7 @@ bool ConsoleCalls::read_cells(Rect area, Cell* out) {
 }
 
 bool ConsoleCalls::write_cells(Rect area, const Cell* in) {
+    const std::lock_guard hold(changing_);
     const std::size_t width = width_of(area);
     Rect inside;
     if (!clip_to_buffer(area, screen_size(), inside)) return false;
@@ -246,74 +231,14 @@ Coord ConsoleCalls::visible_size() const {
     return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
 }
 
-// ---- The input queue ------------------------------------------------------------------
+// ---- The standard output ---------------------------------------------------------
 //
-// Only presses that give a character are read as characters; the rest
-// (releases, arrows, function keys, mouse and focus events) are passed over.
-
-int ConsoleCalls::read_character() {
-    flush_output();
-    if (input_ended_) return -1;
-    if (!input_is_console()) {
-        const int byte = read_input_byte();
-        input_ended_ = byte < 0;
-        return byte;
-    }
-    INPUT_RECORD record;
-    if (!take_record(record, is_character_press)) {
-        input_ended_ = true;
-        return -1;
-    }
-    return static_cast<unsigned char>(record.Event.KeyEvent.uChar.AsciiChar);
-}
-
-bool ConsoleCalls::read_any_press() {
-    flush_output();
-    if (input_ended_) return false;
-    if (!input_is_console()) {
-        input_ended_ = read_input_byte() < 0;
-        return !input_ended_;
-    }
-    INPUT_RECORD record;
-    if (!take_record(record, is_any_press)) {
-        input_ended_ = true;
-        return false;
-    }
-    return true;
-}
-
-// Looks at every waiting record and counts only presses with a character,
-// so that a read_character after a true here never waits.
-bool ConsoleCalls::key_press_waiting() {
-    flush_output();
-    if (input_ended_) return true;
-    if (!input_is_console()) return input_byte_waiting();
-    HANDLE input = input_handle();
-    DWORD count = 0;
-    if (!GetNumberOfConsoleInputEvents(input, &count) || count == 0) return false;
-    std::vector<INPUT_RECORD> records(count);
-    DWORD got = 0;
-    if (!PeekConsoleInputA(input, records.data(), count, &got)) return false;
-    return std::any_of(records.begin(), records.begin() + got, is_character_press);
-}
-
-bool ConsoleCalls::write_records(const KeyRecord* records, std::size_t count) {
-    std::vector<INPUT_RECORD> converted(count);
-    std::transform(records, records + count, converted.begin(), to_input_record);
-    DWORD written = 0;
-    return WriteConsoleInputA(input_handle(), converted.data(), static_cast<DWORD>(count), &written) != 0 &&
-           written == count;
-}
-
-// ---- The standard streams -----------------------------------------------------------
-//
-// Through the C runtime's stdout and stdin in text mode: a line feed goes out
-// as CR LF, a CR LF comes in as a line feed, and Ctrl+Z then Enter at the
-// console ends the input. To a console the bytes show in its output code
-// page, 1252 once the streams are attached; to a pipe or a file they go as
-// they are.
+// Through the C runtime's stdout in text mode: a line feed goes out as CR LF.
+// To a console the bytes show in its output code page, 1252 once the
+// streams are attached; to a pipe or a file they go as they are.
 
 bool ConsoleCalls::write_stream(const char* text, std::size_t count) {
+    const std::lock_guard hold(changing_);
     if (std::fwrite(text, 1, count, stdout) == count) return true;
     output_error_ = errno != 0 ? errno : EIO;
     std::clearerr(stdout);
@@ -321,24 +246,14 @@ bool ConsoleCalls::write_stream(const char* text, std::size_t count) {
 }
 
 bool ConsoleCalls::flush_output() {
+    const std::lock_guard hold(changing_);
     if (std::fflush(stdout) == 0) return true;
     output_error_ = errno != 0 ? errno : EIO;
     std::clearerr(stdout);
     return false;
 }
 
-std::size_t ConsoleCalls::read_stream(char* buffer, std::size_t capacity) {
-    flush_output();
-    if (input_ended_ || capacity == 0) return 0;
-    const int got = _read(0, buffer, static_cast<unsigned>(std::min<std::size_t>(capacity, 1u << 30)));
-    if (got <= 0) {
-        input_ended_ = true;
-        return 0;
-    }
-    return static_cast<std::size_t>(got);
-}
-
-// ---- Input mode ---------------------------------------------------------------------
+// ---- Modes ------------------------------------------------------------------------
 
 bool ConsoleCalls::input_is_console() {
     DWORD mode = 0;
@@ -351,23 +266,40 @@ std::uint32_t ConsoleCalls::input_mode() const {
     return mode & mode_flags;
 }
 
-// The console's other flags (insert mode, quick edit...) stay as they are.
+// The mode is exactly the flags asked for: no mouse, window or escape
+// sequence input that a parent left on, so that mode 0 hands over each
+// key's character and nothing else. Only the editing preferences stay.
+std::uint32_t ConsoleCalls::library_input_mode(std::uint32_t mode) const {
+    return (mode & mode_flags) | (found_input_mode_ & editing_preferences);
+}
+
 void ConsoleCalls::set_input_mode(std::uint32_t mode) {
+    const std::lock_guard hold(changing_);
     input_mode_ = mode & mode_flags;
     HANDLE input = input_handle();
     DWORD current = 0;
     if (!GetConsoleMode(input, &current)) return;
-    SetConsoleMode(input, (current & ~mode_flags) | (mode & mode_flags));
+    SetConsoleMode(input, library_input_mode(mode));
 }
 
+void ConsoleCalls::set_library_modes() {
+    if (found_output_mode_known_) SetConsoleMode(output_handle(), library_output_mode(found_output_mode_));
+    set_input_mode(input_mode_);
+}
+
+// From here to the exit the console is the library's: code pages 1252 and
+// the modes it writes and reads with.
 void ConsoleCalls::take_input() {
+    const std::lock_guard hold(changing_);
     if (code_pages_set_) return;
     SetConsoleCP(texts_code_page);
     SetConsoleOutputCP(texts_code_page);
+    set_library_modes();
     code_pages_set_ = true;
 }
 
 void ConsoleCalls::restore() {
+    const std::lock_guard hold(changing_);
     std::fflush(stdout);
     put_back();
 }
@@ -376,6 +308,7 @@ void ConsoleCalls::put_back() {
     if (code_pages_set_) {
         SetConsoleCP(found_input_code_page_);
         SetConsoleOutputCP(found_output_code_page_);
+        if (found_output_mode_known_) SetConsoleMode(output_handle(), found_output_mode_);
     }
     if (found_console_output_) {
         SetConsoleTextAttribute(output_handle(), found_attribute_);
@@ -385,9 +318,20 @@ void ConsoleCalls::put_back() {
     if (found_console_input_) SetConsoleMode(input_handle(), found_input_mode_);
 }
 
+// The hold is kept to the end, so that no call of the program's own starts
+// again. Whether or not the wait ends with it, the console is put back: a
+// call still holding it after the wait is blocked for good.
+void ConsoleCalls::end_by_control_event() {
+    const bool held = changing_.try_lock_for(longest_wait_for_a_call);
+    put_back();
+    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    if (held) changing_.unlock();
+}
+
 // Another program gets the console as it was found; the library's own
-// attribute, input mode and code pages come back afterwards.
+// attribute, modes and code pages come back afterwards.
 void ConsoleCalls::give_back_terminal() {
+    const std::lock_guard hold(changing_);
     attribute_ = attribute();
     input_mode_ = input_mode();
     const bool code_pages_were_set = code_pages_set_;
@@ -396,6 +340,7 @@ void ConsoleCalls::give_back_terminal() {
 }
 
 void ConsoleCalls::take_back_terminal() {
+    const std::lock_guard hold(changing_);
     if (code_pages_set_) {
         code_pages_set_ = false;
         take_input();

@@ -2,7 +2,9 @@
 // made straight on the real console through <windows.h>. Nothing of the
 // console is kept here: every call asks GetStdHandle for the handle at that
 // moment, and the console itself holds the cells, the cursor, the attribute
-// and the input queue.
+// and the input queue. Only what the library has taken from the queue and
+// not yet handed out stays here: a key record's presses still to come, and
+// the standard input's text (console_input.cpp).
 //
 // <windows.h> is included by the implementation alone, so that its macros
 // never reach the library's operations.
@@ -12,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 namespace console::windows {
 
@@ -53,6 +56,9 @@ public:
     Coord visible_size() const;
 
     // ---- The input queue ----------------------------------------------------------
+    // A key record held down gives its character once for each press its
+    // repeat count holds; a character entered with Alt and the numeric
+    // keypad comes with the Alt key's release.
     int read_character();
     bool read_any_press();
     bool key_press_waiting();
@@ -71,20 +77,58 @@ public:
     void set_input_mode(std::uint32_t mode);
     void take_input();
 
-    // Puts back what was found at start: code pages, attribute, input mode
-    // and cursor, once what std::cout holds is written.
+    // Puts back what was found at start: code pages, attribute, input and
+    // output modes and cursor, once what std::cout holds is written.
     void restore();
-    // The same without the flush, for the console's control handler, whose
-    // thread must not wait for a stream the program may be holding.
+    // The same without the flush.
     void put_back();
     void give_back_terminal();
     void take_back_terminal();
+    // Ctrl+C, Ctrl+Break, the console closed: once no call of the program's
+    // own is changing the console, puts it back and ends the process with
+    // the status of a program ended by Ctrl+C. Returns only if the process
+    // could not be ended.
+    void end_by_control_event();
 
 private:
+    // Held by every call that changes the console or writes to it, so that
+    // the control handler's thread puts the console back between two of
+    // them, never in the middle of one. Recursive: a colour change flushes
+    // the stream's text first, under the same hold.
+    std::recursive_timed_mutex changing_;
+
+    void set_library_modes();
+    std::uint32_t library_input_mode(std::uint32_t mode) const;
+    // One character of the console's input queue, -1 when the console gives
+    // no more records.
+    int next_console_character();
+    bool console_character_waiting();
+    // Keeps the presses of a record taken beyond its first.
+    void keep_repeats(const KeyRecord& taken);
+    // Puts presses kept back at the head of the console's queue, for a read
+    // the console makes itself.
+    void give_back_repeats();
+    // The standard input's text, by the kind of input it is.
+    void read_console_line();
+    void read_hidden_line();
+    void read_console_characters();
+    void read_file();
+    std::size_t hand_out(char* buffer, std::size_t capacity);
+
     std::uint16_t attribute_ = 15;                                          // when the output is no console
     std::uint32_t input_mode_ = processed_input | line_input | echo_input;  // ... and the input
     bool input_ended_ = false;
     int output_error_ = 0;
+
+    // The presses a record's repeat count still holds, and the record.
+    std::uint16_t repeats_left_ = 0;
+    KeyRecord repeated_key_;
+    // Text of the standard input read and not yet handed out (wiped once it
+    // is), and a CR from a file whose next byte is still to come.
+    char typed_[4096] = {};
+    std::size_t typed_size_ = 0;
+    std::size_t typed_taken_ = 0;
+    bool held_return_ = false;
 
     // Found at start, put back at exit.
     bool found_console_output_ = false;
@@ -93,9 +137,11 @@ private:
     bool found_cursor_visible_ = true;
     bool found_console_input_ = false;
     std::uint32_t found_input_mode_ = 0;
+    bool found_output_mode_known_ = false;
+    std::uint32_t found_output_mode_ = 0;
     std::uint32_t found_input_code_page_ = 0;
     std::uint32_t found_output_code_page_ = 0;
-    bool code_pages_set_ = false;
+    bool code_pages_set_ = false;  // and the modes the library relies on
 };
 
 // The console of this process, on first use.

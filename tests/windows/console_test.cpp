@@ -186,6 +186,170 @@ void keys() {
     console::set_input_mode(mode);
 }
 
+// A held key's presses gathered into one record by its repeat count, and a
+// character entered with Alt on the numeric keypad (2, 3, 3: 0xE9), which
+// the console gives with the Alt key's release, as Windows queues them.
+INPUT_RECORD held_key(char character, WORD repeats) {
+    INPUT_RECORD record = key(0, character);
+    record.Event.KeyEvent.wRepeatCount = repeats;
+    return record;
+}
+
+std::vector<INPUT_RECORD> alt_numpad(unsigned char character, const char* digits) {
+    std::vector<INPUT_RECORD> records;
+    INPUT_RECORD alt = key(VK_MENU, 0);
+    alt.Event.KeyEvent.dwControlKeyState = LEFT_ALT_PRESSED;
+    records.push_back(alt);
+    for (const char* digit = digits; *digit != '\0'; ++digit) {
+        for (bool down : {true, false}) {
+            INPUT_RECORD pad = key(static_cast<WORD>(VK_NUMPAD0 + (*digit - '0')), 0, down);
+            pad.Event.KeyEvent.dwControlKeyState = LEFT_ALT_PRESSED;
+            records.push_back(pad);
+        }
+    }
+    records.push_back(key(VK_MENU, static_cast<char>(character), false));
+    return records;
+}
+
+void repeated_and_numpad_keys() {
+    FlushConsoleInputBuffer(input());
+    type({held_key('a', 3), key(0, 'a', false)});
+    check(console::key_waiting() == 1, "a held key waits");
+    std::string got;
+    for (int k = 0; k < 3; ++k) got += static_cast<char>(console::read_key());
+    check(got == "aaa" && console::key_waiting() == 0, "a record's repeat count gives as many characters", got);
+    type(alt_numpad(0xE9, "233"));
+    check(console::key_waiting() == 1, "a character entered on the numeric keypad waits");
+    check(console::read_key() == 0xE9 && console::key_waiting() == 0,
+          "and reads as itself, the keypad's digits giving nothing");
+    type({held_key('b', 2)});
+    check(console::read_key() == 'b' && console::key_waiting() == 1 && console::wait_for_any_key() &&
+              console::key_waiting() == 0,
+          "a press left in a repeat count is a press for wait_for_any_key");
+    INPUT_RECORD held_arrow = key(VK_DOWN, 0);
+    held_arrow.Event.KeyEvent.wRepeatCount = 2;
+    type({held_arrow});
+    check(console::key_waiting() == 0 && console::wait_for_any_key(), "a held arrow is no character, but a press");
+    check(console::key_waiting() == 0 && console::wait_for_any_key(), "and its second press is one too");
+    type({held_arrow, key(0, 'c')});
+    check(console::read_key() == 'c', "read_key passes over a held arrow's presses");
+}
+
+std::string read_stream_line() {
+    std::string line;
+    std::getline(std::cin, line);
+    return line;
+}
+
+// Each character as a press and a release; "\r" is Enter.
+std::vector<INPUT_RECORD> typed(const std::string& text) {
+    std::vector<INPUT_RECORD> records;
+    for (char c : text) {
+        records.push_back(key(c == '\r' ? VK_RETURN : 0, c));
+        records.push_back(key(c == '\r' ? VK_RETURN : 0, c, false));
+    }
+    return records;
+}
+
+std::string hidden_line(const std::vector<INPUT_RECORD>& keys) {
+    const std::uint32_t mode = console::input_mode();
+    console::set_input_mode(mode & ~console::echo_input);
+    type(keys);
+    std::string line = read_stream_line();
+    console::set_input_mode(mode);
+    return line;
+}
+
+// A line read with the echo off, through the attached std::cin, as the
+// registry reads a password: the console's line editing as far as a
+// hidden entry has it, every key counted.
+void hidden_lines() {
+    FlushConsoleInputBuffer(input());
+    console::move_cursor(1, 14);
+    const COORD before = console_cursor();
+    std::string got = hidden_line(typed("segredo\r"));
+    check(got == "segredo", "a hidden line reads up to Enter", got);
+    check(
+        text_at(0, 13, 20) == std::string(20, ' ') && console_cursor().X == before.X && console_cursor().Y == before.Y,
+        "nothing of it shows, Enter included", text_at(0, 13, 20));
+    got = hidden_line(typed("senhx\b\ba\r"));
+    check(got == "sena", "Backspace takes the last character back", got);
+    got = hidden_line(typed("\b\bab\r"));
+    check(got == "ab", "Backspace at the start takes nothing", got);
+    got =
+        hidden_line(typed("errado\x1B"
+                          "certo\r"));
+    check(got == "certo", "Esc clears what was typed", got);
+    std::vector<INPUT_RECORD> keys = {held_key('x', 4), key(0, 'x', false)};
+    for (const INPUT_RECORD& record : alt_numpad(0xE9, "233")) keys.push_back(record);
+    for (const INPUT_RECORD& record : typed("\r")) keys.push_back(record);
+    got = hidden_line(keys);
+    check(got == "xxxx\xE9", "held keys and the numeric keypad give every character", got);
+    // Enter held for three presses: the first ends the hidden line, the two
+    // others are empty visible lines, read by the console itself, before
+    // what was typed after them.
+    keys = typed("ab");
+    INPUT_RECORD enter = key(VK_RETURN, '\r');
+    enter.Event.KeyEvent.wRepeatCount = 3;
+    keys.push_back(enter);
+    for (const INPUT_RECORD& record : typed("fim\r")) keys.push_back(record);
+    got = hidden_line(keys);
+    std::string visible[3];
+    for (std::string& line : visible) line = read_stream_line();
+    check(got == "ab" && visible[0].empty() && visible[1].empty() && visible[2] == "fim",
+          "presses of Enter a hidden line leaves come before the keys typed after them",
+          got + "|" + visible[0] + "|" + visible[1] + "|" + visible[2]);
+}
+
+// After each hidden entry the console's recall keys (those Wine has: Up,
+// Down, F8 with and without the start of a line) bring back the visible
+// lines only: the secret was never in the console's history.
+void secrets_out_of_the_history() {
+    FlushConsoleInputBuffer(input());
+    console::move_cursor(1, 16);
+    type(typed("visivel\r"));
+    check(read_stream_line() == "visivel", "a visible line reads through the console's line editing");
+    struct Recall {
+        const char* keys;
+        std::vector<INPUT_RECORD> records;
+    };
+    const Recall recalls[] = {
+        {"Up", {key(VK_UP, 0)}},
+        {"Up Up Up", {key(VK_UP, 0), key(VK_UP, 0), key(VK_UP, 0)}},
+        {"Up Up Down", {key(VK_UP, 0), key(VK_UP, 0), key(VK_DOWN, 0)}},
+        {"F8", {key(VK_F8, 0)}},
+        {"F8 after the secret's start", {key(0, 'S'), key(0, 'e'), key(0, 'g'), key(VK_F8, 0)}},
+    };
+    bool up_recalls = false;
+    for (const Recall& recall : recalls) {
+        const std::string secret = hidden_line(typed("Segredo\r"));
+        std::vector<INPUT_RECORD> keys = recall.records;
+        keys.push_back(key(VK_RETURN, '\r'));
+        type(keys);
+        const std::string got = read_stream_line();
+        if (std::string(recall.keys) == "Up") up_recalls = got == "visivel";
+        check(
+            secret == "Segredo" && got.find("Segredo") == std::string::npos && got.find("egredo") == std::string::npos,
+            "no secret recalled", std::string(recall.keys) + ": " + got);
+    }
+    check(up_recalls, "Up recalls the visible line, as the console's history does");
+}
+
+// Ctrl+Z then Enter at the console ends the input, what came before it on
+// its line being the last text; the end stays. Last, since it ends the
+// test's own input.
+void ctrl_z_ends_the_input() {
+    FlushConsoleInputBuffer(input());
+    console::move_cursor(1, 18);
+    type(typed("fim\x1A\r"));
+    std::string last;
+    const bool got_last = static_cast<bool>(std::getline(std::cin, last));
+    std::string after;
+    const bool got_more = static_cast<bool>(std::getline(std::cin, after));
+    check(got_last && last == "fim" && !got_more && std::cin.eof(), "Ctrl+Z ends the input at the console", last);
+    check(console::read_key() == -1 && console::key_waiting() == 1, "and the keys read the end too");
+}
+
 void hidden_entry() {
     FlushConsoleInputBuffer(input());
     console::move_cursor(1, 12);
@@ -205,7 +369,11 @@ int main(int argc, char** argv) {
     window_output();
     screen_areas();
     keys();
+    repeated_and_numpad_keys();
     hidden_entry();
+    hidden_lines();
+    secrets_out_of_the_history();
+    ctrl_z_ends_the_input();
     std::fclose(results);
     return failures;
 }

@@ -102,12 +102,12 @@ INPUT_RECORD key(char character, bool down) {
     record.EventType = KEY_EVENT;
     record.Event.KeyEvent.bKeyDown = down;
     record.Event.KeyEvent.wRepeatCount = 1;
-    record.Event.KeyEvent.wVirtualKeyCode = character == '\r' ? VK_RETURN : 0;
+    record.Event.KeyEvent.wVirtualKeyCode = character == '\r' ? VK_RETURN : character == '\b' ? VK_BACK : 0;
     record.Event.KeyEvent.uChar.AsciiChar = character;
     return record;
 }
 
-// Each character as a press and a release; "\r" is Enter.
+// Each character as a press and a release; "\r" is Enter, "\b" Backspace.
 void type(const std::string& keys) {
     std::vector<INPUT_RECORD> records;
     for (char c : keys) {
@@ -116,6 +116,19 @@ void type(const std::string& keys) {
     }
     DWORD written = 0;
     WriteConsoleInputA(input(), records.data(), static_cast<DWORD>(records.size()), &written);
+}
+
+// A key without a character (an arrow, a function key), pressed and released.
+void press(WORD virtual_key) {
+    INPUT_RECORD records[2]{};
+    for (int k = 0; k < 2; ++k) {
+        records[k].EventType = KEY_EVENT;
+        records[k].Event.KeyEvent.bKeyDown = k == 0;
+        records[k].Event.KeyEvent.wRepeatCount = 1;
+        records[k].Event.KeyEvent.wVirtualKeyCode = virtual_key;
+    }
+    DWORD written = 0;
+    WriteConsoleInputA(input(), records, 2, &written);
 }
 
 bool echo_is_off() {
@@ -214,6 +227,40 @@ bool create_account() {
     return true;
 }
 
+// At the main menu's prompt once the secrets were typed, the console's
+// history keys (Up and Down; Wine's F8 recalls there only after them) bring
+// back one of the visible lines typed before ("1", "maria"), never a
+// secret; each recalled line is then rubbed out with Backspace.
+bool recall_no_secret() {
+    struct Recall {
+        const char* name;
+        std::vector<WORD> keys;
+    };
+    const Recall recalls[] = {{"Up", {VK_UP}}, {"Up Up", {VK_UP, VK_UP}}, {"Up Down Up", {VK_UP, VK_DOWN, VK_UP}}};
+    for (const Recall& recall : recalls) {
+        const Screen before = read_screen();
+        for (WORD k : recall.keys) press(k);
+        std::string recalled;
+        const auto visible_line_recalled = [&] {
+            const Screen screen = read_screen();
+            for (const char* line : {"1", "maria"})
+                if (shows_at(screen, before.cursor.X, before.cursor.Y, line, white) &&
+                    screen.cursor.X == before.cursor.X + static_cast<int>(std::string(line).size())) {
+                    recalled = line;
+                    return true;
+                }
+            return false;
+        };
+        if (!wait_until(visible_line_recalled, std::string("a visible line recalled by ") + recall.name)) return false;
+        const Screen screen = read_screen();
+        check(!shows_anywhere(screen, "senha123") && !shows_anywhere(screen, "4321"), "a recall key shows no secret",
+              std::string(recall.name) + " brings back " + recalled);
+        type(std::string(recalled.size(), '\b'));
+        if (!wait_for_prompt(texts::main_prompt, green)) return false;
+    }
+    return true;
+}
+
 bool look_the_account_up() {
     type("2\r");
     if (!wait_for_prompt(texts::lookup_prompt, red, true)) return false;
@@ -281,7 +328,8 @@ int main(int argc, char** argv) {
     SetConsoleTextAttribute(output(), found_attribute);
     const std::string found = console_state();
     if (start_registry(argv[2])) {
-        const bool whole = main_menu_in_colours() && create_account() && look_the_account_up() && leave();
+        const bool whole =
+            main_menu_in_colours() && create_account() && recall_no_secret() && look_the_account_up() && leave();
         if (!whole && registry_running()) TerminateProcess(registry, 99);
         WaitForSingleObject(registry, timeout_ms);
         DWORD status = 1;

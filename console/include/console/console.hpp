@@ -11,8 +11,12 @@
 // standard output is not a terminal the model still changes and can be read
 // back, but nothing of it is written.
 // On Windows each operation makes the real console's calls; there the
-// attached streams go through the C runtime (CR LF line ends), and the
-// console's code pages are 1252 from attach_standard_streams() to the exit.
+// attached std::cout goes through the C runtime (CR LF line ends), std::cin
+// reads bytes (a CR LF is one line end, 0x1A a byte like another), and from
+// attach_standard_streams() to the exit the console's code pages are 1252
+// and its modes those the library writes and reads with. A line read with
+// the echo off is read key by key, so that the console keeps no secret in
+// its history of lines.
 //
 // Where the library may surprise:
 // - The first call that draws (a window, a cursor move, text put in the
@@ -24,16 +28,18 @@
 //   console's does: in its bottom-right cell the buffer scrolls as the byte
 //   is written, so put_char there, in a window as large as the buffer,
 //   scrolls twice (the console, then the window).
-// - Texts are code page 1252, not UTF-8: a UTF-8 literal such as "é" is two
-//   bytes, shown as two characters ("Ã©"). Write "\xE9" for é.
+// - Texts are code page 1252, not UTF-8: a UTF-8 literal of e with an acute
+//   accent is two bytes (C3 A9), shown as two characters (A with a tilde,
+//   then the copyright sign). Write "\xE9" for it.
 #pragma once
 
 #include <cstdint>
 
 // Lets GCC and Clang check print_formatted's arguments against its format;
 // other compilers see nothing. The mingw-w64 runtime formats as C99 says
-// (not as the system's own printf does), so it is checked that way there.
-#if defined(__MINGW32__)
+// (not as the system's own printf does), so GCC checks it that way there;
+// Clang, which knows no gnu_printf, checks it as printf.
+#if defined(__MINGW32__) && !defined(__clang__)
 #define CONSOLE_PRINTF_FORMAT(format_index, first_value) \
     __attribute__((__format__(gnu_printf, format_index, first_value)))
 #elif defined(__GNUC__) || defined(__clang__)

@@ -1,0 +1,356 @@
+// The console's input on Windows: key records taken one by one for the key
+// reads and hidden entries, the console's own line editing for visible
+// lines, and the bytes of a file or a pipe as they are, CR LF one line end.
+#include "console/windows/console_calls.hpp"
+#include "console/windows/handles.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace console::windows {
+
+namespace {
+
+constexpr char enter_key = '\r';
+constexpr char backspace_key = '\b';
+constexpr char escape_key = 27;
+constexpr char end_of_input_key = 0x1A;  // Ctrl+Z, at the console only
+
+// A key record that gives a character: a press of a key that has one, or
+// the release of Alt that ends a character entered on the numeric keypad
+// (the console gives it there, not on a press). Releases of other keys
+// carry their character too, and are passed over.
+bool gives_character(const INPUT_RECORD& record) {
+    if (record.EventType != KEY_EVENT) return false;
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    if (key.uChar.AsciiChar == 0) return false;
+    return key.bKeyDown || key.wVirtualKeyCode == VK_MENU;
+}
+
+bool is_any_press(const INPUT_RECORD& record) {
+    return (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) || gives_character(record);
+}
+
+// Presses a record holds: a held key's presses that the console gathered
+// into one record are counted in it.
+std::uint16_t presses_in(const INPUT_RECORD& record) {
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    return key.bKeyDown ? std::max<std::uint16_t>(key.wRepeatCount, 1) : 1;
+}
+
+// One byte of an input that is no console (a file, a pipe): what the key
+// reads take there. -1 at its end.
+int read_input_byte() {
+    unsigned char byte = 0;
+    DWORD got = 0;
+    if (!ReadFile(input_handle(), &byte, 1, &got, nullptr) || got == 0) return -1;
+    return byte;
+}
+
+// A byte waits in an input that is no console, or the input has ended.
+bool input_byte_waiting() {
+    HANDLE input = input_handle();
+    if (GetFileType(input) != FILE_TYPE_PIPE) return true;  // a file: its bytes or its end are there
+    DWORD available = 0;
+    if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) return true;  // the writer is gone
+    return available > 0;
+}
+
+KeyRecord to_key_record(const INPUT_RECORD& record) {
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    KeyRecord taken;
+    taken.key_down = key.bKeyDown != 0;
+    taken.repeat_count = presses_in(record);
+    taken.virtual_key = key.wVirtualKeyCode;
+    taken.scan_code = key.wVirtualScanCode;
+    taken.character = static_cast<std::uint8_t>(key.uChar.AsciiChar);
+    taken.control_state = key.dwControlKeyState;
+    return taken;
+}
+
+INPUT_RECORD to_input_record(const KeyRecord& key) {
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.bKeyDown = key.key_down ? TRUE : FALSE;
+    record.Event.KeyEvent.wRepeatCount = key.repeat_count;
+    record.Event.KeyEvent.wVirtualKeyCode = key.virtual_key;
+    record.Event.KeyEvent.wVirtualScanCode = key.scan_code;
+    record.Event.KeyEvent.uChar.AsciiChar = static_cast<CHAR>(key.character);
+    record.Event.KeyEvent.dwControlKeyState = key.control_state;
+    return record;
+}
+
+}  // namespace
+
+// ---- The input queue ------------------------------------------------------------------
+//
+// Only records that give a character are read as characters; the rest
+// (releases, arrows, function keys, mouse and focus events) are passed over.
+// With the escape-sequence input the library keeps off, an arrow is one
+// record without a character, never a sequence of characters.
+
+// A character of a record already taken: its presses still to come first
+// (those of a key without a character are passed over like its record).
+int ConsoleCalls::next_console_character() {
+    if (repeats_left_ > 0 && repeated_key_.character != 0) {
+        const int character = repeated_key_.character;
+        if (--repeats_left_ == 0) repeated_key_ = KeyRecord{};
+        return character;
+    }
+    repeats_left_ = 0;
+    repeated_key_ = KeyRecord{};
+    INPUT_RECORD record;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadConsoleInputA(input_handle(), &record, 1, &got)) return -1;
+        if (got == 1 && gives_character(record)) break;
+    }
+    keep_repeats(to_key_record(record));
+    const auto character = static_cast<std::uint8_t>(record.Event.KeyEvent.uChar.AsciiChar);
+    SecureZeroMemory(&record, sizeof record);
+    return character;
+}
+
+void ConsoleCalls::keep_repeats(const KeyRecord& taken) {
+    repeats_left_ = static_cast<std::uint16_t>(taken.repeat_count - 1);
+    repeated_key_ = repeats_left_ > 0 ? taken : KeyRecord{};
+}
+
+// The queue is taken whole and written again behind the presses kept, one
+// record each (a console's line editing may count a record as one press
+// whatever its repeat count): a key typed in between lands behind them too.
+void ConsoleCalls::give_back_repeats() {
+    if (repeats_left_ == 0) return;
+    HANDLE input = input_handle();
+    DWORD waiting = 0;
+    if (!GetNumberOfConsoleInputEvents(input, &waiting)) waiting = 0;
+    std::vector<INPUT_RECORD> records(repeats_left_ + waiting);
+    KeyRecord kept = repeated_key_;
+    kept.repeat_count = 1;
+    std::fill_n(records.begin(), repeats_left_, to_input_record(kept));
+    DWORD got = 0;
+    if (waiting > 0 && !ReadConsoleInputA(input, records.data() + repeats_left_, waiting, &got)) got = 0;
+    DWORD written = 0;
+    WriteConsoleInputA(input, records.data(), repeats_left_ + got, &written);
+    SecureZeroMemory(records.data(), records.size() * sizeof(INPUT_RECORD));
+    repeats_left_ = 0;
+    repeated_key_ = KeyRecord{};
+}
+
+bool ConsoleCalls::console_character_waiting() {
+    if (repeats_left_ > 0 && repeated_key_.character != 0) return true;
+    HANDLE input = input_handle();
+    DWORD count = 0;
+    if (!GetNumberOfConsoleInputEvents(input, &count) || count == 0) return false;
+    std::vector<INPUT_RECORD> records(count);
+    DWORD got = 0;
+    if (!PeekConsoleInputA(input, records.data(), count, &got)) return false;
+    const bool waiting = std::any_of(records.begin(), records.begin() + got, gives_character);
+    SecureZeroMemory(records.data(), records.size() * sizeof(INPUT_RECORD));
+    return waiting;
+}
+
+int ConsoleCalls::read_character() {
+    flush_output();
+    if (input_ended_) return -1;
+    if (!input_is_console()) {
+        const int byte = read_input_byte();
+        input_ended_ = byte < 0;
+        return byte;
+    }
+    const int character = next_console_character();
+    input_ended_ = character < 0;
+    return character;
+}
+
+// A press still held in a record's repeat count is a press like another.
+bool ConsoleCalls::read_any_press() {
+    flush_output();
+    if (input_ended_) return false;
+    if (!input_is_console()) {
+        input_ended_ = read_input_byte() < 0;
+        return !input_ended_;
+    }
+    if (repeats_left_ > 0) {
+        if (--repeats_left_ == 0) repeated_key_ = KeyRecord{};
+        return true;
+    }
+    INPUT_RECORD record;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadConsoleInputA(input_handle(), &record, 1, &got)) {
+            input_ended_ = true;
+            return false;
+        }
+        if (got == 1 && is_any_press(record)) break;
+    }
+    keep_repeats(to_key_record(record));
+    SecureZeroMemory(&record, sizeof record);
+    return true;
+}
+
+// Looks at every waiting record and counts only those that give a
+// character, so that a read_character after a true here never waits.
+bool ConsoleCalls::key_press_waiting() {
+    flush_output();
+    if (input_ended_) return true;
+    if (!input_is_console()) return input_byte_waiting();
+    return console_character_waiting();
+}
+
+bool ConsoleCalls::write_records(const KeyRecord* records, std::size_t count) {
+    std::vector<INPUT_RECORD> converted(count);
+    std::transform(records, records + count, converted.begin(), to_input_record);
+    DWORD written = 0;
+    return WriteConsoleInputA(input_handle(), converted.data(), static_cast<DWORD>(count), &written) != 0 &&
+           written == count;
+}
+
+// ---- The standard input ---------------------------------------------------------------
+//
+// Read as bytes, never through the C runtime's text mode, which would end
+// a file at its first 0x1A. Each read fills typed_ by the kind of input and
+// the mode, and read_stream hands it out.
+
+std::size_t ConsoleCalls::read_stream(char* buffer, std::size_t capacity) {
+    flush_output();
+    if (capacity == 0) return 0;
+    if (typed_taken_ == typed_size_ && !input_ended_) {
+        typed_size_ = 0;
+        typed_taken_ = 0;
+        if (!input_is_console()) {
+            read_file();
+        } else {
+            const std::uint32_t mode = input_mode();
+            if ((mode & line_input) == 0)
+                read_console_characters();
+            else if ((mode & echo_input) != 0)
+                read_console_line();
+            else
+                read_hidden_line();
+        }
+    }
+    return hand_out(buffer, capacity);
+}
+
+// What is handed out is wiped here at once; the caller's copy is its own.
+std::size_t ConsoleCalls::hand_out(char* buffer, std::size_t capacity) {
+    const std::size_t count = std::min(capacity, typed_size_ - typed_taken_);
+    std::memcpy(buffer, typed_ + typed_taken_, count);
+    SecureZeroMemory(typed_ + typed_taken_, count);
+    typed_taken_ += count;
+    return count;
+}
+
+// A file or a pipe: its bytes as they are, 0x1A included, a CR LF being one
+// line end and a lone CR staying. A CR that ends what came waits for the
+// next byte.
+void ConsoleCalls::read_file() {
+    while (typed_size_ == 0) {
+        std::size_t start = 0;
+        if (held_return_) typed_[start++] = '\r';
+        DWORD got = 0;
+        if (!ReadFile(input_handle(), typed_ + start, static_cast<DWORD>(sizeof typed_ - start), &got, nullptr) ||
+            got == 0) {
+            held_return_ = false;
+            typed_size_ = start;
+            input_ended_ = true;
+            return;
+        }
+        const std::size_t count = start + got;
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (typed_[k] == '\r' && k + 1 < count && typed_[k + 1] == '\n') continue;
+            typed_[kept++] = typed_[k];
+        }
+        held_return_ = typed_[count - 1] == '\r';
+        typed_size_ = held_return_ ? kept - 1 : kept;
+    }
+}
+
+// A visible line: the console's own line editing and echo, and its
+// history of visible lines, which users expect. The console ends the line
+// with CR LF, one line end here. Ctrl+Z ends the input: what was typed
+// before it on its line is the last text.
+//
+// Presses a hidden entry left in a record's repeat count (a held Enter, say)
+// go back to the head of the queue first, for the console to read them.
+//
+// A Ctrl+C or Ctrl+Break ends the read with nothing: the control handler is
+// then ending the program on a thread of its own, so the read is made again
+// rather than taken for the end of the input.
+void ConsoleCalls::read_console_line() {
+    give_back_repeats();
+    DWORD got = 0;
+    for (;;) {
+        if (ReadConsoleA(input_handle(), typed_, static_cast<DWORD>(sizeof typed_), &got, nullptr)) {
+            if (got > 0) break;
+        } else if (GetLastError() != ERROR_OPERATION_ABORTED) {
+            input_ended_ = true;
+            return;
+        }
+        Sleep(20);
+    }
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < got; ++k) {
+        if (typed_[k] == end_of_input_key) {
+            input_ended_ = true;
+            break;
+        }
+        if (typed_[k] == '\r' && k + 1 < got && typed_[k + 1] == '\n') continue;
+        typed_[kept++] = typed_[k];
+    }
+    SecureZeroMemory(typed_ + kept, got - kept);
+    typed_size_ = kept;
+}
+
+// Without line input, the characters waiting, at least one.
+void ConsoleCalls::read_console_characters() {
+    int character = next_console_character();
+    if (character < 0) {
+        input_ended_ = true;
+        return;
+    }
+    typed_[typed_size_++] = static_cast<char>(character);
+    while (typed_size_ < sizeof typed_ && console_character_waiting()) {
+        character = next_console_character();
+        if (character < 0) break;
+        typed_[typed_size_++] = static_cast<char>(character);
+    }
+}
+
+// A hidden line is read key by key with the console's line input off: a
+// line the console reads itself stays in its history, where Up, F8 or F7
+// would show the secret to the next person at the keyboard. Backspace,
+// Esc and Enter do here what they do in the console's line editing, and
+// Ctrl+Z ends the input as on a visible line; nothing is shown. Ctrl+C and Ctrl+Break still end the program, the
+// processed input staying on.
+void ConsoleCalls::read_hidden_line() {
+    const std::uint32_t mode = input_mode();
+    set_input_mode(mode & ~line_input);
+    std::size_t length = 0;
+    for (;;) {
+        const int character = next_console_character();
+        if (character < 0 || character == end_of_input_key) {
+            input_ended_ = true;
+            break;
+        }
+        if (character == enter_key) {
+            typed_[length++] = '\n';
+            break;
+        }
+        if (character == backspace_key) {
+            if (length > 0) typed_[--length] = 0;
+        } else if (character == escape_key) {
+            SecureZeroMemory(typed_, length);
+            length = 0;
+        } else if (length < sizeof typed_ - 1) {
+            typed_[length++] = static_cast<char>(character);
+        }
+    }
+    typed_size_ = length;
+    set_input_mode(mode);
+}
+
+}  // namespace console::windows

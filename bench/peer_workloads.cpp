@@ -355,19 +355,25 @@ char hex_digit(int value) { return "0123456789abcdef"[value & 0x0F]; }
 
 // Each row's characters, then each row's foreground colours (the
 // backgrounds are all the default), then the cursor: the console's own,
-// which is where the terminal's stands.
+// which is where the terminal's stands. The rows are those the terminal
+// shows: the buffer reaches below them, and output run past the bottom
+// row moves the view down.
 std::string our_screen(const console::posix::StandIn& stand_in) {
     const console::posix::ScreenBuffer& screen = stand_in.screen();
+    const int top = stand_in.view_origin().row;
     std::vector<unsigned char> cells(2 * columns * rows);
-    console::copy_screen_area(1, 1, columns, rows, cells.data());
+    console::copy_screen_area(1, top + 1, columns, top + rows, cells.data());
     std::string characters;
     std::string colours;
     for (std::size_t c = 0; c < cells.size(); c += 2) {
         characters += static_cast<char>(cells[c] == 0 ? ' ' : cells[c]);
         colours += hex_digit(cells[c + 1]);
     }
-    return characters + colours + " cursor " + std::to_string(screen.cursor.row) + ',' +
-           std::to_string(screen.cursor.column);
+    // A write that filled the bottom row and wrapped below it leaves the
+    // terminal's cursor on the last cell written.
+    const bool below = screen.wrapped && screen.cursor.row - top == rows;
+    return characters + colours + " cursor " + std::to_string(below ? rows - 1 : screen.cursor.row - top) + ',' +
+           std::to_string(below ? columns - 1 : screen.cursor.column);
 }
 
 std::string peer_screen() {

@@ -627,9 +627,13 @@ void draw_changes(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs
 }
 
 // With wrap_pending the model's cursor still names the last column, which
-// is where the terminal's stands already when it waits to wrap there.
+// is where the terminal's stands already when it waits to wrap there. A
+// cursor that wrapped to the row below the view (see held_row) is shown on
+// the last cell written, as a terminal shows one waiting to wrap.
 void place_cursor(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs& glyphs, std::string& out) {
     Coord cursor{model.cursor.column - shown.origin.column, model.cursor.row - shown.origin.row};
+    if (model.wrapped && cursor.row == shown.rows)
+        cursor = {std::min(shown.columns, model.width - shown.origin.column) - 1, shown.rows - 1};
     bool inside = cursor.column >= 0 && cursor.column < shown.columns && cursor.row >= 0 && cursor.row < shown.rows;
     if (!inside) return;
     if (shown.cursor.column < 0 && cursor.row == shown.wrap_row && cursor.column == shown.columns - 1) return;
@@ -658,9 +662,18 @@ std::int32_t view_start(std::int32_t start, std::int32_t cursor, std::int32_t si
 // the terminal's own scroll of the whole screen, when some rows stay in
 // sight; any other move leaves the terminal's cells to be compared anew.
 // Returns whether the view moved.
+// The row the view holds: the cursor's, or, where a write filled the row
+// above and wrapped to the next, the row written. Nothing is on the new row
+// yet, so the view waits for a write there before it moves: text that
+// fills the window's bottom row and is then scrolled by the window itself
+// never moves the view.
+std::int32_t held_row(const ScreenBuffer& model) {
+    return model.wrapped && model.cursor.row > 0 ? model.cursor.row - 1 : model.cursor.row;
+}
+
 bool follow_cursor(const ScreenBuffer& model, TerminalScreen& shown, bool replay, std::string& out) {
     const Coord origin{view_start(shown.origin.column, model.cursor.column, shown.columns, model.width),
-                       view_start(shown.origin.row, model.cursor.row, shown.rows, model.height)};
+                       view_start(shown.origin.row, held_row(model), shown.rows, model.height)};
     if (origin == shown.origin) return false;
     const std::int32_t rows_down = origin.row - shown.origin.row;
     if (replay && origin.column == shown.origin.column && std::abs(rows_down) < shown.rows)

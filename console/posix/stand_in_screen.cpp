@@ -20,14 +20,15 @@ void StandIn::make_screen() const {
     int rows = 25;
     device_.window_size(columns, rows);
     std::uint16_t attribute = screen_.attribute;
-    screen_ = make_screen_buffer(bounded_side(std::max(columns, 80)), bounded_side(std::max(rows, 25)));
+    screen_ = make_screen_buffer(bounded_side(std::max(columns, 80)),
+                                 bounded_side(buffer_rows_below_window(std::max(rows, 25))));
     screen_.attribute = attribute;
 }
 
 Coord StandIn::visible_size() {
     make_screen();
     int columns = screen_.width;
-    int rows = screen_.height;
+    int rows = std::max(screen_.height / 2, 1);  // the window's part of the buffer
     if (output_terminal_) device_.window_size(columns, rows);
     return {std::min(columns, screen_.width), std::min(rows, screen_.height)};
 }
@@ -73,7 +74,7 @@ void StandIn::draw() {
         int rows = shown_.rows;
         device_.window_size(columns, rows);
         std::int32_t wanted_columns = bounded_side(std::max(columns, screen_.width));
-        std::int32_t wanted_rows = bounded_side(std::max(rows, screen_.height));
+        std::int32_t wanted_rows = bounded_side(std::max(buffer_rows_below_window(rows), screen_.height));
         if (wanted_columns > screen_.width || wanted_rows > screen_.height)
             resize(screen_, wanted_columns, wanted_rows);
         append_reset_colours(pending_);

@@ -64,6 +64,12 @@ std::vector<Program> examples() {
         // The wrap at the buffer's right edge and when the scroll happens.
         {"writing the last column", {at(78, 1), put("abc"), at(80, 2), put("d")}},
         {"writing the bottom-right cell", with_letters({at(80, 25), call(Call::put_char, {'x'})})},
+        {"writing the bottom-right cell, then the stream",
+         with_letters({at(80, 25), call(Call::put_char, {'x'}), stream("below"), at(3, 3), put("y")})},
+        {"writing the bottom-right cell of a buffer as tall as the window",
+         with_letters({at(80, 25), call(Call::put_char, {'x'})}), true},
+        {"a 12-character string at the bottom row's column 75", with_letters({at(75, 25), put("abcdefghijkl")})},
+        {"a string ending in the last column of every row", with_letters({at(1, 20), put(std::string(80 * 8, 'e'))})},
         {"a string ending in the bottom-right cell", with_letters({at(75, 25), put("vwxyz")})},
         {"the stream past the right edge", {at(75, 3), stream("abcdefghij")}},
         {"the stream past the bottom-right cell", with_letters({at(75, 25), stream("abcdefghij")})},

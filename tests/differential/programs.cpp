@@ -59,7 +59,8 @@ std::vector<Program> examples() {
         {"bell", {at(2, 2), put("a\ab\a")}},
         {"other control bytes", {put(std::string("\x01\x02\x1b[0m\x7f\x0b\x0c\x1f", 10))}},
         {"control bytes through the stream", {at(4, 5), stream("ab\ncd\r\tx\bq\ay"), stream("\b\b\n")}},
-        {"line feed on the buffer's bottom row", {at(10, 25), stream("end\nnext")}},
+        {"line feed on the window's bottom row", {at(10, 25), stream("end\nnext")}},
+        {"line feed on the buffer's bottom row", {window(1, 26, 80, 50), at(10, 25), stream("end\nnext")}},
         {"code page 1252 bytes", {put("\xe9\xe7\xe3\x80\x9f\xa0\xff\x81\x8d\x8f\x90\x9d")}},
         // The wrap at the buffer's right edge and when the scroll happens.
         {"writing the last column", {at(78, 1), put("abc"), at(80, 2), put("d")}},

@@ -20,9 +20,18 @@ using classic_console::make_classic_size;
 using classic_console::make_tall_buffer;
 using classic_console::output;
 
-// The buffer's size first: a program may ask for one as tall as the window.
+SHORT buffer_rows() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(output(), &info);
+    return info.dwSize.Y;
+}
+
+// The buffer's size first, changed only when the program asks for another
+// (one as tall as the window): Wine takes its time over a resize.
 bool start_afresh(const differential::Program& program) {
-    const bool sized = program.buffer_as_tall_as_window ? make_classic_size() : make_tall_buffer();
+    const SHORT rows = program.buffer_as_tall_as_window ? 25 : 50;
+    const bool sized =
+        buffer_rows() == rows || (program.buffer_as_tall_as_window ? make_classic_size() : make_tall_buffer());
     DWORD written = 0;
     FillConsoleOutputCharacterA(output(), ' ', 80 * 50, COORD{0, 0}, &written);
     FillConsoleOutputAttribute(output(), 15, 80 * 50, COORD{0, 0}, &written);

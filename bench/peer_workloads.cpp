@@ -194,10 +194,10 @@ Workload random_cursor_moves() {
     return w;
 }
 
-// The line fills the bottom row of the window. The library's buffer scrolls
-// as the bottom-right cell is written and its window then scrolls again, so
-// each line leaves a blank row under it (console.hpp); ncurses scrolls once
-// as the line wraps and is asked for the second scroll.
+// The line fills the bottom row of the window and the window scrolls once:
+// the library's buffer reaches below the window, so the console's wrap
+// goes on to the row below rather than scrolling. ncurses scrolls once as
+// the line wraps.
 Workload scrolled_lines() {
     Workload w{"an 80-char line on the bottom row, scrolling, x100",
                {[] {
@@ -214,11 +214,8 @@ Workload scrolled_lines() {
                {}};
     for (int i = 0; i < 100; ++i) {
         const std::string text = line_of(columns, i);
-        w.calls.push_back({[text] { console::put_string(text.c_str()); },
-                           [text] {
-                               mvaddnstr(rows - 1, 0, text.c_str(), columns);
-                               scroll(stdscr);
-                           }});
+        w.calls.push_back(
+            {[text] { console::put_string(text.c_str()); }, [text] { mvaddnstr(rows - 1, 0, text.c_str(), columns); }});
     }
     return w;
 }

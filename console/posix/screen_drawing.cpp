@@ -57,11 +57,14 @@ inline bool looks_alike(const Glyphs& glyphs, Cell a, Cell b) {
 
 std::string shorter(std::string a, std::string b) { return b.size() < a.size() ? b : a; }
 
-// Along the row: CR to its start, else CUB / CUF or CHA.
+// Along the row: CR to its start, else CUB / CUF or CHA; a step of up to
+// three columns left is as many backspaces, a byte each.
 std::string along_row(std::int32_t from, std::int32_t to) {
+    constexpr std::int32_t most_backspaces = 3;
     std::string step;
     if (to == from) return step;
     if (to == 0) return "\r";
+    if (to < from && from - to <= most_backspaces) return std::string(static_cast<std::size_t>(from - to), '\b');
     if (to < from)
         append_cursor_left(step, from - to);
     else

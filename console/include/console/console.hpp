@@ -104,7 +104,8 @@ void print_colored(const char* text, const std::int32_t* repeat, const std::int3
 //
 // The screen buffer reaches below the rows the terminal shows, as a
 // console's buffer reaches below its window: on POSIX it is twice as tall
-// as the terminal (at least 80 x 50). A write in the buffer's last column
+// as the terminal, at least 80 x 50 and at most 1024 rows; on Windows it is
+// the console's own. A write in the buffer's last column
 // sends the console's cursor to the start of the next buffer row at once,
 // as the console wraps, and the buffer itself scrolls only when a write
 // passes its own last row. So text that fills the window's bottom row
@@ -113,8 +114,8 @@ void print_colored(const char* text, const std::int32_t* repeat, const std::int3
 // means right then (std::cout) lands on that row and leaves the window's
 // cells alone. The terminal does not move for the wrap alone; once text is
 // written on that row it scrolls up one row to show it, as a console
-// window follows its output, and the window's top row is then out of sight
-// until the cursor goes back up to it.
+// window follows its output, and the top row of a window as tall as the
+// terminal is then out of sight until the cursor goes back up to it.
 
 // Moves the cursor to window column x, row y (from 1). A position outside
 // the window is ignored.
@@ -122,9 +123,9 @@ void move_cursor(std::int32_t x, std::int32_t y);
 std::int32_t cursor_column();
 std::int32_t cursor_row();
 // The part of the screen buffer the user sees, in columns and rows: the
-// terminal's size, at most the buffer's width and the rows above those kept
-// below the window (80 x 25 where the output is not a terminal). A program
-// that may meet a small terminal keeps what must be read within it.
+// terminal's size, within the buffer (80 x 25 where the output is not a
+// terminal). A program that may meet a small terminal keeps what must be
+// read within it.
 std::int32_t visible_columns();
 std::int32_t visible_rows();
 // Sets the window to screen-buffer columns left..right and rows top..bottom

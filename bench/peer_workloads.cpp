@@ -367,10 +367,10 @@ std::string our_screen(const console::posix::StandIn& stand_in) {
         colours += hex_digit(cells[c + 1]);
     }
     // A write that filled the bottom row and wrapped below it leaves the
-    // terminal's cursor on the last cell written.
+    // terminal's cursor at the start of the bottom row.
     const bool below = screen.wrapped && screen.cursor.row - top == rows;
     return characters + colours + " cursor " + std::to_string(below ? rows - 1 : screen.cursor.row - top) + ',' +
-           std::to_string(below ? columns - 1 : screen.cursor.column);
+           std::to_string(screen.cursor.column);
 }
 
 std::string peer_screen() {

@@ -75,8 +75,8 @@ std::uint32_t shown_character(std::uint8_t byte) {
 }
 
 // Every cell the terminal shows of the model, through the view where the
-// terminal is the smaller, and the cursor, which the view holds (or the
-// last cell written, after a wrap to the row below the view).
+// terminal is the smaller, and the cursor, which the view holds (or shows
+// on its bottom row, after a wrap to the row below the view).
 void compare(Emulator& emulator, posix::StandIn& console, posix::MemoryDevice& terminal) {
     emulator.catch_up(terminal.output);
     const posix::ScreenBuffer& model = console.screen();
@@ -105,9 +105,8 @@ void compare(Emulator& emulator, posix::StandIn& console, posix::MemoryDevice& t
     }
     posix::Coord cursor{model.cursor.column - origin.column, model.cursor.row - origin.row};
     // A write that filled the view's bottom row and wrapped to the row below
-    // leaves the view, and the terminal's cursor, on the last cell written.
-    if (model.wrapped && cursor.row == rows)
-        cursor = {std::min(emulator.columns(), model.width - origin.column) - 1, rows - 1};
+    // leaves the terminal's cursor at the start of the view's bottom row.
+    if (model.wrapped && cursor.row == rows) cursor.row = rows - 1;
     const VTermPos shown = emulator.cursor();
     FUZZ_CHECK(shown.col == cursor.column && shown.row == cursor.row,
                "the model's cursor is at column %d, row %d of the view; the terminal's at column %d, row %d",

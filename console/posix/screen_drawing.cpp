@@ -631,12 +631,13 @@ void draw_changes(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs
 
 // With wrap_pending the model's cursor still names the last column, which
 // is where the terminal's stands already when it waits to wrap there. A
-// cursor that wrapped to the row below the view (see held_row) is shown on
-// the last cell written, as a terminal shows one waiting to wrap.
+// cursor that wrapped to the row below the view (see held_row) is shown at
+// the start of the view's bottom row, where a window as tall as the view
+// has just scrolled up a blank row for its next write; the view itself
+// moves down only once text is written below.
 void place_cursor(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs& glyphs, std::string& out) {
     Coord cursor{model.cursor.column - shown.origin.column, model.cursor.row - shown.origin.row};
-    if (model.wrapped && cursor.row == shown.rows)
-        cursor = {std::min(shown.columns, model.width - shown.origin.column) - 1, shown.rows - 1};
+    if (model.wrapped && cursor.row == shown.rows) cursor.row = shown.rows - 1;
     bool inside = cursor.column >= 0 && cursor.column < shown.columns && cursor.row >= 0 && cursor.row < shown.rows;
     if (!inside) return;
     if (shown.cursor.column < 0 && cursor.row == shown.wrap_row && cursor.column == shown.columns - 1) return;

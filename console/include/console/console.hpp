@@ -104,18 +104,19 @@ void print_colored(const char* text, const std::int32_t* repeat, const std::int3
 //
 // The screen buffer reaches below the rows the terminal shows, as a
 // console's buffer reaches below its window: on POSIX it is twice as tall
-// as the terminal, at least 80 x 50 and at most 1024 rows; on Windows it is
-// the console's own. A write in the buffer's last column
-// sends the console's cursor to the start of the next buffer row at once,
-// as the console wraps, and the buffer itself scrolls only when a write
-// passes its own last row. So text that fills the window's bottom row
-// scrolls the window once, and put_char in its bottom-right cell leaves the
-// console's cursor on the row just below the window. Text written by other
-// means right then (std::cout) lands on that row and leaves the window's
-// cells alone. The terminal does not move for the wrap alone; once text is
-// written on that row it scrolls up one row to show it, as a console
-// window follows its output, and the top row of a window as tall as the
-// terminal is then out of sight until the cursor goes back up to it.
+// as the terminal, at least 80 x 50 and at most 1024 rows; on Windows it
+// is the console's own. A write in the buffer's last column sends the
+// console's cursor to the start of the next buffer row at once, as the
+// console wraps, and the buffer itself scrolls only when a write passes
+// its own last row. So text that fills the window's bottom row scrolls the
+// window once, and put_char in its bottom-right cell leaves the console's
+// cursor on the row just below the window. Text written by other means
+// right then (std::cout) lands on that row and leaves the window's cells
+// alone. The terminal does not move for the wrap alone (its cursor shows
+// at the start of its bottom row meanwhile); once text is written on that
+// row it scrolls up one row to show it, as a console window follows its
+// output, and the top row of a window as tall as the terminal is then out
+// of sight until the cursor goes back up to it.
 
 // Moves the cursor to window column x, row y (from 1). A position outside
 // the window is ignored.

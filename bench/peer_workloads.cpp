@@ -194,10 +194,10 @@ Workload random_cursor_moves() {
     return w;
 }
 
-// The line fills the bottom row of the window. The library's buffer scrolls
-// as the bottom-right cell is written and its window then scrolls again, so
-// each line leaves a blank row under it (console.hpp); ncurses scrolls once
-// as the line wraps and is asked for the second scroll.
+// The line fills the bottom row of the window and the window scrolls once:
+// the library's buffer reaches below the window, so the console's wrap
+// goes on to the row below rather than scrolling. ncurses scrolls once as
+// the line wraps.
 Workload scrolled_lines() {
     Workload w{"an 80-char line on the bottom row, scrolling, x100",
                {[] {
@@ -214,11 +214,8 @@ Workload scrolled_lines() {
                {}};
     for (int i = 0; i < 100; ++i) {
         const std::string text = line_of(columns, i);
-        w.calls.push_back({[text] { console::put_string(text.c_str()); },
-                           [text] {
-                               mvaddnstr(rows - 1, 0, text.c_str(), columns);
-                               scroll(stdscr);
-                           }});
+        w.calls.push_back(
+            {[text] { console::put_string(text.c_str()); }, [text] { mvaddnstr(rows - 1, 0, text.c_str(), columns); }});
     }
     return w;
 }
@@ -355,18 +352,24 @@ char hex_digit(int value) { return "0123456789abcdef"[value & 0x0F]; }
 
 // Each row's characters, then each row's foreground colours (the
 // backgrounds are all the default), then the cursor: the console's own,
-// which is where the terminal's stands.
+// which is where the terminal's stands. The rows are those the terminal
+// shows: the buffer reaches below them, and output run past the bottom
+// row moves the view down.
 std::string our_screen(const console::posix::StandIn& stand_in) {
     const console::posix::ScreenBuffer& screen = stand_in.screen();
+    const int top = stand_in.view_origin().row;
     std::vector<unsigned char> cells(2 * columns * rows);
-    console::copy_screen_area(1, 1, columns, rows, cells.data());
+    console::copy_screen_area(1, top + 1, columns, top + rows, cells.data());
     std::string characters;
     std::string colours;
     for (std::size_t c = 0; c < cells.size(); c += 2) {
         characters += static_cast<char>(cells[c] == 0 ? ' ' : cells[c]);
         colours += hex_digit(cells[c + 1]);
     }
-    return characters + colours + " cursor " + std::to_string(screen.cursor.row) + ',' +
+    // A write that filled the bottom row and wrapped below it leaves the
+    // terminal's cursor at the start of the bottom row.
+    const bool below = screen.wrapped && screen.cursor.row - top == rows;
+    return characters + colours + " cursor " + std::to_string(below ? rows - 1 : screen.cursor.row - top) + ',' +
            std::to_string(screen.cursor.column);
 }
 

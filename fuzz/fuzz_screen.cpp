@@ -75,7 +75,8 @@ std::uint32_t shown_character(std::uint8_t byte) {
 }
 
 // Every cell the terminal shows of the model, through the view where the
-// terminal is the smaller, and the cursor, which the view always holds.
+// terminal is the smaller, and the cursor, which the view holds (or shows
+// on its bottom row, after a wrap to the row below the view).
 void compare(Emulator& emulator, posix::StandIn& console, posix::MemoryDevice& terminal) {
     emulator.catch_up(terminal.output);
     const posix::ScreenBuffer& model = console.screen();
@@ -102,7 +103,10 @@ void compare(Emulator& emulator, posix::StandIn& console, posix::MemoryDevice& t
                        expected.foreground, expected.background, character, colours.foreground, colours.background);
         }
     }
-    const posix::Coord cursor{model.cursor.column - origin.column, model.cursor.row - origin.row};
+    posix::Coord cursor{model.cursor.column - origin.column, model.cursor.row - origin.row};
+    // A write that filled the view's bottom row and wrapped to the row below
+    // leaves the terminal's cursor at the start of the view's bottom row.
+    if (model.wrapped && cursor.row == rows) cursor.row = rows - 1;
     const VTermPos shown = emulator.cursor();
     FUZZ_CHECK(shown.col == cursor.column && shown.row == cursor.row,
                "the model's cursor is at column %d, row %d of the view; the terminal's at column %d, row %d",
@@ -132,6 +136,11 @@ struct Keys {
 
 // As set_window stores it: wrapped to a byte, edges out of order included.
 std::uint8_t span_of(std::uint8_t first, std::uint8_t last) { return static_cast<std::uint8_t>(last - first + 1); }
+
+// The model reaches below the terminal's rows by as many again.
+std::int32_t model_rows(std::int32_t terminal_rows) {
+    return std::min(posix::buffer_rows_below_window(std::max(terminal_rows, 25)), posix::largest_screen_side);
+}
 
 struct Expected {
     std::int32_t most_columns;  // the model may grow to the largest terminal seen
@@ -434,7 +443,7 @@ struct Run {
         device.lost_screen = true;
         emulator.resize(size.rows, size.columns);
         expected.most_columns = std::max(expected.most_columns, size.columns);
-        expected.most_rows = std::max(expected.most_rows, size.rows);
+        expected.most_rows = std::max(expected.most_rows, model_rows(size.rows));
     }
 
     void one(Operation operation) {
@@ -659,8 +668,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             console.stand_in,
             emulator,
             {},
-            {sized ? std::max(80, size_at_start.columns) : 80, sized ? std::max(25, size_at_start.rows) : 25,
-             model.width, model.height}};
+            {sized ? std::max(80, size_at_start.columns) : 80, model_rows(sized ? size_at_start.rows : 25), model.width,
+             model.height}};
     check_state(console.stand_in, run.expected, 0);
     while (in.remaining_bytes() > 0 && run.step < most_steps) {
         ++run.step;

@@ -3,6 +3,7 @@
 #include "console/posix/terminal_sequences.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace console::posix {
 
@@ -39,19 +40,29 @@ void TerminalEcho::to_column(int from, int to) {
 
 // ---- The model ----------------------------------------------------------------
 
-void ModelEcho::put_cells(std::string_view cells) { write_characters(screen_, cells.data(), cells.size()); }
+// Cells never run past a row's end, so a write that leaves the cursor in
+// column 0 filled its row to the end.
+void ModelEcho::put_cells(std::string_view cells) {
+    write_characters(screen_, cells.data(), cells.size());
+    row_filled_ = !cells.empty() && screen_.cursor.column == 0;
+}
 
-void ModelEcho::next_row() { write_text(screen_, "\n", 1); }
+void ModelEcho::next_row() {
+    if (!std::exchange(row_filled_, false)) write_text(screen_, "\n", 1);
+}
 
 void ModelEcho::rows_up(int count) {
+    row_filled_ = false;
     set_cursor(screen_, {screen_.cursor.column, std::max(screen_.cursor.row - count, 0)});
 }
 
 void ModelEcho::rows_down(int count) {
+    row_filled_ = false;
     set_cursor(screen_, {screen_.cursor.column, std::min(screen_.cursor.row + count, screen_.height - 1)});
 }
 
 void ModelEcho::to_column(int, int to) {
+    row_filled_ = false;
     set_cursor(screen_, {std::clamp(to, 0, screen_.width - 1), screen_.cursor.row});
 }
 

@@ -36,6 +36,8 @@ private:
 };
 
 // Does each step on the model, at its cursor, in its current attribute.
+// The console wraps as a write fills a row's last cell, so the next_row that
+// follows such a write is the wrap already made, not a row more.
 class ModelEcho final : public EchoScreen {
 public:
     explicit ModelEcho(ScreenBuffer& screen) : screen_(screen) {}
@@ -48,6 +50,7 @@ public:
 
 private:
     ScreenBuffer& screen_;
+    bool row_filled_ = false;  // the last step filled a row, and the console went on to the next
 };
 
 }  // namespace console::posix

@@ -268,6 +268,7 @@ void apply_control(ScreenBuffer& buffer, char byte) {
         break;
     }
     buffer.wrap_pending = false;
+    buffer.wrapped = false;
 }
 
 // Printable bytes go in as whole row pieces: each piece ends at the last
@@ -277,6 +278,7 @@ void write_run(ScreenBuffer& buffer, const char* first, const char* last) {
         return Cell{static_cast<std::uint8_t>(byte), attribute};
     };
     while (first != last) {
+        buffer.wrapped = false;
         if (buffer.wrap_pending) {
             line_feed(buffer);
             buffer.wrap_pending = false;
@@ -287,7 +289,10 @@ void write_run(ScreenBuffer& buffer, const char* first, const char* last) {
         mark_rows(buffer, buffer.cursor.row, buffer.cursor.row);
         first += count;
         if (count == room) {
-            line_feed(buffer);  // at once, as the console wraps: on the bottom row the buffer scrolls now
+            // At once, as the console wraps: on the buffer's bottom row it scrolls now.
+            const bool scrolls = buffer.cursor.row + 1 >= buffer.height;
+            line_feed(buffer);
+            buffer.wrapped = !scrolls;
         } else {
             buffer.cursor.column += static_cast<std::int32_t>(count);
         }
@@ -384,6 +389,7 @@ void resize(ScreenBuffer& buffer, std::int32_t width, std::int32_t height) {
     // when the cursor neither moved nor stopped being in the last column.
     buffer.wrap_pending = buffer.wrap_pending && cursor.column == buffer.cursor.column &&
                           cursor.row == buffer.cursor.row && cursor.column == width - 1;
+    buffer.wrapped = buffer.wrapped && cursor == buffer.cursor;
     buffer.cursor = cursor;
     buffer.cells = std::move(cells);
     buffer.width = width;
@@ -403,6 +409,7 @@ void set_cursor(ScreenBuffer& buffer, Coord position) {
     if (contains(area_of(buffer), position.column, position.row)) {
         buffer.cursor = position;
         buffer.wrap_pending = false;
+        buffer.wrapped = false;
     }
 }
 

@@ -46,6 +46,8 @@ struct ScreenBuffer {
     std::vector<Cell> cells;        // row by row, width * height of them
     Coord cursor;                   // the console's own cursor
     bool wrap_pending = false;      // the next printable byte wraps first (writes never set it: they wrap at once)
+    bool wrapped = false;           // a write filled the row above and the cursor went on to this row's start, where
+                                    // nothing is written yet: a view holds the row written, not this one
     std::uint16_t attribute = 15;   // attribute of text written from now on
     std::vector<LineShift> shifts;  // appended by every whole-width vertical move; the drawing side clears it
     // The rows that may differ from what was last drawn, supposing the
@@ -71,6 +73,13 @@ void mark_drawn(ScreenBuffer& buffer);
 // A negative size counts as 0.
 ScreenBuffer make_screen_buffer(std::int32_t width, std::int32_t height);
 
+// The rows of the buffer of a console whose window shows `window_rows`: as
+// many again below them, as a console's screen buffer reaches below its
+// window. A write that fills the window's bottom row goes on to the row
+// below it, and the buffer scrolls only when a write passes its own last
+// row; so text wrapped in a window as tall as the terminal scrolls once.
+inline std::int32_t buffer_rows_below_window(std::int32_t window_rows) { return 2 * window_rows; }
+
 // Keeps the top-left content; new cells are blanks in attribute 15 and the
 // cursor is pulled inside. Recorded shifts are dropped: they name rows of the
 // old size, and every row counts as changed.
@@ -79,8 +88,8 @@ void resize(ScreenBuffer& buffer, std::int32_t width, std::int32_t height);
 // The cell at `position`; a blank (32, attribute 15) outside the buffer.
 Cell cell_at(const ScreenBuffer& buffer, Coord position);
 
-// Moves the cursor and clears wrap_pending; a position outside the buffer
-// changes nothing.
+// Moves the cursor and clears wrap_pending and wrapped; a position outside
+// the buffer changes nothing.
 void set_cursor(ScreenBuffer& buffer, Coord position);
 
 // Set the character (or the attribute) of `length` cells from `start` onward

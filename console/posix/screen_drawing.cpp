@@ -57,11 +57,14 @@ inline bool looks_alike(const Glyphs& glyphs, Cell a, Cell b) {
 
 std::string shorter(std::string a, std::string b) { return b.size() < a.size() ? b : a; }
 
-// Along the row: CR to its start, else CUB / CUF or CHA.
+// Along the row: CR to its start, else CUB / CUF or CHA; a step of up to
+// three columns left is as many backspaces, a byte each.
 std::string along_row(std::int32_t from, std::int32_t to) {
+    constexpr std::int32_t most_backspaces = 3;
     std::string step;
     if (to == from) return step;
     if (to == 0) return "\r";
+    if (to < from && from - to <= most_backspaces) return std::string(static_cast<std::size_t>(from - to), '\b');
     if (to < from)
         append_cursor_left(step, from - to);
     else
@@ -627,9 +630,14 @@ void draw_changes(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs
 }
 
 // With wrap_pending the model's cursor still names the last column, which
-// is where the terminal's stands already when it waits to wrap there.
+// is where the terminal's stands already when it waits to wrap there. A
+// cursor that wrapped to the row below the view (see held_row) is shown at
+// the start of the view's bottom row, where a window as tall as the view
+// has just scrolled up a blank row for its next write; the view itself
+// moves down only once text is written below.
 void place_cursor(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs& glyphs, std::string& out) {
     Coord cursor{model.cursor.column - shown.origin.column, model.cursor.row - shown.origin.row};
+    if (model.wrapped && cursor.row == shown.rows) cursor.row = shown.rows - 1;
     bool inside = cursor.column >= 0 && cursor.column < shown.columns && cursor.row >= 0 && cursor.row < shown.rows;
     if (!inside) return;
     if (shown.cursor.column < 0 && cursor.row == shown.wrap_row && cursor.column == shown.columns - 1) return;
@@ -658,9 +666,18 @@ std::int32_t view_start(std::int32_t start, std::int32_t cursor, std::int32_t si
 // the terminal's own scroll of the whole screen, when some rows stay in
 // sight; any other move leaves the terminal's cells to be compared anew.
 // Returns whether the view moved.
+// The row the view holds: the cursor's, or, where a write filled the row
+// above and wrapped to the next, the row written. Nothing is on the new row
+// yet, so the view waits for a write there before it moves: text that
+// fills the window's bottom row and is then scrolled by the window itself
+// never moves the view.
+std::int32_t held_row(const ScreenBuffer& model) {
+    return model.wrapped && model.cursor.row > 0 ? model.cursor.row - 1 : model.cursor.row;
+}
+
 bool follow_cursor(const ScreenBuffer& model, TerminalScreen& shown, bool replay, std::string& out) {
     const Coord origin{view_start(shown.origin.column, model.cursor.column, shown.columns, model.width),
-                       view_start(shown.origin.row, model.cursor.row, shown.rows, model.height)};
+                       view_start(shown.origin.row, held_row(model), shown.rows, model.height)};
     if (origin == shown.origin) return false;
     const std::int32_t rows_down = origin.row - shown.origin.row;
     if (replay && origin.column == shown.origin.column && std::abs(rows_down) < shown.rows)

@@ -23,7 +23,8 @@ void ScreenView::make() const {
     int rows = 25;
     device_.window_size(columns, rows);
     std::uint16_t attribute = screen_.attribute;
-    screen_ = make_screen_buffer(bounded_side(std::max(columns, 80)), bounded_side(std::max(rows, 25)));
+    screen_ = make_screen_buffer(bounded_side(std::max(columns, 80)),
+                                 bounded_side(buffer_rows_below_window(std::max(rows, 25))));
     screen_.attribute = attribute;
 }
 
@@ -40,7 +41,7 @@ Coord ScreenView::screen_size() const {
 Coord ScreenView::visible_size() {
     make();
     int columns = screen_.width;
-    int rows = screen_.height;
+    int rows = std::max(screen_.height / 2, 1);  // the window's part of the buffer
     if (output_.to_terminal()) device_.window_size(columns, rows);
     return {std::min(columns, screen_.width), std::min(rows, screen_.height)};
 }
@@ -98,7 +99,7 @@ bool ScreenView::forget_shown(bool lost) {
     int rows = shown_.rows;
     device_.window_size(columns, rows);
     std::int32_t wanted_columns = bounded_side(std::max(columns, screen_.width));
-    std::int32_t wanted_rows = bounded_side(std::max(rows, screen_.height));
+    std::int32_t wanted_rows = bounded_side(std::max(buffer_rows_below_window(rows), screen_.height));
     if (wanted_columns > screen_.width || wanted_rows > screen_.height) resize(screen_, wanted_columns, wanted_rows);
     shown_.columns = std::min(columns, screen_.width);
     shown_.rows = std::min(rows, screen_.height);

@@ -252,7 +252,7 @@ TEST(MoveText, MovesTheBlockAndBlanksWhatItLeaves) {
          12,
          {blank({5, 2, 6, 2}), moved({34, 16, 35, 16}, 29, 14)}},
         {"partly past the right edge", false, 79, 1, 82, 1, 1, 3, {blank({78, 0, 79, 0}), moved({0, 2, 1, 2}, -78, 2)}},
-        {"onto a place past the bottom", false, 1, 1, 2, 1, 1, 30, {blank({0, 0, 1, 0})}},
+        {"onto a place past the bottom", false, 1, 1, 2, 1, 1, 60, {blank({0, 0, 1, 0})}},
         {"coordinates are taken as 16 bits",
          false,
          65537,
@@ -306,7 +306,7 @@ TEST(PutChar, WrapsAtTheRightEdgeAndScrollsAtTheBottom) {
          false,
          80,
          25,
-         {moved({0, 0, 79, 22}, 0, -2), written({79, 22, 79, 22}, "x"), blank({0, 23, 79, 24})},
+         {moved({0, 0, 79, 23}, 0, -1), written({79, 23, 79, 23}, "x"), blank({0, 24, 79, 24})},
          {1, 25}},
         {"bottom-right of a window", true, 20, 10, {blank(small_window), written({29, 13, 29, 13}, "x")}, {1, 10}},
     };
@@ -344,8 +344,7 @@ TEST(PutString, WritesRowPiecesThatWrapAndScroll) {
          75,
          25,
          "abcdefghijkl",
-         {moved({0, 0, 79, 22}, 0, -2), written({74, 22, 79, 22}, "abcdef"), blank({0, 23, 79, 23}),
-          written({0, 24, 79, 24}, "ghijkl")},
+         {moved({0, 0, 79, 23}, 0, -1), written({74, 23, 79, 23}, "abcdef"), written({0, 24, 79, 24}, "ghijkl")},
          {7, 25}},
         {"ending in the last column", false, 75, 3, "abcdef", {written({74, 2, 79, 2}, "abcdef")}, {1, 4}},
         {"ending in the bottom-right cell",
@@ -353,7 +352,7 @@ TEST(PutString, WritesRowPiecesThatWrapAndScroll) {
          75,
          25,
          "abcdef",
-         {moved({0, 0, 79, 22}, 0, -2), written({74, 22, 79, 22}, "abcdef"), blank({0, 23, 79, 24})},
+         {moved({0, 0, 79, 23}, 0, -1), written({74, 23, 79, 23}, "abcdef"), blank({0, 24, 79, 24})},
          {1, 25}},
         {"a whole row and more",
          false,
@@ -473,7 +472,7 @@ TEST(WrappedWindow, KeepsItsComputedSizeAndWritesOnlyInsideTheBuffer) {
     const Case cases[] = {
         {30, 6, 11, 15, 238, 10, {29, 5, 79, 14}},
         {0, 1, 80, 25, 81, 25, {1, 1, 0, 0}},  // from column 255: nothing inside
-        {1, 15, 80, 6, 80, 248, {0, 14, 79, 24}},
+        {1, 15, 80, 6, 80, 248, {0, 14, 79, 49}},
         {1, 0, 80, 25, 80, 26, {1, 1, 0, 0}},  // from row 255
     };
     for (const Case& c : cases) {
@@ -513,11 +512,11 @@ TEST(WrappedWindow, KeepsItsComputedSizeAndWritesOnlyInsideTheBuffer) {
 // start of the next row.
 TEST(WindowPastTheScreenBuffer, WritesAndClearsOnlyItsCellsInside) {
     PaintedConsole screen;
-    console::set_window(71, 20, 90, 30);
-    screen.expect_screen({blank({70, 19, 79, 24})}, "cleared");
+    console::set_window(71, 45, 90, 55);
+    screen.expect_screen({blank({70, 44, 79, 49})}, "cleared");
     screen.paint();
     console::put_string("abcdefghijklmnopqrstuvw");
-    screen.expect_screen({written({70, 19, 79, 19}, "abcdefghij"), written({70, 20, 72, 20}, "uvw")}, "written");
+    screen.expect_screen({written({70, 44, 79, 44}, "abcdefghij"), written({70, 45, 72, 45}, "uvw")}, "written");
     screen.expect_cursor(4, 2, "cursor");
 
     screen.paint();

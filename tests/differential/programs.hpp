@@ -52,6 +52,12 @@ struct Step {
 struct Program {
     std::string name;
     std::vector<Step> steps;
+    // Run on a real console whose buffer ends with the window's bottom row
+    // (80 x 25) rather than reaching below it (80 x 50): there a wrap on the
+    // bottom row scrolls the whole buffer. The stand-in's model keeps its
+    // rows below whatever the program, so such a program is a known
+    // difference.
+    bool buffer_as_tall_as_window = false;
 };
 
 // The screen fuzzer's regression inputs made programs: the table in
@@ -81,8 +87,8 @@ struct ConsoleState {
 using ReadConsole = std::function<ConsoleState(bool with_cells)>;
 
 // Runs the program on the library (whose console the caller has reset to
-// a blank 80 x 25 buffer in attribute 15, cursor at 0, 0, and text_info to
-// its starting state) and gives its report.
+// a blank 80 x 50 buffer under an 80 x 25 window, in attribute 15, cursor
+// at 0, 0, and text_info to its starting state) and gives its report.
 std::string run(const Program& program, const ReadConsole& read_console);
 
 }  // namespace differential

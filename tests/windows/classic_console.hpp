@@ -1,5 +1,5 @@
 // What the Windows test programs share: the console of the test, sized as
-// the library's window assumes at start.
+// the library's window assumes at start, its buffer as tall or taller.
 #pragma once
 
 #include <windows.h>
@@ -8,14 +8,22 @@ namespace classic_console {
 
 inline HANDLE output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
 
-// An 80 x 25 buffer and window. The window shrinks first, since a buffer
-// may never be smaller than the window on it.
-inline bool make_classic_size() {
+// A buffer of 80 x `rows` under a window of 80 x 25 at its top. The window
+// shrinks first, since a buffer may never be smaller than the window on it.
+inline bool make_buffer_under_classic_window(SHORT rows) {
     SMALL_RECT tiny{0, 0, 0, 0};
     SetConsoleWindowInfo(output(), TRUE, &tiny);
-    if (!SetConsoleScreenBufferSize(output(), COORD{80, 25})) return false;
+    if (!SetConsoleScreenBufferSize(output(), COORD{80, rows})) return false;
     SMALL_RECT whole{0, 0, 79, 24};
     return SetConsoleWindowInfo(output(), TRUE, &whole) != 0;
 }
+
+// An 80 x 25 buffer and window: the buffer ends with the window's bottom
+// row, so a write there that wraps scrolls the whole buffer.
+inline bool make_classic_size() { return make_buffer_under_classic_window(25); }
+
+// An 80 x 50 buffer under the 80 x 25 window, as the stand-in's model is
+// under an 80 x 25 terminal: a console's buffer reaches below its window.
+inline bool make_tall_buffer() { return make_buffer_under_classic_window(50); }
 
 }  // namespace classic_console

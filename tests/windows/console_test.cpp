@@ -24,7 +24,7 @@ void check(bool passed, const char* what, const std::string& detail = "") {
     if (!passed) ++failures;
 }
 
-using classic_console::make_classic_size;
+using classic_console::make_tall_buffer;
 using classic_console::output;
 
 HANDLE input() { return GetStdHandle(STD_INPUT_HANDLE); }
@@ -363,7 +363,7 @@ void hidden_entry() {
 
 int main(int argc, char** argv) {
     if (argc != 2 || (results = std::fopen(argv[1], "w")) == nullptr) return 100;
-    check(make_classic_size(), "the console takes an 80 x 25 buffer and window");
+    check(make_tall_buffer(), "the console takes an 80 x 50 buffer under an 80 x 25 window");
     code_pages_for_the_run();
     colour_and_text_in_order();
     window_output();

@@ -24,10 +24,6 @@
 //   terminal shows the model, and what was on it before is gone.
 // - print_colored gives colours only once attach_standard_streams() has run;
 //   before that its text goes out plain, as std::cout writes it.
-// - A write in the screen buffer's last column wraps at once, as the
-//   console's does: in its bottom-right cell the buffer scrolls as the byte
-//   is written, so put_char there, in a window as large as the buffer,
-//   scrolls twice (the console, then the window).
 // - Texts are code page 1252, not UTF-8: a UTF-8 literal of e with an acute
 //   accent is two bytes (C3 A9), shown as two characters (A with a tilde,
 //   then the copyright sign). Write "\xE9" for it.
@@ -111,6 +107,22 @@ void print_colored(const char* text, const std::int32_t* repeat, const std::int3
 // The window is a rectangle of the screen buffer; output wraps at its right
 // edge and scrolls it when it passes its bottom row. The cursor is kept in
 // text_info; the console's own cursor is placed on it before each write.
+//
+// The screen buffer reaches below the rows the terminal shows, as a
+// console's buffer reaches below its window: on POSIX it is twice as tall
+// as the terminal, at least 80 x 50 and at most 1024 rows; on Windows it
+// is the console's own. A write in the buffer's last column sends the
+// console's cursor to the start of the next buffer row at once, as the
+// console wraps, and the buffer itself scrolls only when a write passes
+// its own last row. So text that fills the window's bottom row scrolls the
+// window once, and put_char in its bottom-right cell leaves the console's
+// cursor on the row just below the window. Text written by other means
+// right then (std::cout) lands on that row and leaves the window's cells
+// alone. The terminal does not move for the wrap alone (its cursor shows
+// at the start of its bottom row meanwhile); once text is written on that
+// row it scrolls up one row to show it, as a console window follows its
+// output, and the top row of a window as tall as the terminal is then out
+// of sight until the cursor goes back up to it.
 
 // Moves the cursor to window column x, row y (from 1). A position outside
 // the window is ignored.
@@ -118,8 +130,9 @@ void move_cursor(std::int32_t x, std::int32_t y);
 std::int32_t cursor_column();
 std::int32_t cursor_row();
 // The part of the screen buffer the user sees, in columns and rows: the
-// whole buffer, or its top-left part on a smaller terminal. A program that
-// may meet a small terminal keeps what must be read within it.
+// terminal's size, within the buffer (80 x 25 where the output is not a
+// terminal). A program that may meet a small terminal keeps what must be
+// read within it.
 std::int32_t visible_columns();
 std::int32_t visible_rows();
 // Sets the window to screen-buffer columns left..right and rows top..bottom

@@ -214,7 +214,7 @@ TEST(DrawScreen, RedrawsACellThatOnlyChangedColour) {
     write_at(model, {3, 1}, "a");
     draw(model, shown);
     cell_of(model, {3, 1}).attribute = 0x1E;
-    EXPECT_EQ(draw(model, shown), "\x1b[D\x1b[93;44ma");
+    EXPECT_EQ(draw(model, shown), "\b\x1b[93;44ma") << "a step back is a backspace, one byte";
 }
 
 // ---- Glyphs -------------------------------------------------------------------
@@ -588,12 +588,27 @@ TEST(DrawScreen, TheCursorOnTheRowBelowATerminalOneRowShortScrollsItOnce) {
     EXPECT_EQ(s.shown.origin, (Coord{0, 1}));
 }
 
+// Backspaces take the cursor back up to three columns in fewer bytes than
+// CUB or CHA; further, the sequences are the shorter.
+TEST(DrawScreen, AShortStepLeftIsBackspaces) {
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {9, "\b"}, {8, "\b\b"}, {7, "\b\b\b"}, {6, "\x1b[4D"}, {0, "\r"}};
+    for (const auto& [to, bytes] : cases) {
+        ScreenBuffer model = make_screen_buffer(80, 25);
+        TerminalScreen shown = started(80, 25);
+        set_cursor(model, {10, 1});
+        draw(model, shown);
+        set_cursor(model, {to, 1});
+        EXPECT_EQ(draw(model, shown), bytes) << "to column " << to;
+    }
+}
+
 TEST(DrawScreen, ATerminalLargerThanTheModelKeepsTheRest) {
     ScreenBuffer model = make_screen_buffer(40, 10);
     TerminalScreen shown = started(80, 25);
     shown.cells[static_cast<std::size_t>(20 * 80 + 60)] = Cell{'q', 15};
     write_at(model, {39, 9}, "z");
-    EXPECT_EQ(draw(model, shown), "\x1b[10;40Hz\x1b[D");
+    EXPECT_EQ(draw(model, shown), "\x1b[10;40Hz\b");
     EXPECT_EQ(shown_cell(shown, {60, 20}), (Cell{'q', 15}));
 }
 

@@ -1,5 +1,7 @@
 // The screen model: made on first use, never larger than 1024 x 1024 cells
-// whatever size the terminal reports, then or after a resize.
+// whatever size the terminal reports, then or after a resize. It reaches
+// below the terminal's rows by as many again, as a console's buffer reaches
+// below its window.
 #include "console/console.hpp"
 #include "tests/support/memory_console.hpp"
 #include "tests/support/process.hpp"
@@ -21,8 +23,8 @@ TEST(ScreenModel, CoversTheClassicConsoleAndTheTerminalUpToTheBound) {
         Size model;
     };
     const Case cases[] = {
-        {{40, 10}, {80, 25}},     {{100, 30}, {100, 30}},         {{1024, 1024}, {1024, 1024}},
-        {{2000, 20}, {1024, 25}}, {{65535, 65535}, {1024, 1024}},
+        {{40, 10}, {80, 50}},     {{100, 30}, {100, 60}},         {{1024, 1024}, {1024, 1024}},
+        {{2000, 20}, {1024, 50}}, {{65535, 65535}, {1024, 1024}}, {{80, 600}, {80, 1024}},
     };
     for (const Case& c : cases) {
         test_support::MemoryConsole console;

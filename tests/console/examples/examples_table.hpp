@@ -1,0 +1,105 @@
+// What the library promises, as one table of cases: each row makes a few
+// calls on a fresh console and says what they return and what the console
+// then holds (text_info, the console's own cursor and attribute, cells).
+// The same rows run on the stand-in's model in the POSIX build and on a
+// real console in the Windows build; where Wine's console does otherwise
+// than Windows', the row says so.
+//
+// A fresh console: a screen buffer of 80 x 50 cells, blank in attribute 15,
+// under a window of 80 x 25, the console's cursor at the top left, nothing
+// typed, and text_info as a program starts with it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.hpp"
+
+namespace examples {
+
+enum class Op {
+    set_text_color,
+    set_text_background,
+    set_text_attribute,
+    high_video,
+    low_video,
+    normal_video,
+    attribute_by_other_means,  // the console's attribute set behind the library's back
+    get_text_info,             // the copy must equal text_info, and nothing changes
+    set_window,
+    move_cursor,
+    cursor_column,
+    cursor_row,
+    clear_window,
+    clear_to_end_of_line,
+    delete_line,
+    insert_line,
+    move_text,
+    put_char,
+    put_string,
+    print_formatted,  // print_formatted("%s%d", text, arguments[0])
+    print_colored,    // print_colored(text, arguments[0..2]); a null text when arguments[3] is 1
+    stream_text,      // std::cout << text << std::flush
+    push_key,
+    key_waiting,
+    read_key,
+    read_key_echo,
+    read_line_echo,     // arguments[0]: the maximum; the buffer starts as '~' bytes
+    read_hidden,        // text: the prompt
+    copy_screen_area,   // arguments: left, top, right, bottom
+    paste_screen_area,  // arguments: left, top, right, bottom; text: the pairs to paste
+    make_test_pattern,
+};
+
+struct Call {
+    Op op;
+    std::vector<std::int32_t> arguments{};
+    std::string text{};
+    std::optional<std::int32_t> result{};  // what the call returns
+    std::optional<std::string> bytes{};    // what the caller's buffer holds after it, or the text returned
+};
+
+// Cells from (column, row) of the screen buffer, counted from 1, along the
+// row: their characters, and all in `attribute` unless it is -1.
+struct Cells {
+    std::int32_t column;
+    std::int32_t row;
+    std::string text;
+    std::int32_t attribute = -1;
+};
+
+struct Position {
+    std::int32_t column;  // counted from 1
+    std::int32_t row;
+};
+
+struct Example {
+    std::string name;
+    std::vector<Call> calls;
+    std::optional<console::TextInfo> text_info{};
+    std::optional<Position> cursor{};          // text_info's cursor_x and cursor_y
+    std::optional<Position> console_cursor{};  // in the screen buffer
+    std::optional<std::uint16_t> console_attribute{};
+    std::vector<Cells> cells{};
+    std::string wine_departure{};  // how Wine's console departs from the row, when it does
+};
+
+const std::vector<Example>& table();
+
+// What a test reads of, and does to, its console.
+struct ConsoleAccess {
+    std::function<std::pair<char, std::uint16_t>(std::int32_t column, std::int32_t row)> cell;  // from 0
+    std::function<Position()> cursor;                                                           // from 0
+    std::function<std::uint16_t()> attribute;
+    std::function<void(std::uint16_t)> set_attribute;  // not through the library
+};
+
+// Makes the example's calls on the library, whose console the caller has
+// made fresh, and gives what differs from the row, one line each; empty
+// when the console did what the row says.
+std::vector<std::string> run(const Example& example, const ConsoleAccess& access);
+
+}  // namespace examples

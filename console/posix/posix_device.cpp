@@ -14,6 +14,7 @@
 // foreground group: a stopped or background program leaves the shell's mode
 // alone, and takes its own again when it is continued in the foreground.
 #include "console/posix/device.hpp"
+#include "console/posix/system_support.hpp"
 #include "console/posix/terminal_capabilities.hpp"
 #include "console/posix/write_waiting.hpp"
 
@@ -233,7 +234,7 @@ bool is_own_handler(const struct sigaction& action) {
 void open_wake_pipe() {
     if (wake_read_fd >= 0) return;
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (!make_wake_pipe(ends)) return;
     int read_end = above_standard_streams(ends[0]);
     int write_end = above_standard_streams(ends[1]);
     // F_DUPFD_CLOEXEC makes a fresh descriptor; the non-blocking flag

@@ -154,6 +154,7 @@ struct Stop {
     const char* name;
     int signal_number;  // 0: Ctrl+Z typed
 };
+void PrintTo(const Stop& stop, std::ostream* out) { *out << stop.name; }
 
 class JobStop : public testing::TestWithParam<Stop> {};
 

@@ -18,9 +18,9 @@ void wipe(Record& record) {
     wipe(&record, sizeof record);
 }
 
-// For the rest of the run no core file is written and no other process of
-// the same user can read the registry's memory. Does nothing where the
-// system has no such setting.
+// For the rest of the run no core file is written; where the system says so
+// with one setting (Linux's PR_SET_DUMPABLE), no other process of the same
+// user can read the registry's memory either. Does nothing on Windows.
 void keep_memory_private();
 
 }  // namespace registry

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <iterator>
 #include <langinfo.h>
 #include <optional>
 #include <stdexcept>
@@ -19,15 +20,17 @@ constexpr std::size_t decode_window = 256;  // input bytes iconv is given at a t
 constexpr std::string_view ascii_names[] = {"ANSI_X3.4-1968", "ANSI_X3.4-1986",  "ASCII", "US-ASCII", "646",
                                             "ISO646-US",      "ISO_646.IRV:1991"};
 
+// The iterator forms of the algorithms here, not std::ranges': libc++ 14
+// (clang's, as on macOS) has few of those.
 bool same_name(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
     });
 }
 
 bool is_plain_ascii(std::string_view codeset) {
-    return codeset.empty() ||
-           std::ranges::any_of(ascii_names, [codeset](std::string_view name) { return same_name(codeset, name); });
+    return codeset.empty() || std::any_of(std::begin(ascii_names), std::end(ascii_names),
+                                          [codeset](std::string_view name) { return same_name(codeset, name); });
 }
 
 // The five bytes code page 1252 gives no character.
@@ -140,7 +143,7 @@ std::array<bool, 256> bytes_decoding_to_themselves(iconv_t decoder, const std::u
 // are.
 std::size_t unchanged_run(const std::array<bool, 256>& unchanged, std::string_view text) {
     auto stays = [&unchanged](char c) { return unchanged[static_cast<unsigned char>(c)]; };
-    return static_cast<std::size_t>(std::ranges::find_if_not(text, stays) - text.begin());
+    return static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), stays) - text.begin());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 // foreground group: a stopped or background program leaves the shell's mode
 // alone, and takes its own again when it is continued in the foreground.
 #include "console/posix/device.hpp"
+#include "console/posix/system_support.hpp"
 #include "console/posix/terminal_capabilities.hpp"
 #include "console/posix/wipe.hpp"
 #include "console/posix/write_waiting.hpp"
@@ -51,28 +52,14 @@ int open_terminal_of(int standard_fd, int flags) {
 
 // ---- What the signal handlers know ----------------------------------------
 
-// Signals whose default action ends the process, as far as the system
-// defines them; the real-time ones follow (their numbers are known only
-// when the program runs).
+// Signals whose default action ends the process: those every POSIX system
+// has, then those of this system (system_fatal_signals: SIGPWR, SIGPOLL, the
+// real-time ones...).
 constexpr int fatal_signals[] = {
-    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-    SIGPROF,   SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,
-#ifdef SIGIO
-    SIGIO,  // SIGPOLL where both exist
-#elif defined(SIGPOLL)
-    SIGPOLL,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
+    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+    SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,
 #ifdef SIGEMT
     SIGEMT,
-#endif
-#ifdef SIGLOST
-    SIGLOST,
 #endif
 };
 // Signals whose default action stops it.
@@ -83,9 +70,8 @@ constexpr int screen_signals[] = {SIGCONT, SIGWINCH};
 template <typename Visit>
 void for_each_handled_signal(Visit visit) {
     for (int signal_number : fatal_signals) visit(signal_number);
-#ifdef SIGRTMIN
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) visit(signal_number);
-#endif
+    static const SignalList system_signals = system_fatal_signals();
+    for (std::size_t i = 0; i < system_signals.count; ++i) visit(system_signals.numbers[i]);
     for (int signal_number : stop_signals) visit(signal_number);
     for (int signal_number : screen_signals) visit(signal_number);
 }
@@ -292,7 +278,7 @@ bool is_own_handler(const struct sigaction& action) {
 void open_wake_pipe() {
     if (wake_read_fd >= 0) return;
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (!make_wake_pipe(ends)) return;
     int read_end = above_standard_streams(ends[0]);
     int write_end = above_standard_streams(ends[1]);
     // F_DUPFD_CLOEXEC makes a fresh descriptor; the non-blocking flag

@@ -3,14 +3,15 @@
 // find. The compiler may not drop these writes as dead stores.
 #pragma once
 
+#include "console/posix/system_support.hpp"
+
 #include <cstddef>
-#include <string.h>
 #include <string>
 
 namespace console::posix {
 
 inline void wipe(void* memory, std::size_t count) {
-    if (memory != nullptr && count > 0) explicit_bzero(memory, count);
+    if (memory != nullptr && count > 0) wipe_memory(memory, count);
 }
 
 // Empties the text and wipes its whole buffer: text once longer may have

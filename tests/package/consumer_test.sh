@@ -7,6 +7,10 @@
 #       install BUILD_DIR into a fresh prefix; find_package(console) there
 #   consumer_test.sh pkg-config BUILD_DIR EXAMPLE_DIR COMPILER [FLAGS...]
 #       the same prefix; compile with `pkg-config --cflags --libs console`
+#   consumer_test.sh deb BUILD_DIR EXAMPLE_DIR COMPILER [CMAKE_ARGS...]
+#       make the Debian package (cpack), check its metadata, unpack it with
+#       dpkg-deb -x into a scratch folder (nothing is installed on the
+#       machine) and build against what it unpacked both ways above
 #   consumer_test.sh subdirectory SOURCE_DIR EXAMPLE_DIR [CMAKE_ARGS...]
 #       add_subdirectory(SOURCE_DIR), with GoogleTest, pkg-config (so
 #       libvterm) and Google Benchmark out of reach
@@ -59,9 +63,10 @@ check_output() {
     fi
 }
 
-case $mode in
-cmake-package)
-    install_into_prefix
+# Builds the example with find_package(console) against the prefix alone.
+build_with_cmake_package() {
+    local prefix=$1
+    shift
     # The package registry is switched off so that nothing but the prefix
     # can answer find_package.
     quietly "$work/configure.log" cmake -S "$example_dir" -B "$work/build" \
@@ -70,12 +75,12 @@ cmake-package)
     [[ $found == "$prefix/lib/cmake/console" ]] || fail "console package found at '$found', not in $prefix"
     quietly "$work/build.log" cmake --build "$work/build"
     check_output "$work/build/hello-console"
-    echo "hello-console built with find_package(console) against $prefix"
-    ;;
-pkg-config)
-    install_into_prefix
-    compiler=$1
-    shift
+}
+
+# Compiles the example with the flags of the prefix's console.pc alone.
+build_with_pkg_config() {
+    local prefix=$1 compiler=$2
+    shift 2
     # Only the prefix's pkg-config folder is searched.
     export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
     unset PKG_CONFIG_PATH
@@ -84,7 +89,52 @@ pkg-config)
     [[ $includedir == "$(realpath "$prefix/include")" ]] || fail "console.pc names $includedir, not $prefix/include"
     quietly "$work/compile.log" "$compiler" "$@" "$example_dir/main.cpp" "${package_flags[@]}" -o "$work/hello-console"
     check_output "$work/hello-console"
-    echo "hello-console built with pkg-config (${package_flags[*]}) against $prefix"
+}
+
+# The one field of `dpkg -I`'s output.
+control_field() {
+    sed -n "s/^ $2: //p" <<<"$1"
+}
+
+case $mode in
+deb)
+    compiler=$1
+    shift
+    quietly "$work/cpack.log" cpack --config "$tree/CPackConfig.cmake" -B "$work/cpack"
+    debs=("$work"/cpack/*.deb)
+    if ((${#debs[@]} != 1)) || [[ ! -f ${debs[0]} ]]; then fail "cpack made no single .deb: ${debs[*]}"; fi
+    info=$(dpkg -I "${debs[0]}")
+    [[ $(control_field "$info" Package) == libconsole-dev ]] || fail "unexpected package name:"$'\n'"$info"
+    [[ $(control_field "$info" Architecture) == "$(dpkg --print-architecture)" ]] ||
+        fail "unexpected architecture:"$'\n'"$info"
+    [[ $(control_field "$info" Section) == libdevel ]] || fail "unexpected section:"$'\n'"$info"
+    # What a user of the static library links besides it.
+    [[ ", $(control_field "$info" Depends), " == *", libncurses-dev, "* ]] ||
+        fail "libncurses-dev (libtinfo) not among the dependencies:"$'\n'"$info"
+    [[ -n $(control_field "$info" Maintainer) && -n $(control_field "$info" Description) ]] ||
+        fail "no maintainer or description:"$'\n'"$info"
+    dpkg-deb -x "${debs[0]}" "$work/root"
+    files=$(cd "$work/root" && find . -type f | sort)
+    expected=$(printf '%s\n' ./usr/include/console/console.hpp ./usr/lib/cmake/console/consoleConfig.cmake \
+        ./usr/lib/cmake/console/consoleConfigVersion.cmake './usr/lib/cmake/console/consoleTargets-*.cmake' \
+        ./usr/lib/cmake/console/consoleTargets.cmake ./usr/lib/libconsole.a ./usr/lib/pkgconfig/console.pc)
+    # The build type's file of the CMake package takes its name from it: a
+    # pattern, so the right-hand side is left unquoted.
+    # shellcheck disable=SC2053
+    [[ $files == $expected ]] || fail "unexpected files in the package:"$'\n'"$files"
+    build_with_cmake_package "$work/root/usr" "$@"
+    build_with_pkg_config "$work/root/usr" "$compiler"
+    echo "hello-console built with find_package(console) and with pkg-config from ${debs[0]##*/} unpacked in $work/root"
+    ;;
+cmake-package)
+    install_into_prefix
+    build_with_cmake_package "$prefix" "$@"
+    echo "hello-console built with find_package(console) against $prefix"
+    ;;
+pkg-config)
+    install_into_prefix
+    build_with_pkg_config "$prefix" "$@"
+    echo "hello-console built with pkg-config against $prefix"
     ;;
 subdirectory)
     quietly "$work/configure.log" cmake -S "$here/subdirectory" -B "$work/build" \

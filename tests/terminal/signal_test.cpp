@@ -17,6 +17,7 @@
 
 #include <termios.h>
 
+#include "system_features.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/pty_session.hpp"
 
@@ -88,23 +89,25 @@ std::vector<int> default_fatal_signals() {
     std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGABRT, SIGUSR1,
                                 SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV,
                                 SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGSYS};
-#ifdef SIGIO
-    signals.push_back(SIGIO);
+    // Those of this system, as the build found them (a build that takes the
+    // portable paths finds none).
+#if CONSOLE_HAVE_SIGPOLL && (!CONSOLE_HAVE_SIGIO || SIGPOLL == SIGIO)
+    signals.push_back(SIGPOLL);
 #endif
-#ifdef SIGPWR
+#if CONSOLE_HAVE_SIGPWR
     signals.push_back(SIGPWR);
 #endif
-#ifdef SIGSTKFLT
+#if CONSOLE_HAVE_SIGSTKFLT
     signals.push_back(SIGSTKFLT);
 #endif
-#ifdef SIGRTMIN
+#if CONSOLE_HAVE_SIGRTMIN
     for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) signals.push_back(real_time);
 #endif
     return signals;
 }
 
 std::string signal_name(const testing::TestParamInfo<int>& each) {
-#ifdef SIGRTMIN
+#if CONSOLE_HAVE_SIGRTMIN
     if (each.param >= SIGRTMIN) return "RTMIN_" + std::to_string(each.param - SIGRTMIN);
 #endif
     const char* name = sigabbrev_np(each.param);
@@ -178,6 +181,7 @@ struct Stop {
     const char* name;
     int signal_number;  // 0: Ctrl+Z typed
 };
+void PrintTo(const Stop& stop, std::ostream* out) { *out << stop.name; }
 
 class JobStop : public testing::TestWithParam<Stop> {};
 

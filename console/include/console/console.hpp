@@ -1,40 +1,41 @@
-// The console text library: a text window with its cursor, colour attributes,
-// wrapped and scrolled output, raw keys, hidden entry and screen-area copies.
-//
-// Texts are bytes of code page 1252. Colours are numbers 0 to 15 (bit 0 blue,
-// bit 1 green, bit 2 red, bit 3 intensity); an attribute holds the foreground
-// in bits 0 to 3 and the background in bits 4 to 7. Window coordinates count
-// from 1, screen-buffer coordinates (inside `text_info`) from 0.
-//
-// On a POSIX terminal the library keeps a model of the console (cells,
-// cursor, attribute, input queue) and draws it with escape sequences; when the
-// standard output is not a terminal the model still changes and can be read
-// back, but nothing of it is written.
-// On Windows each operation makes the real console's calls; there the
-// attached std::cout goes through the C runtime (CR LF line ends), std::cin
-// reads bytes (a CR LF is one line end, 0x1A a byte like another), and from
-// attach_standard_streams() to the exit the console's code pages are 1252
-// and its modes those the library writes and reads with. A line read with
-// the echo off is read key by key, so that the console keeps no secret in
-// its history of lines.
-//
-// Where the library may surprise:
-// - The first call that draws (a window, a cursor move, text put in the
-//   window, a cleared line...) clears the whole terminal: from then on the
-//   terminal shows the model, and what was on it before is gone.
-// - print_colored gives colours only once attach_standard_streams() has run;
-//   before that its text goes out plain, as std::cout writes it.
-// - Texts are code page 1252, not UTF-8: a UTF-8 literal of e with an acute
-//   accent is two bytes (C3 A9), shown as two characters (A with a tilde,
-//   then the copyright sign). Write "\xE9" for it.
+/// \file
+/// The console text library: a text window with its cursor, colour attributes,
+/// wrapped and scrolled output, raw keys, hidden entry and screen-area copies.
+///
+/// Texts are bytes of code page 1252. Colours are numbers 0 to 15 (bit 0 blue,
+/// bit 1 green, bit 2 red, bit 3 intensity); an attribute holds the foreground
+/// in bits 0 to 3 and the background in bits 4 to 7. Window coordinates count
+/// from 1, screen-buffer coordinates (inside `text_info`) from 0.
+///
+/// On a POSIX terminal the library keeps a model of the console (cells,
+/// cursor, attribute, input queue) and draws it with escape sequences; when the
+/// standard output is not a terminal the model still changes and can be read
+/// back, but nothing of it is written.
+/// On Windows each operation makes the real console's calls; there the
+/// attached std::cout goes through the C runtime (CR LF line ends), std::cin
+/// reads bytes (a CR LF is one line end, 0x1A a byte like another), and from
+/// attach_standard_streams() to the exit the console's code pages are 1252
+/// and its modes those the library writes and reads with. A line read with
+/// the echo off is read key by key, so that the console keeps no secret in
+/// its history of lines.
+///
+/// Where the library may surprise:
+/// - The first call that draws (a window, a cursor move, text put in the
+///   window, a cleared line...) clears the whole terminal: from then on the
+///   terminal shows the model, and what was on it before is gone.
+/// - print_colored gives colours only once attach_standard_streams() has run;
+///   before that its text goes out plain, as std::cout writes it.
+/// - Texts are code page 1252, not UTF-8: a UTF-8 literal of e with an acute
+///   accent is two bytes (C3 A9), shown as two characters (A with a tilde,
+///   then the copyright sign). Write "\xE9" for it.
 #pragma once
 
 #include <cstdint>
 
-// Lets GCC and Clang check print_formatted's arguments against its format;
-// other compilers see nothing. The mingw-w64 runtime formats as C99 says
-// (not as the system's own printf does), so GCC checks it that way there;
-// Clang, which knows no gnu_printf, checks it as printf.
+/// Lets GCC and Clang check print_formatted's arguments against its format;
+/// other compilers see nothing. The mingw-w64 runtime formats as C99 says
+/// (not as the system's own printf does), so GCC checks it that way there;
+/// Clang, which knows no gnu_printf, checks it as printf.
 #if defined(__MINGW32__) && !defined(__clang__)
 #define CONSOLE_PRINTF_FORMAT(format_index, first_value) \
     __attribute__((__format__(gnu_printf, format_index, first_value)))
@@ -47,258 +48,292 @@
 
 namespace console {
 
-// The text-window state. Every field is an unsigned byte.
+/// The text-window state. Every field is an unsigned byte.
 struct TextInfo {
-    std::uint8_t window_left;       // column of the window's left edge, from 0
-    std::uint8_t window_top;        // row of the window's top edge, from 0
-    std::uint8_t window_right;      // column of the right edge, inclusive
-    std::uint8_t window_bottom;     // row of the bottom edge, inclusive
-    std::uint8_t attribute;         // current text attribute (low 8 bits)
-    std::uint8_t normal_attribute;  // what normal_video restores
-    std::uint8_t mode;              // carried for readers; never changes
-    std::uint8_t window_height;     // window_bottom - window_top + 1
-    std::uint8_t window_width;      // window_right - window_left + 1
-    std::uint8_t cursor_x;          // cursor column inside the window, from 1
-    std::uint8_t cursor_y;          // cursor row inside the window, from 1
+    std::uint8_t window_left;       ///< column of the window's left edge, from 0
+    std::uint8_t window_top;        ///< row of the window's top edge, from 0
+    std::uint8_t window_right;      ///< column of the right edge, inclusive
+    std::uint8_t window_bottom;     ///< row of the bottom edge, inclusive
+    std::uint8_t attribute;         ///< current text attribute (low 8 bits)
+    std::uint8_t normal_attribute;  ///< what normal_video restores
+    std::uint8_t mode;              ///< carried for readers; never changes
+    std::uint8_t window_height;     ///< window_bottom - window_top + 1
+    std::uint8_t window_width;      ///< window_right - window_left + 1
+    std::uint8_t cursor_x;          ///< cursor column inside the window, from 1
+    std::uint8_t cursor_y;          ///< cursor row inside the window, from 1
 };
 
-// The one text-window state of the program. It starts as
-// 0, 0, 79, 24, 15, 15, 3, 25, 80, 1, 1 and changes only through the library.
+/// The one text-window state of the program. It starts as
+/// 0, 0, 79, 24, 15, 15, 3, 25, 80, 1, 1 and changes only through the library.
 extern TextInfo text_info;
 
-// ---- Colours and cursor shape -------------------------------------------
+/// \name Colours and cursor shape
+/// @{
 
-// Foreground of text written from now on; the console's background stays.
-// Bits of `colour` above 3 are ORed in whole (see the attribute rules).
+/// Foreground of text written from now on; the console's background stays.
+/// Bits of `colour` above 3 are ORed in whole (see the attribute rules).
 void set_text_color(std::int32_t colour);
-// Background of text written from now on; the console's foreground stays.
+/// Background of text written from now on; the console's foreground stays.
 void set_text_background(std::int32_t colour);
-// The whole attribute (low 16 bits) of text written from now on.
+/// The whole attribute (low 16 bits) of text written from now on.
 void set_text_attribute(std::int32_t value);
-// Foreground intensity on / off, starting from text_info.attribute.
+/// Foreground intensity on / off, starting from text_info.attribute.
 void high_video();
-void low_video();
-// Back to text_info.normal_attribute (15).
+void low_video();  ///< Foreground intensity off, the same way.
+/// Back to text_info.normal_attribute (15).
 void normal_video();
-// Copies text_info into `out`.
+/// Copies text_info into `out`.
 void get_text_info(TextInfo& out);
-// 0 hides the cursor, 1 shows a block, 2 an underline; other kinds do nothing.
+/// 0 hides the cursor, 1 shows a block, 2 an underline; other kinds do nothing.
 void set_cursor_shape(std::int32_t kind);
 
-// ---- The coloured-text printer ------------------------------------------
-//
-// Writes `text` `repeat` times to the standard output stream in foreground
-// `colour`, then `line_breaks` newlines each followed by a flush, then sets
-// the foreground back to 15. Counts of 0 or less write nothing. A null text
-// writes no text and leaves the stream good; colours and line breaks still
-// happen. Each number may be passed by value or by address.
+/// @}
+
+/// \name The coloured-text printer
+/// @{
+
+/// Writes `text` `repeat` times to the standard output stream in foreground
+/// `colour`, then `line_breaks` newlines each followed by a flush, then sets
+/// the foreground back to 15. Counts of 0 or less write nothing. A null text
+/// writes no text and leaves the stream good; colours and line breaks still
+/// happen. Each number may be passed by value or by address.
 void print_colored(const char* text, std::int32_t repeat, std::int32_t colour, std::int32_t line_breaks);
+/// \overload
 void print_colored(const char* text, const std::int32_t* repeat, std::int32_t colour, std::int32_t line_breaks);
+/// \overload
 void print_colored(const char* text, std::int32_t repeat, const std::int32_t* colour, std::int32_t line_breaks);
+/// \overload
 void print_colored(const char* text, std::int32_t repeat, std::int32_t colour, const std::int32_t* line_breaks);
+/// \overload
 void print_colored(const char* text, const std::int32_t* repeat, const std::int32_t* colour, std::int32_t line_breaks);
+/// \overload
 void print_colored(const char* text, const std::int32_t* repeat, std::int32_t colour, const std::int32_t* line_breaks);
+/// \overload
 void print_colored(const char* text, std::int32_t repeat, const std::int32_t* colour, const std::int32_t* line_breaks);
+/// \overload
 void print_colored(const char* text, const std::int32_t* repeat, const std::int32_t* colour,
                    const std::int32_t* line_breaks);
 
-// ---- Cursor and window ---------------------------------------------------
-//
-// The window is a rectangle of the screen buffer; output wraps at its right
-// edge and scrolls it when it passes its bottom row. The cursor is kept in
-// text_info; the console's own cursor is placed on it before each write.
-//
-// The screen buffer reaches below the rows the terminal shows, as a
-// console's buffer reaches below its window: on POSIX it is twice as tall
-// as the terminal, at least 80 x 50 and at most 1024 rows; on Windows it
-// is the console's own. A write in the buffer's last column sends the
-// console's cursor to the start of the next buffer row at once, as the
-// console wraps, and the buffer itself scrolls only when a write passes
-// its own last row. So text that fills the window's bottom row scrolls the
-// window once, and put_char in its bottom-right cell leaves the console's
-// cursor on the row just below the window. Text written by other means
-// right then (std::cout) lands on that row and leaves the window's cells
-// alone. The terminal does not move for the wrap alone (its cursor shows
-// at the start of its bottom row meanwhile); once text is written on that
-// row it scrolls up one row to show it, as a console window follows its
-// output, and the top row of a window as tall as the terminal is then out
-// of sight until the cursor goes back up to it.
+/// @}
 
-// Moves the cursor to window column x, row y (from 1). A position outside
-// the window is ignored.
+/// \name Cursor and window
+/// \details
+/// The window is a rectangle of the screen buffer; output wraps at its right
+/// edge and scrolls it when it passes its bottom row. The cursor is kept in
+/// text_info; the console's own cursor is placed on it before each write.
+///
+/// The screen buffer reaches below the rows the terminal shows, as a
+/// console's buffer reaches below its window: on POSIX it is twice as tall
+/// as the terminal, at least 80 x 50 and at most 1024 rows; on Windows it
+/// is the console's own. A write in the buffer's last column sends the
+/// console's cursor to the start of the next buffer row at once, as the
+/// console wraps, and the buffer itself scrolls only when a write passes
+/// its own last row. So text that fills the window's bottom row scrolls the
+/// window once, and put_char in its bottom-right cell leaves the console's
+/// cursor on the row just below the window. Text written by other means
+/// right then (std::cout) lands on that row and leaves the window's cells
+/// alone. The terminal does not move for the wrap alone (its cursor shows
+/// at the start of its bottom row meanwhile); once text is written on that
+/// row it scrolls up one row to show it, as a console window follows its
+/// output, and the top row of a window as tall as the terminal is then out
+/// of sight until the cursor goes back up to it.
+/// @{
+
+/// Moves the cursor to window column x, row y (from 1). A position outside
+/// the window is ignored.
 void move_cursor(std::int32_t x, std::int32_t y);
-std::int32_t cursor_column();
-std::int32_t cursor_row();
-// The part of the screen buffer the user sees, in columns and rows: the
-// terminal's size, within the buffer (80 x 25 where the output is not a
-// terminal). A program that may meet a small terminal keeps what must be
-// read within it.
+std::int32_t cursor_column();  ///< The cursor's column in the window, from 1.
+std::int32_t cursor_row();     ///< The cursor's row in the window, from 1.
+/// The part of the screen buffer the user sees, in columns and rows: the
+/// terminal's size, within the buffer (80 x 25 where the output is not a
+/// terminal). A program that may meet a small terminal keeps what must be
+/// read within it.
 std::int32_t visible_columns();
-std::int32_t visible_rows();
-// Sets the window to screen-buffer columns left..right and rows top..bottom
-// (from 1, inclusive), puts the cursor at (1, 1) and clears the window.
-// Nothing is checked: the width and height are right - left + 1 and
-// bottom - top + 1 wrapped to a byte, so edges out of order give a wide
-// window (set_window(30, 6, 11, 15) is 238 columns wide, from column 30 on;
-// set_window(0, 1, 80, 25) starts at column 256 and is 81 wide). Output
-// wraps at that width; parts outside the screen buffer are neither read nor
-// written. A span of 256 wraps to 0: such a window takes no output.
+std::int32_t visible_rows();  ///< The same part's rows.
+/// Sets the window to screen-buffer columns left..right and rows top..bottom
+/// (from 1, inclusive), puts the cursor at (1, 1) and clears the window.
+/// Nothing is checked: the width and height are right - left + 1 and
+/// bottom - top + 1 wrapped to a byte, so edges out of order give a wide
+/// window (set_window(30, 6, 11, 15) is 238 columns wide, from column 30 on;
+/// set_window(0, 1, 80, 25) starts at column 256 and is 81 wide). Output
+/// wraps at that width; parts outside the screen buffer are neither read nor
+/// written. A span of 256 wraps to 0: such a window takes no output.
 void set_window(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
-// Blanks the window in the current attribute; the cursor stays where it is.
+/// Blanks the window in the current attribute; the cursor stays where it is.
 void clear_window();
-// Blanks from the cursor to the window's right edge; the cursor stays.
+/// Blanks from the cursor to the window's right edge; the cursor stays.
 void clear_to_end_of_line();
-// Removes the cursor's row: the rows below move up, the bottom row becomes
-// blank (also when the cursor is on the bottom row). The cursor goes to
-// column 1.
+/// Removes the cursor's row: the rows below move up, the bottom row becomes
+/// blank (also when the cursor is on the bottom row). The cursor goes to
+/// column 1.
 void delete_line();
-// Opens a blank row at the cursor: its row and those below move down, the
-// bottom row is pushed out. The cursor goes to column 1.
+/// Opens a blank row at the cursor: its row and those below move down, the
+/// bottom row is pushed out. The cursor goes to column 1.
 void insert_line();
-// Moves the block left..right, top..bottom (window coordinates) so that its
-// top-left cell lands on (to_x, to_y); what it leaves behind becomes blank.
-// Not limited to the window, only to the screen buffer. Returns 0.
+/// Moves the block left..right, top..bottom (window coordinates) so that its
+/// top-left cell lands on (to_x, to_y); what it leaves behind becomes blank.
+/// Not limited to the window, only to the screen buffer. Returns 0.
 std::int32_t move_text(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t to_x,
                        std::int32_t to_y);
 
-// ---- Text output in the window ---------------------------------------------
-//
-// Every byte takes one column, control bytes included: the library does not
-// interpret them. The console shows carriage return, line feed, backspace,
-// tab and bell as a console's processed output does (moving its own cursor,
-// which the next write places again); every other byte below 32 is shown as
-// a visible glyph.
+/// @}
 
-// Writes the low 8 bits of c at the cursor and moves it on, wrapping at the
-// window's right edge and scrolling at its bottom. Returns 0.
+/// \name Text output in the window
+/// \details
+/// Every byte takes one column, control bytes included: the library does not
+/// interpret them. The console shows carriage return, line feed, backspace,
+/// tab and bell as a console's processed output does (moving its own cursor,
+/// which the next write places again); every other byte below 32 is shown as
+/// a visible glyph.
+/// @{
+
+/// Writes the low 8 bits of c at the cursor and moves it on, wrapping at the
+/// window's right edge and scrolling at its bottom. Returns 0.
 std::int32_t put_char(std::int32_t c);
-// Writes s in pieces that each fit the rest of the row. Returns its length.
+/// Writes s in pieces that each fit the rest of the row. Returns its length.
 std::int32_t put_string(const char* s);
-// Formats as printf does into a buffer of 1024 bytes and writes it with
-// put_string. Text beyond 1023 characters is cut; the result is the count
-// the formatting gave (which may be larger).
+/// Formats as printf does into a buffer of 1024 bytes and writes it with
+/// put_string. Text beyond 1023 characters is cut; the result is the count
+/// the formatting gave (which may be larger).
 std::int32_t print_formatted(const char* format, ...) CONSOLE_PRINTF_FORMAT(1, 2);
 
-// ---- Keys --------------------------------------------------------------------
-//
-// Keys arrive one by one, unechoed, with Enter as 13, Backspace as 8 and
-// Ctrl+C as 3. Keys that give no character (arrows, function keys) are
-// never read as characters: read_key passes over them and key_waiting does
-// not count them; only wait_for_any_key takes them. At the end of the
-// input (a closed or non-terminal input that has run out) nothing waits:
-// read_key gives -1 and entries end as on Enter.
+/// @}
 
-// Waits for a key and returns its character, 0 to 255; -1 at the end of the input.
+/// \name Keys
+/// \details
+/// Keys arrive one by one, unechoed, with Enter as 13, Backspace as 8 and
+/// Ctrl+C as 3. Keys that give no character (arrows, function keys) are
+/// never read as characters: read_key passes over them and key_waiting does
+/// not count them; only wait_for_any_key takes them. At the end of the
+/// input (a closed or non-terminal input that has run out) nothing waits:
+/// read_key gives -1 and entries end as on Enter.
+/// @{
+
+/// Waits for a key and returns its character, 0 to 255; -1 at the end of the input.
 std::int32_t read_key();
-// The same, and echoes the character with put_char.
+/// The same, and echoes the character with put_char.
 std::int32_t read_key_echo();
-// 1 when a key press is waiting (or the input has ended), else 0. Never waits.
+/// 1 when a key press is waiting (or the input has ended), else 0. Never waits.
 std::int32_t key_waiting();
-// Puts the key (its low 8 bits) behind every key already waiting, typed
-// ones included. Returns the key, or -1 when the console refused it.
+/// Puts the key (its low 8 bits) behind every key already waiting, typed
+/// ones included. Returns the key, or -1 when the console refused it.
 std::int32_t push_key(std::int32_t key);
-// Waits for one press of any key, a key without a character included, and
-// takes it, with the input mode at 0 meanwhile (nothing echoed, Ctrl+C a
-// key). False at the end of the input.
+/// Waits for one press of any key, a key without a character included, and
+/// takes it, with the input mode at 0 meanwhile (nothing echoed, Ctrl+C a
+/// key). False at the end of the input.
 bool wait_for_any_key();
-// Reads an echoed entry into a counted buffer: byte 0 the maximum (the
-// buffer holds maximum + 3 bytes), byte 1 receives the count, the text
-// starts at byte 2 and ends with a zero. Ends on Enter (not stored) or when
-// the maximum is reached. There is no line editing. A maximum of 0 returns
-// an empty entry at once. Returns buffer + 2.
+/// Reads an echoed entry into a counted buffer: byte 0 the maximum (the
+/// buffer holds maximum + 3 bytes), byte 1 receives the count, the text
+/// starts at byte 2 and ends with a zero. Ends on Enter (not stored) or when
+/// the maximum is reached. There is no line editing. A maximum of 0 returns
+/// an empty entry at once. Returns buffer + 2.
 char* read_line_echo(char* buffer);
-// Writes the prompt with put_string, then reads up to 8 characters without
-// echo, ending on Enter. Returns a buffer of the library's own, overwritten
-// by the next call.
+/// Writes the prompt with put_string, then reads up to 8 characters without
+/// echo, ending on Enter. Returns a buffer of the library's own, overwritten
+/// by the next call.
 char* read_hidden(const char* prompt);
 
-// ---- Screen areas ------------------------------------------------------------
-//
-// A buffer holds 2 bytes a cell, character then attribute (low 8 bits), row
-// by row: 2 x width x height bytes. Coordinates are window coordinates,
-// from 1, inclusive, and not limited to the window. With left > right or
-// top > bottom nothing is touched and the result is 0.
+/// @}
 
-// Copies the rectangle out. Cells outside the screen buffer copy as a blank
-// (32) in attribute 15. Nonzero on success.
+/// \name Screen areas
+/// \details
+/// A buffer holds 2 bytes a cell, character then attribute (low 8 bits), row
+/// by row: 2 x width x height bytes. Coordinates are window coordinates,
+/// from 1, inclusive, and not limited to the window. With left > right or
+/// top > bottom nothing is touched and the result is 0.
+/// @{
+
+/// Copies the rectangle out. Cells outside the screen buffer copy as a blank
+/// (32) in attribute 15. Nonzero on success.
 std::int32_t copy_screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                               unsigned char* buffer);
-// Writes the buffer back onto the rectangle. Nonzero on success.
+/// Writes the buffer back onto the rectangle. Nonzero on success.
 std::int32_t paste_screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                                const unsigned char* buffer);
-// A sample text of 249 characters: eleven lines of ten "A " pairs, then nine
-// pairs more. The caller releases it with delete[].
+/// A sample text of 249 characters: eleven lines of ten "A " pairs, then nine
+/// pairs more. The caller releases it with delete[].
 char* make_test_pattern();
 
-// ---- The standard streams -----------------------------------------------
+/// @}
 
-// Attaches std::cout and std::cin to the console: from then on their texts
-// are code page 1252 inside the program and the terminal's codeset outside,
-// colours reach the terminal in order with the text, and lines are read
-// through the console's input mode. A program that never calls this keeps
-// its streams untouched.
+/// \name The standard streams
+/// @{
+
+/// Attaches std::cout and std::cin to the console: from then on their texts
+/// are code page 1252 inside the program and the terminal's codeset outside,
+/// colours reach the terminal in order with the text, and lines are read
+/// through the console's input mode. A program that never calls this keeps
+/// its streams untouched.
 void attach_standard_streams();
 
-// The console's input mode, as a set of these flags. The attached std::cin
-// reads through it: with line_input a read takes a whole edited line, with
-// echo_input typed text shows as it is taken, with processed_input Ctrl+C
-// interrupts. Mode 0 hands over each key at once, unechoed. At start all
-// three are on.
+/// The console's input mode, as a set of these flags. The attached std::cin
+/// reads through it: with line_input a read takes a whole edited line, with
+/// echo_input typed text shows as it is taken, with processed_input Ctrl+C
+/// interrupts. Mode 0 hands over each key at once, unechoed. At start all
+/// three are on.
 inline constexpr std::uint32_t processed_input = 0x1;
-inline constexpr std::uint32_t line_input = 0x2;
-inline constexpr std::uint32_t echo_input = 0x4;
-std::uint32_t input_mode();
-void set_input_mode(std::uint32_t mode);
+inline constexpr std::uint32_t line_input = 0x2;  ///< A read takes a whole edited line.
+inline constexpr std::uint32_t echo_input = 0x4;  ///< Typed text shows as it is taken.
+std::uint32_t input_mode();                       ///< The console's input mode now.
+void set_input_mode(std::uint32_t mode);          ///< Sets the console's input mode.
 
-// True when the standard input is a console (a terminal) rather than a file
-// or a pipe.
+/// True when the standard input is a console (a terminal) rather than a file
+/// or a pipe.
 bool input_is_console();
 
-// A write that cannot be made (a full disk, a closed terminal) fails the
-// attached std::cout: its badbit is set by the write or the flush that
-// found it, and the bytes are lost. The library never ends the program for
-// it. This gives the reason, an errno value for strerror, of the last write
-// of the console that failed, whichever way it was made; 0 while none has.
+/// A write that cannot be made (a full disk, a closed terminal) fails the
+/// attached std::cout: its badbit is set by the write or the flush that
+/// found it, and the bytes are lost. The library never ends the program for
+/// it. This gives the reason, an errno value for strerror, of the last write
+/// of the console that failed, whichever way it was made; 0 while none has.
 std::int32_t last_output_error();
 
-// ---- Frames --------------------------------------------------------------------
-//
-// Each operation is on the screen when it returns. A program that makes
-// many calls for one screen may hold one of these meanwhile: the calls
-// change the console at once, but the terminal is brought up to date only
-// when the last frame ends, or before a read of the keyboard if that comes
-// first, in one write of only what then differs. Text written to std::cout
-// and its flushes wait as well; a write that then fails is told by
-// last_output_error(), and every flush after it fails. Where the standard
-// output and input are both files or pipes, a frame holds the output's
-// text so that it is written in blocks: when the last frame ends, before a
-// read of the standard input and whenever 64 KiB are held. Frames nest. Where the console itself is
-// the screen, a frame changes nothing.
+/// @}
+
+/// \name Frames
+/// @{
+
+/// Each operation is on the screen when it returns. A program that makes
+/// many calls for one screen may hold one of these meanwhile: the calls
+/// change the console at once, but the terminal is brought up to date only
+/// when the last frame ends, or before a read of the keyboard if that comes
+/// first, in one write of only what then differs. Text written to std::cout
+/// and its flushes wait as well; a write that then fails is told by
+/// last_output_error(), and every flush after it fails. Where the standard
+/// output and input are both files or pipes, a frame holds the output's
+/// text so that it is written in blocks: when the last frame ends, before a
+/// read of the standard input and whenever 64 KiB are held. Frames nest. Where the console itself is
+/// the screen, a frame changes nothing.
 class DrawingFrame {
 public:
-    DrawingFrame();
-    ~DrawingFrame();
+    DrawingFrame();   ///< Holds the drawing until the last frame ends.
+    ~DrawingFrame();  ///< Ends this frame; the last one sends what differs.
     DrawingFrame(const DrawingFrame&) = delete;
     DrawingFrame& operator=(const DrawingFrame&) = delete;
 
 private:
-    void* console_;  // the console held
+    void* console_;  ///< the console held
 };
 
-// ---- Lending the terminal ------------------------------------------------------
-//
-// From attach_standard_streams() (or the first read) to the end of the run
-// the library owns the terminal's input: nothing typed shows until a read
-// takes it. A program that runs another program on the terminal holds one
-// of these meanwhile: for its lifetime the terminal is as the library found
-// it (mode, colours, cursor); afterwards the library takes it again and
-// shows its screen afresh.
+/// @}
+
+/// \name Lending the terminal
+/// @{
+
+/// From attach_standard_streams() (or the first read) to the end of the run
+/// the library owns the terminal's input: nothing typed shows until a read
+/// takes it. A program that runs another program on the terminal holds one
+/// of these meanwhile: for its lifetime the terminal is as the library found
+/// it (mode, colours, cursor); afterwards the library takes it again and
+/// shows its screen afresh.
 class TerminalLent {
 public:
-    TerminalLent();
-    ~TerminalLent();
+    TerminalLent();   ///< Puts the terminal back as the library found it.
+    ~TerminalLent();  ///< Takes the terminal again and shows the screen afresh.
     TerminalLent(const TerminalLent&) = delete;
     TerminalLent& operator=(const TerminalLent&) = delete;
 };
+
+/// @}
 
 }  // namespace console

@@ -75,4 +75,38 @@ void check_no_secret_shows(Session& session) {
     }
 }
 
+namespace {
+
+std::string screen_text(const test_support::EmulatedTerminal& terminal) {
+    std::string text;
+    for (int row = 0; row < terminal.rows(); ++row) {
+        for (int column = 0; column < terminal.columns(); ++column) {
+            VTermScreenCell cell = terminal.cell(column, row);
+            text += cell.chars[0] > 0 && cell.chars[0] < 0x80 ? static_cast<char>(cell.chars[0]) : ' ';
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+void watch_screen_for_secrets(Session& session) {
+    if (session.script.secrets.empty()) return;
+    session.screen = std::make_unique<test_support::EmulatedTerminal>(25, 80);
+    session.pty->on_output = [&session](const std::string& output) {
+        if (session.secret_on_screen) return;
+        session.screen->catch_up(output);
+        const std::string shown = screen_text(*session.screen);
+        for (const std::string& secret : session.script.secrets) {
+            for (const std::string& probe : probes(secret)) {
+                if (probe.empty() || shown.find(probe) == std::string::npos) continue;
+                session.secret_on_screen = true;
+                problem(session, "the secret " + shown_bytes(secret) + " is on the emulated screen after byte " +
+                                     std::to_string(output.size()));
+                return;
+            }
+        }
+    };
+}
+
 }  // namespace soak

@@ -17,5 +17,8 @@ namespace soak {
 void check_terminal_as_found(Session& session, const std::string& when);
 void check_exit_status(Session& session);
 void check_no_secret_shows(Session& session);
+// From now on, after every piece of output, no secret (nor an 8-character
+// part of one) is on the terminal's screen as an emulator shows it.
+void watch_screen_for_secrets(Session& session);
 
 }  // namespace soak

@@ -209,6 +209,14 @@ protected:
 
     // A stop at a prompt: typed Ctrl+Z and fg, sometimes by way of bg; or,
     // with no job control, Ctrl+Z that stops nothing.
+    // bg, then fg: at once half the time (the job still runs, and fg gives
+    // it the terminal without a signal), else once the terminal stopped it.
+    void background_then_fg() {
+        script_.steps.back().background = true;
+        script_.steps.back().fg_at_once = rng_.chance(50);
+        script_.tags |= script_.steps.back().fg_at_once ? tag_fg_at_once : tag_background;
+    }
+
     void stop_at_prompt(Settle settle) {
         --stops_left_;
         if (!script_.job_control) {
@@ -218,8 +226,7 @@ protected:
         }
         add(Step::Kind::stop, {}, 1, settle);
         if (rng_.chance(35)) {
-            script_.steps.back().background = true;
-            script_.tags |= tag_background;
+            background_then_fg();
         } else {
             script_.tags |= tag_stop_typed;
         }
@@ -307,8 +314,7 @@ protected:
             --stops_left_;
             add(Step::Kind::stop, {}, 0, Settle::key_read);
             if (rng_.chance(30)) {
-                script_.steps.back().background = true;
-                script_.tags |= tag_background;
+                background_then_fg();
             } else {
                 script_.tags |= tag_stop_sent;
             }

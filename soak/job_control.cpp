@@ -38,8 +38,9 @@ namespace {
 // terminal or changes its mode, the terminal stops it (SIGTTIN, SIGTTOU);
 // it may also wait where it is, which a program in the background may do.
 // Either way the terminal must be as the shell had it.
-bool continue_in_background(Session& session) {
+bool continue_in_background(Session& session, bool fg_at_once) {
     if (!ask_parent(session, SIGUSR2, job_backgrounded)) return false;
+    if (fg_at_once) return true;
     if (await(session, job_stopped, session.notes_from, background_look_ms)) {
         check_terminal_as_found(session, "stopped again in the background");
         return true;
@@ -87,7 +88,7 @@ bool stop_and_resume(Session& session, const Step& step) {
         return false;
     }
     check_terminal_as_found(session, "while stopped");
-    if (step.background && !continue_in_background(session)) return false;
+    if (step.background && !continue_in_background(session, step.fg_at_once)) return false;
     if (kill(session.pty->pid(), SIGUSR1) != 0) {
         problem(session, std::string("could not ask the job-control parent for fg: ") + std::strerror(errno));
         return false;

@@ -50,6 +50,8 @@ void say(const std::string& text) { console::posix::write_waiting(STDOUT_FILENO,
     _exit(127);
 }
 
+bool job_known_stopped = false;  // the last news of the job: it stopped
+
 // The job has changed state: stopped, it leaves the foreground to this
 // parent; ended, so does this parent.
 void on_child(pid_t job) {
@@ -58,18 +60,23 @@ void on_child(pid_t job) {
     while ((changed = waitpid(job, &status, WNOHANG | WUNTRACED)) < 0 && errno == EINTR) {}
     if (changed <= 0) return;
     if (!WIFSTOPPED(status)) end_as(status);
+    job_known_stopped = true;
     tcsetpgrp(STDIN_FILENO, getpgrp());
     say("\n" + job_stopped + "\n");
 }
 
+// As a shell does: fg continues the job only if it knows it stopped; a
+// job that still runs (bg just before) gets the terminal without a signal.
 void on_command(int signal_number, pid_t job) {
     if (signal_number == SIGUSR1) {
         say(job_resumed + "\n");
         tcsetpgrp(STDIN_FILENO, job);
-        kill(-job, SIGCONT);
+        if (job_known_stopped) kill(-job, SIGCONT);
+        job_known_stopped = false;
     } else if (signal_number == SIGUSR2) {
         say(job_backgrounded + "\n");
         kill(-job, SIGCONT);
+        job_known_stopped = false;
     } else if (signal_number == command_non_blocking()) {
         int status_flags = fcntl(STDIN_FILENO, F_GETFL);
         if (status_flags >= 0) fcntl(STDIN_FILENO, F_SETFL, status_flags | O_NONBLOCK);

@@ -28,7 +28,9 @@ std::string describe(const Step& step) {
     case Step::Kind::stop:
         return std::string(step.value ? "type Ctrl+Z" : "send SIGTSTP") + settle_name(step.settle) +
                ", check the terminal while stopped, " +
-               (step.background ? "bg until the terminal stops it, check again, fg" : "fg");
+               (step.fg_at_once   ? "bg, then fg at once"
+                : step.background ? "bg until the terminal stops it, check again, fg"
+                                  : "fg");
     case Step::Kind::stop_output:
         return step.value ? "type Ctrl+S (tcflow TCOOFF if IXON is off)" : "stop the output (tcflow TCOOFF)";
     case Step::Kind::resume_output: return "resume the output (tcflow TCOON)";

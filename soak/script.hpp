@@ -33,6 +33,7 @@ enum Tag : unsigned {
     tag_output_stopped_tcflow = 1u << 15,
     tag_non_blocking = 1u << 16,
     tag_non_blocking_held = 1u << 17,
+    tag_fg_at_once = 1u << 18,
 };
 
 struct TagInfo {
@@ -50,6 +51,7 @@ inline constexpr TagInfo tag_infos[] = {
     {tag_stop_sent, "", "SIGTSTP at a random moment, then fg"},
     {tag_stop_mid_line, "", "Ctrl+Z or SIGTSTP mid-line, then fg"},
     {tag_background, "", "bg, stopped at the terminal, then fg"},
+    {tag_fg_at_once, "", "bg then fg at once, no stop between"},
     {tag_stop_orphan, "", "Ctrl+Z with no job control"},
     {tag_resize, "", "window resized"},
     {tag_control_key, "", "Ctrl+C or Ctrl+Z read as a key"},
@@ -101,6 +103,7 @@ struct Step {
     int rows = 0;      // resize
     Settle settle = Settle::none;
     bool background = false;  // stop: continued in the background first, until the terminal stops it
+    bool fg_at_once = false;  // ... and brought to the foreground at once, still running (no SIGCONT)
 };
 
 struct Script {

@@ -15,6 +15,7 @@
 #include <termios.h>
 
 #include "soak/script.hpp"
+#include "tests/support/emulated_terminal.hpp"
 #include "tests/support/pty_session.hpp"
 
 namespace soak {
@@ -43,9 +44,13 @@ struct Outcome {
 struct Session {
     const Script& script;
     std::unique_ptr<test_support::PtySession> pty{};
-    pid_t program_pid = -1;        // the program, also when it runs as a job
-    std::size_t screens_from = 0;  // where the next screen of the program is looked for
-    std::size_t notes_from = 0;    // where the next note of the job-control parent is
+    // What the terminal shows, replayed after every piece of output: a
+    // secret must never be on it, whatever cursor moves the bytes hold.
+    std::unique_ptr<test_support::EmulatedTerminal> screen{};
+    bool secret_on_screen = false;  // reported once
+    pid_t program_pid = -1;         // the program, also when it runs as a job
+    std::size_t screens_from = 0;   // where the next screen of the program is looked for
+    std::size_t notes_from = 0;     // where the next note of the job-control parent is
     bool ended = false;
     bool output_stopped = false;  // and not resumed: nothing more can reach the terminal
     Outcome outcome{};

@@ -48,10 +48,12 @@ void start(Session& session) {
     if (!script.job_control) {
         session.pty = std::make_unique<PtySession>(program, std::vector<std::string>{}, environment);
         session.program_pid = session.pty->pid();
+        watch_screen_for_secrets(session);
         return;
     }
     session.pty =
         std::make_unique<PtySession>(self_path(), std::vector<std::string>{"--job-control", program}, environment);
+    watch_screen_for_secrets(session);
     if (!await(session, job_started, session.notes_from, show_timeout_ms) ||
         !await(session, "]", session.notes_from, show_timeout_ms)) {
         throw std::runtime_error("the job-control parent did not start the job");
@@ -109,7 +111,13 @@ bool perform(Session& session, const Step& step) {
         if (wait_for_mode(session, step.settle)) return true;
         problem(session, std::string("the terminal's mode never changed: waited") + settle_name(step.settle));
         return false;
-    case Step::Kind::resize: session.pty->resize(step.value, step.rows); return true;
+    case Step::Kind::resize:
+        if (session.screen) {
+            session.screen->catch_up(session.pty->output());
+            session.screen->resize(step.rows, step.value);
+        }
+        session.pty->resize(step.value, step.rows);
+        return true;
     case Step::Kind::orphan_stop: return orphan_stop(session, step);
     case Step::Kind::stop: return stop_and_resume(session, step);
     case Step::Kind::stop_output: return stop_output(session, step);

@@ -17,9 +17,28 @@ struct ShownColours {
     friend bool operator==(const ShownColours&, const ShownColours&) = default;
 };
 
-// A console colour as the terminal numbers it: blue and red bits swapped.
+// A console colour as the terminal numbers it, written out: the console
+// counts blue, green, red (bits 0, 1, 2), the terminal red, green, blue.
 inline int terminal_colour(unsigned console_colour) {
-    return static_cast<int>((console_colour & 0b1010) | ((console_colour & 1) << 2) | ((console_colour >> 2) & 1));
+    static constexpr int table[16] = {
+        0,   // black
+        4,   // blue
+        2,   // green
+        6,   // cyan
+        1,   // red
+        5,   // magenta
+        3,   // brown (dark yellow)
+        7,   // light grey
+        8,   // dark grey
+        12,  // bright blue
+        10,  // bright green
+        14,  // bright cyan
+        9,   // bright red
+        13,  // bright magenta
+        11,  // yellow
+        15,  // white
+    };
+    return table[console_colour & 15];
 }
 
 // What a model cell's attribute must look like: the normal attribute, 15 on

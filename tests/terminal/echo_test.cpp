@@ -35,7 +35,20 @@ protected:
     void check_shows(const LineEditor& editor, std::size_t origin, const std::string& name) {
         feed(bytes);
         bytes.clear();
-        LineCells line = layout_line(editor.text(), editor.cursor(), origin);
+        // The stored line as a terminal shows it, worked out here: a tab
+        // reaches the next multiple of 8 columns from the row's start.
+        LineCells line;
+        const std::string& text = editor.text();
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            if (k == editor.cursor()) line.cursor = line.cells.size();
+            if (text[k] == '\t') {
+                do line.cells += ' ';
+                while ((origin + line.cells.size()) % 8 != 0);
+            } else {
+                line.cells += text[k];
+            }
+        }
+        if (editor.cursor() >= text.size()) line.cursor = line.cells.size();
         std::string shown;
         for (std::size_t k = 0; k < line.cells.size() + 3; ++k) {
             std::size_t at = origin + k;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -21,6 +23,8 @@ struct TerminalSize {
     int columns;
     int rows;
 };
+
+void PrintTo(const TerminalSize& size, std::ostream* out) { *out << size.columns << 'x' << size.rows; }
 
 char32_t shown_character(std::uint8_t byte) {
     // The table's texts are plain ASCII letters, digits and blanks.

@@ -1,7 +1,9 @@
 #include "console/posix/screen_drawing.hpp"
+#include "tests/support/emulated_terminal.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -724,6 +726,21 @@ void random_change(ScreenBuffer& model, std::mt19937& random) {
     }
 }
 
+// What a terminal shows of a model's cell byte, where the test knows it
+// without the library: ASCII as itself, a blank for 0, two letters of code
+// page 1252 beyond ASCII; 0 for the bytes the test does not judge.
+std::uint32_t known_glyph(std::uint8_t byte) {
+    if (byte == 0) return ' ';
+    if (byte >= 0x20 && byte < 0x7F) return byte;
+    if (byte == 0xE9) return 0xE9;    // e acute
+    if (byte == 0x80) return 0x20AC;  // the euro sign
+    return 0;
+}
+
+// The bytes drawn, replayed in a terminal emulator after every drawing:
+// each cell of the view shows the model's character in its colours (the
+// colours from a table written out in emulated_terminal.hpp), and the
+// cursor stands on the model's.
 TEST(DrawScreen, AfterAnyChangesTheTerminalShowsTheModel) {
     struct Size {
         std::int32_t model_width, model_height, columns, rows;
@@ -734,14 +751,48 @@ TEST(DrawScreen, AfterAnyChangesTheTerminalShowsTheModel) {
                                         << size.rows);
         std::mt19937 random(static_cast<std::mt19937::result_type>(size.model_width * 100 + size.rows));
         ScreenBuffer model = make_screen_buffer(size.model_width, size.model_height);
-        TerminalScreen shown = started(size.columns, size.rows);
+        TerminalScreen shown;
+        std::string written;
+        start_screen(shown, size.columns, size.rows, written);
         shown.line_feed_returns = size.rows % 2 == 0;
         shown.erases_in_background = size.model_height % 2 == 0;
+        test_support::EmulatedTerminal terminal(size.rows, size.columns);
+        terminal.line_feed_returns = shown.line_feed_returns;
         for (int step = 0; step < 300 && !HasFailure(); ++step) {
             SCOPED_TRACE(step);
             for (int change = std::uniform_int_distribution<int>(1, 3)(random); change > 0; --change)
                 random_change(model, random);
-            draw(model, shown);
+            written += draw(model, shown);
+            terminal.catch_up(written);
+            const Coord origin = shown.origin;
+            const std::int32_t view_rows = std::min(size.rows, model.height - origin.row);
+            const std::int32_t view_columns = std::min(size.columns, model.width - origin.column);
+            for (std::int32_t row = 0; row < view_rows; ++row) {
+                for (std::int32_t column = 0; column < view_columns; ++column) {
+                    const Cell cell = cell_at(model, {origin.column + column, origin.row + row});
+                    const VTermScreenCell on_screen = terminal.cell(column, row);
+                    const std::uint32_t glyph = known_glyph(cell.character);
+                    const std::uint32_t shown_glyph = on_screen.chars[0] == 0 ? ' ' : on_screen.chars[0];
+                    if (glyph != 0) {
+                        ASSERT_EQ(shown_glyph, glyph) << "row " << row << ", column " << column;
+                    }
+                    const bool blank = glyph == ' ';
+                    const test_support::ShownColours colours = test_support::shown_colours(on_screen);
+                    const test_support::ShownColours wanted = test_support::expected_colours(cell.attribute);
+                    if (blank) {
+                        ASSERT_EQ(colours.background, wanted.background) << "row " << row << ", column " << column;
+                    } else {
+                        ASSERT_EQ(colours.foreground, wanted.foreground) << "row " << row << ", column " << column;
+                        ASSERT_EQ(colours.background, wanted.background) << "row " << row << ", column " << column;
+                    }
+                }
+            }
+            const Coord cursor{model.cursor.column - origin.column, model.cursor.row - origin.row};
+            if (!model.wrap_pending && !model.wrapped && cursor.row >= 0 && cursor.row < view_rows &&
+                cursor.column >= 0 && cursor.column < view_columns) {
+                ASSERT_EQ(terminal.cursor().row, cursor.row);
+                ASSERT_EQ(terminal.cursor().col, cursor.column);
+            }
         }
     }
 }

@@ -69,6 +69,7 @@ void ScreenView::start_model() {
     int rows = screen_.height;
     device_.window_size(columns, rows);
     output_.compose([&](std::string& out, DrawnColours& colours) {
+        shown_.colours = colours;  // what the stream's text left: cleared from there
         start_screen(shown_, std::min(columns, screen_.width), std::min(rows, screen_.height), out);
         colours = shown_.colours;
     });

@@ -441,6 +441,8 @@ struct Run {
         device.columns = size.columns;
         device.rows = size.rows;
         device.lost_screen = true;
+        // What was written before the resize reached the terminal before it.
+        emulator.catch_up(device.output);
         emulator.resize(size.rows, size.columns);
         expected.most_columns = std::max(expected.most_columns, size.columns);
         expected.most_rows = std::max(expected.most_rows, model_rows(size.rows));

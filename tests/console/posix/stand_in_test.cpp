@@ -352,3 +352,23 @@ TEST(LineInput, TheEchoIsAsWideAsTheTerminalTypedAt) {
     EXPECT_EQ(row(1), "stuvwxyz01          ") << test_support::visible(device.echo);
     EXPECT_EQ(device.output, "") << "nothing of the echo in the file";
 }
+
+// The first drawing clears the screen from the colours the stream's text
+// left on the terminal: on a terminal that erases in the current background
+// the cleared cells must not take that background.
+TEST(Drawing, TheFirstDrawingClearsInTheTerminalsOwnColours) {
+    console::posix::MemoryDevice device;
+    device.background_erase = true;
+    test_support::ConsoleInPlace in_place(device);
+    console::set_text_attribute(0x7F);  // white on light grey
+    std::cout << "texto" << std::flush;
+    console::move_cursor(1, 1);  // the model starts: the screen is cleared
+    test_support::EmulatedTerminal terminal(25, 80);
+    terminal.line_feed_returns = true;
+    terminal.catch_up(device.output);
+    int coloured = 0;
+    for (int column = 0; column < 80; ++column)
+        coloured += test_support::shown_colours(terminal.cell(column, 10)).background != -1 ? 1 : 0;
+    EXPECT_EQ(coloured, 0) << test_support::visible(device.output);
+    console::set_text_attribute(15);
+}

@@ -29,15 +29,4 @@ set(CMAKE_CXX_FLAGS_INIT
     "-isystem ${mingw_cxx_headers} -isystem ${mingw_cxx_headers}/${mingw_prefix} -isystem ${mingw_cxx_headers}/backward")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -static -pthread -L${mingw_gcc_folder}")
 
-# Headers and libraries from the cross toolchain alone, programs from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${mingw_prefix})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Programs built here run under Wine.
-find_program(CONSOLE_WINE wine)
-if(CONSOLE_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CONSOLE_WINE})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)

@@ -14,15 +14,4 @@ set(CMAKE_RC_COMPILER ${mingw_prefix}-windres)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Headers and libraries from the cross toolchain alone, programs from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${mingw_prefix})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Programs built here run under Wine (the tests do).
-find_program(CONSOLE_WINE wine)
-if(CONSOLE_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CONSOLE_WINE})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)

@@ -6,6 +6,7 @@
 #include "console/console.hpp"
 #include "console/posix/stand_in.hpp"
 #include "tests/support/console_in_place.hpp"
+#include "tests/support/utf8.hpp"
 
 #include <cstdarg>
 #include <cstdint>
@@ -57,23 +58,7 @@ inline unsigned char cp1252_of(std::uint32_t code_point) {
     return '?';
 }
 
-inline void append_utf8(std::string& out, std::uint32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code_point >> 18));
-        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-}
+using test_support::append_utf8;
 
 // Code page 1252 text as a UTF-8 terminal is sent it: each byte its
 // character, '?' for the five bytes the code page leaves out.

@@ -79,12 +79,7 @@ namespace {
 
 std::string screen_text(const test_support::EmulatedTerminal& terminal) {
     std::string text;
-    for (int row = 0; row < terminal.rows(); ++row) {
-        for (int column = 0; column < terminal.columns(); ++column) {
-            VTermScreenCell cell = terminal.cell(column, row);
-            text += cell.chars[0] > 0 && cell.chars[0] < 0x80 ? static_cast<char>(cell.chars[0]) : ' ';
-        }
-    }
+    for (int row = 0; row < terminal.rows(); ++row) text += terminal.row_text(row, ' ');
     return text;
 }
 

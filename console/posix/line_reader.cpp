@@ -84,10 +84,8 @@ void LineReader::read_from_terminal() {
 
 // Without line input a read gives the characters waiting, at least one.
 void LineReader::read_characters() {
-    keys_.wait_for(has_key_press, [this](KeyInput::Typed typed) {
-        view_.forget_shown(typed == KeyInput::Typed::came_back);
-        view_.flush();
-    });
+    keys_.wait_for(has_key_press,
+                   [this](KeyInput::Typed typed) { view_.show_again(typed == KeyInput::Typed::came_back); });
     int c;
     while (typed_.size() < 4096 && has_key_press(keys_.queue()) && (c = keys_.take_key()) >= 0)
         typed_ += static_cast<char>(c);

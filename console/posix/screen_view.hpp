@@ -82,6 +82,12 @@ public:
     // Takes the news of a lost screen, if any (or `lost` says so): true when
     // the terminal's screen was lost.
     bool forget_shown(bool lost = false);
+    // After a wait cut short: what the terminal lost is drawn again, the
+    // whole of it when it was someone else's meanwhile (`elsewhere`).
+    void show_again(bool elsewhere) {
+        forget_shown(elsewhere);
+        flush();
+    }
     // Counts the losses so far.
     unsigned losses() const { return losses_; }
 

@@ -70,17 +70,11 @@ void StandIn::prepare_read() {
 // background may have cut the wait short and left the screen to redraw.
 template <typename Wanted>
 void StandIn::wait_for(Wanted wanted) {
-    keys_.wait_for(wanted, [this](KeyInput::Typed typed) {
-        view_.forget_shown(typed == KeyInput::Typed::came_back);
-        flush_output();
-    });
+    keys_.wait_for(wanted, [this](KeyInput::Typed typed) { view_.show_again(typed == KeyInput::Typed::came_back); });
 }
 
 void StandIn::take_arrived() {
-    if (keys_.take_arrived() == KeyInput::Typed::came_back) {
-        view_.forget_shown(true);
-        flush_output();
-    }
+    if (keys_.take_arrived() == KeyInput::Typed::came_back) view_.show_again(true);
 }
 
 int StandIn::read_character() {

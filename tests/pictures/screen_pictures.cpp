@@ -26,8 +26,11 @@
 #include "tests/support/process.hpp"
 #include "tests/support/pty_session.hpp"
 #include "tests/support/registry_texts.hpp"
+#include "tests/support/utf8.hpp"
 
 namespace {
+
+using test_support::append_utf8;
 
 constexpr int columns = 80;
 constexpr int rows = 25;
@@ -51,24 +54,6 @@ std::string colour_name(int shown, bool foreground) {
     if (shown >= 0 && shown < 16) return palette[shown];
     if (shown == -1) return foreground ? default_foreground : default_background;
     return "#ff00ff";  // a colour the library never sends
-}
-
-void append_utf8(std::string& out, std::uint32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code_point >> 18));
-        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
 }
 
 void append_escaped(std::string& out, std::uint32_t code_point) {

@@ -107,6 +107,17 @@ public:
         vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
         return position;
     }
+    // A row as text: each cell's first character, a blank where none was
+    // written; a character past ASCII as `other`.
+    std::string row_text(int row, char other = '?') const {
+        std::string text;
+        for (int column = 0; column < columns_; ++column) {
+            const std::uint32_t c = cell(column, row).chars[0];
+            text += c == 0 ? ' ' : c < 0x80 ? static_cast<char>(c) : other;
+        }
+        return text;
+    }
+
     int rows() const { return rows_; }
     int columns() const { return columns_; }
 

@@ -68,6 +68,25 @@ public:
         pty.type(program + "\r");
     }
 
+    // The registry started, its menu answered with `choice`.
+    void choose(const std::string& choice, const char* prompt, const std::string& prompt_name) {
+        run(registry_program);
+        expect(texts::utf8(texts::main_prompt), "the menu");
+        pty.type(choice + "\r");
+        expect(texts::utf8(prompt), prompt_name);
+    }
+
+    // Once an account is created: found by `code`, it shows `login`.
+    void find_created(const std::string& code, const std::string& login, const std::string& created_how) {
+        expect(texts::utf8(texts::created), "created " + created_how);
+        expect(texts::utf8(texts::main_prompt), "the menu again");
+        pty.type("2\r");
+        expect(texts::utf8(texts::lookup_prompt), "the lookup's prompt");
+        pty.type(code + "\r");
+        expect(texts::utf8(texts::found), "found by the code " + created_how);
+        expect(login, "its login");
+    }
+
     // Waits for `text` in what comes next.
     void expect(const std::string& text, const std::string& when) {
         ASSERT_TRUE(pty.wait_for(text)) << when << ": waited for " << visible(text) << " in\n"
@@ -90,13 +109,7 @@ public:
 
     std::string screen_text() const {
         std::string text;
-        for (int row = 0; row < terminal.rows(); ++row) {
-            for (int column = 0; column < terminal.columns(); ++column) {
-                VTermScreenCell cell = terminal.cell(column, row);
-                text += cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
-            }
-            text += '\n';
-        }
+        for (int row = 0; row < terminal.rows(); ++row) text += terminal.row_text(row) + '\n';
         return text;
     }
 
@@ -198,10 +211,7 @@ std::string transition_name(const testing::TestParamInfo<Transition>& info) { re
 // stored whole, as the account found by its code then shows.
 TEST_P(EachTransition, AVisibleReadShowsItsLineAgainAndKeepsTheKeys) {
     ShellSession shell;
-    shell.run(registry_program);
-    shell.expect(texts::utf8(texts::main_prompt), "the menu");
-    shell.pty.type("1\r");
-    shell.expect(texts::utf8(texts::login_prompt), "the login's prompt");
+    shell.choose("1", texts::login_prompt, "the login's prompt");
     shell.pty.type("an");
     shell.settle();
     shell.transition(GetParam(), "an");
@@ -213,23 +223,14 @@ TEST_P(EachTransition, AVisibleReadShowsItsLineAgainAndKeepsTheKeys) {
     shell.pty.type("@%\r");
     shell.expect(texts::utf8(texts::code_prompt), "the code's prompt");
     shell.pty.type("%@\r");
-    shell.expect(texts::utf8(texts::created), "created");
-    shell.expect(texts::utf8(texts::main_prompt), "the menu again");
-    shell.pty.type("2\r");
-    shell.expect(texts::utf8(texts::lookup_prompt), "the lookup's prompt");
-    shell.pty.type("%@\r");
-    shell.expect(texts::utf8(texts::found), "found");
-    shell.expect("anne", "the login typed around the transition, whole");
+    shell.find_created("%@", "anne", "with the login typed around the transition");
 }
 
 // A hidden read: nothing of it shows, before, during or after; its keys
 // typed before and after the transition make one code.
 TEST_P(EachTransition, AHiddenReadShowsNothingAndKeepsTheKeys) {
     ShellSession shell;
-    shell.run(registry_program);
-    shell.expect(texts::utf8(texts::main_prompt), "the menu");
-    shell.pty.type("1\r");
-    shell.expect(texts::utf8(texts::login_prompt), "the login's prompt");
+    shell.choose("1", texts::login_prompt, "the login's prompt");
     shell.pty.type("bia\r");
     shell.expect(texts::utf8(texts::password_prompt), "the password's prompt");
     shell.pty.type("@@\r");
@@ -238,23 +239,14 @@ TEST_P(EachTransition, AHiddenReadShowsNothingAndKeepsTheKeys) {
     shell.settle();
     shell.transition(GetParam(), texts::code_prompt);
     shell.pty.type("@%\r");
-    shell.expect(texts::utf8(texts::created), "created");
-    shell.expect(texts::utf8(texts::main_prompt), "the menu again");
-    shell.pty.type("2\r");
-    shell.expect(texts::utf8(texts::lookup_prompt), "the lookup's prompt");
-    shell.pty.type("%^@%\r");
-    shell.expect(texts::utf8(texts::found), "the code typed around the transition, whole");
-    shell.expect("bia", "its account");
+    shell.find_created("%^@%", "bia", "typed around the transition");
 }
 
 // The closing pause: one key after the transition ends the run, and the
 // shell gets its terminal back as it had it.
 TEST_P(EachTransition, TheClosingPauseEndsOnTheNextKey) {
     ShellSession shell;
-    shell.run(registry_program);
-    shell.expect(texts::utf8(texts::main_prompt), "the menu");
-    shell.pty.type("3\r");
-    shell.expect(texts::utf8(texts::pause_prompt), "the pause");
+    shell.choose("3", texts::pause_prompt, "the pause");
     shell.settle();
     shell.transition(GetParam(), "");
     shell.pty.type("k");
@@ -321,10 +313,7 @@ class KeysTypedAhead : public testing::TestWithParam<TypedAhead> {};
 TEST_P(KeysTypedAhead, NeverReachTheShell) {
     const TypedAhead c = GetParam();
     ShellSession shell;
-    shell.run(registry_program);
-    shell.expect(texts::utf8(texts::main_prompt), "the menu");
-    shell.pty.type("1\r");
-    shell.expect(texts::utf8(texts::login_prompt), "the login's prompt");
+    shell.choose("1", texts::login_prompt, "the login's prompt");
     std::string stop = c.leaving == Leaving::ctrl_c ? "\x03" : c.leaving == Leaving::ctrl_z ? "\x1a" : "";
     if (c.pace == Pace::burst) {
         shell.pty.type("ada\r");
@@ -366,13 +355,7 @@ TEST_P(KeysTypedAhead, NeverReachTheShell) {
         shell.expect(texts::utf8(texts::code_prompt), "the code's prompt");
         shell.pty.type("%^%^\r");
     }
-    shell.expect(texts::utf8(texts::created), "created with the keys typed ahead");
-    shell.expect(texts::utf8(texts::main_prompt), "the menu again");
-    shell.pty.type("2\r");
-    shell.expect(texts::utf8(texts::lookup_prompt), "the lookup's prompt");
-    shell.pty.type("%^%^\r");
-    shell.expect(texts::utf8(texts::found), "the code typed ahead, whole");
-    shell.expect(c.pace == Pace::burst ? "ada" : "adam", "its login");
+    shell.find_created("%^%^", c.pace == Pace::burst ? "ada" : "adam", "with the keys typed ahead");
 }
 
 INSTANTIATE_TEST_SUITE_P(UnderBash, KeysTypedAhead,

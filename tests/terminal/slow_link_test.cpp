@@ -42,11 +42,7 @@ std::string status_line(PtySession& session, test_support::EmulatedTerminal& ter
     for (int tried = 0; tried < tries; ++tried) {
         session.wait_for("\x01\x02\x03", 20);  // never written: reads what came
         terminal.catch_up(session.output());
-        line.clear();
-        for (int column = 0; column < terminal.columns(); ++column) {
-            VTermScreenCell cell = terminal.cell(column, terminal.rows() - 2);
-            line += cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
-        }
+        line = terminal.row_text(terminal.rows() - 2);
         line.erase(line.find_last_not_of(' ') + 1);
         if (line == wanted) break;
     }

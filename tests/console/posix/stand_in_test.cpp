@@ -340,16 +340,8 @@ TEST(LineInput, TheEchoIsAsWideAsTheTerminalTypedAt) {
     test_support::EmulatedTerminal terminal(5, 20);
     terminal.line_feed_returns = true;
     terminal.catch_up(device.echo);
-    auto row = [&terminal](int at) {
-        std::string text;
-        for (int column = 0; column < 20; ++column) {
-            VTermScreenCell cell = terminal.cell(column, at);
-            text += cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
-        }
-        return text;
-    };
-    EXPECT_EQ(row(0), "XYabcdefghijklmnopqr") << test_support::visible(device.echo);
-    EXPECT_EQ(row(1), "stuvwxyz01          ") << test_support::visible(device.echo);
+    EXPECT_EQ(terminal.row_text(0), "XYabcdefghijklmnopqr") << test_support::visible(device.echo);
+    EXPECT_EQ(terminal.row_text(1), "stuvwxyz01          ") << test_support::visible(device.echo);
     EXPECT_EQ(device.output, "") << "nothing of the echo in the file";
 }
 

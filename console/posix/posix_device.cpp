@@ -400,8 +400,8 @@ bool drain_wake_pipe() {
 
 class PosixDevice final : public Device {
 public:
-    bool output_is_terminal() override { return ::isatty(STDOUT_FILENO) == 1; }
-    bool input_is_terminal() override { return ::isatty(STDIN_FILENO) == 1; }
+    bool output_is_terminal() override { return output_is_terminal_; }
+    bool input_is_terminal() override { return input_is_terminal_; }
 
     bool write_output(const char* bytes, std::size_t count) override {
         return write_waiting(STDOUT_FILENO, bytes, count);
@@ -550,6 +550,13 @@ public:
         lost_screen = 0;
         return true;
     }
+
+private:
+    // Asked once: what a standard descriptor is does not change under a
+    // running program, and every line read asks again otherwise, at the
+    // cost of a system call each time.
+    const bool output_is_terminal_ = ::isatty(STDOUT_FILENO) == 1;
+    const bool input_is_terminal_ = ::isatty(STDIN_FILENO) == 1;
 };
 
 }  // namespace

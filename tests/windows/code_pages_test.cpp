@@ -97,7 +97,7 @@ void every_high_byte_shows_as_the_published_table_says() {
         std::vector<unsigned char> cells;
         for (int byte = 0x80; byte < 0x100; ++byte) cells.insert(cells.end(), {static_cast<unsigned char>(byte), 15});
         console::paste_screen_area(1, 1, 32, 4, cells.data());
-        const std::u32string held = read_characters(0, 0, 128);
+        const std::u32string held = read_characters(0, 0, 4 * 80);  // the rows read on, 80 cells each
         int wrong = 0;
         std::string first_wrong;
         for (int byte = 0x80; byte < 0x100; ++byte) {
@@ -184,8 +184,8 @@ int main(int argc, char** argv) {
     }
     console::attach_standard_streams();
     check(console::code_page() == 1252 && GetConsoleOutputCP() == 1252, "a program starts in page 1252");
-    check(console::set_code_page(437) && GetConsoleOutputCP() == 437 && GetConsoleCP() == 437,
-          "page 437 is the console's own pages once set",
+    const bool taken = console::set_code_page(437);
+    check(taken && GetConsoleOutputCP() == 437 && GetConsoleCP() == 437, "page 437 is the console's own pages once set",
           std::to_string(GetConsoleOutputCP()) + " " + std::to_string(GetConsoleCP()));
     bytes_show_as_the_table_says();
     every_high_byte_shows_as_the_published_table_says();

@@ -7,7 +7,7 @@
 
 namespace console::records {
 
-// One character cell: a code page 1252 byte and its attribute (foreground in
+// One character cell: a byte of the code page and its attribute (foreground in
 // bits 0-3, background in bits 4-7, further flags in bits 8-15).
 struct Cell {
     std::uint8_t character = ' ';
@@ -31,8 +31,8 @@ struct Rect {
 };
 
 // A key event as a console's input queue holds it: a press or a release,
-// its virtual-key code (0 for a key pushed by the program), and the code
-// page 1252 character it gives (0 for keys that give none).
+// its virtual-key code (0 for a key pushed by the program), and the
+// character it gives, a byte of the code page (0 for keys that give none).
 inline constexpr std::uint16_t key_event = 1;  // the event type of a key; a console queues others too
 
 struct KeyRecord {

@@ -6,6 +6,7 @@
 // what is here, so they are written once for both.
 #pragma once
 
+#include "console/code_page_characters.hpp"
 #include "console/console_records.hpp"
 
 #include <concepts>
@@ -59,6 +60,8 @@ concept ConsoleCalls = requires(C& console, const C& seen, std::uint16_t attribu
     { console.restore() } -> std::same_as<void>;
     { console.give_back_terminal() } -> std::same_as<void>;
     { console.take_back_terminal() } -> std::same_as<void>;
+    { console.set_code_page(number) } -> std::same_as<bool>;
+    { seen.code_page() } -> std::same_as<const code_pages::CodePage&>;
 };
 
 }  // namespace console::platform

@@ -51,8 +51,8 @@ inline const std::string demo_ready = "termina.";  // the last word of the demo'
 // The lower-case texts the programs write (the rest is in capitals), where
 // a made-up secret could be found without any echo of it.
 inline const std::string lower_case_texts = pause_prompt +
-                                            " Carregue em teclas; q termina. Demonstração da consola "
-                                            "Preço de uma linha: Cores, janelas, linhas e teclas. "
+                                            " Carregue em teclas; q termina. Visita guiada à consola "
+                                            "Página de código 437: molduras, cores, janelas e teclas. "
                                             "Parágrafo este texto passa da margem direita e continua na "
                                             "linha seguinte; quando chega ao fundo, a janela sobe. "
                                             ">> linha inserida << Fundos: Letras: verde sobre preto "

@@ -8,6 +8,7 @@
 #include <langinfo.h>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace console::posix {
@@ -33,9 +34,6 @@ bool is_plain_ascii(std::string_view codeset) {
                                           [codeset](std::string_view name) { return same_name(codeset, name); });
 }
 
-// The five bytes code page 1252 gives no character.
-bool is_undefined_in_cp1252(unsigned char c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
-
 IconvHandle open_iconv(const std::string& to, const std::string& from) {
     iconv_t handle = iconv_open(to.c_str(), from.c_str());
     if (handle == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)))
@@ -45,33 +43,45 @@ IconvHandle open_iconv(const std::string& to, const std::string& from) {
 
 void reset(iconv_t handle) { iconv(handle, nullptr, nullptr, nullptr, nullptr); }
 
-// What one byte becomes when converted on its own from the initial state.
+// What some bytes become when converted on their own from the initial state.
 struct Alone {
-    bool taken = false;  // converted whole, without an error
+    bool taken = false;       // converted whole, without an error
+    bool incomplete = false;  // the bytes begin a longer sequence
     std::string bytes;
 };
 
 // With `flushed`, the result includes what the converter keeps back to see
 // what follows and the way back to the initial shift state.
-Alone convert_alone(iconv_t handle, unsigned char c, bool flushed) {
+Alone convert_alone(iconv_t handle, std::string_view in, bool flushed) {
     reset(handle);
-    char in = static_cast<char>(c);
-    char* in_at = &in;
-    std::size_t in_left = 1;
+    char* in_at = const_cast<char*>(in.data());
+    std::size_t in_left = in.size();
     char buffer[32];
     char* out_at = buffer;
     std::size_t out_left = sizeof buffer;
     bool taken = iconv(handle, &in_at, &in_left, &out_at, &out_left) != iconv_failed && in_left == 0;
+    const bool incomplete = !taken && errno == EINVAL;
     if (taken && flushed) taken = iconv(handle, nullptr, nullptr, &out_at, &out_left) != iconv_failed;
-    Alone result{taken, std::string(buffer, out_at)};
+    Alone result{taken, incomplete, std::string(buffer, out_at)};
     reset(handle);
     return result;
 }
 
-// One code page 1252 byte as a glyph of its own; empty when the codeset
-// lacks the character.
-std::string encode_alone(iconv_t encoder, unsigned char c) {
-    Alone glyph = convert_alone(encoder, c, true);
+Alone convert_alone(iconv_t handle, unsigned char c, bool flushed) {
+    const char in = static_cast<char>(c);
+    return convert_alone(handle, std::string_view(&in, 1), flushed);
+}
+
+std::string utf32le_of(char32_t code_point) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>((code_point >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// One character as a glyph of its own, from an encoder that takes UTF-32LE;
+// empty when the codeset lacks it.
+std::string encode_alone(iconv_t encoder, char32_t code_point) {
+    Alone glyph = convert_alone(encoder, utf32le_of(code_point), true);
     return glyph.taken ? glyph.bytes : std::string();
 }
 
@@ -100,20 +110,24 @@ bool combines_characters(iconv_t decoder) {
     return false;
 }
 
-// Every character of code page 1252 by its code point.
-std::unordered_map<char32_t, char> cp1252_by_code_point() {
-    IconvHandle decoder = open_iconv("UTF-32LE", "CP1252");
+std::string page_name(std::uint32_t page) { return "CP" + std::to_string(page); }
+
+code_pages::ByteCharacters characters_of(std::uint32_t page) {
+    std::optional<code_pages::ByteCharacters> characters = page_characters(page);
+    if (!characters) throw std::invalid_argument("no code page " + std::to_string(page) + " for a console");
+    return *characters;
+}
+
+// Every character of the page by its code point.
+std::unordered_map<char32_t, char> bytes_by_code_point(const code_pages::ByteCharacters& characters) {
     std::unordered_map<char32_t, char> bytes;
-    for (int c = 0; c < 256; ++c) {
-        auto byte = static_cast<unsigned char>(c);
-        if (is_undefined_in_cp1252(byte)) continue;
-        if (auto code_point = decode_alone(decoder.get(), byte)) bytes.emplace(*code_point, static_cast<char>(byte));
-    }
+    for (int c = 0; c < 256; ++c)
+        if (characters[c] != code_pages::no_character) bytes.emplace(characters[c], static_cast<char>(c));
     return bytes;
 }
 
-// The bytes of the code points U+0000-U+00FF as a table, '?' where code page
-// 1252 has none.
+// The bytes of the code points U+0000-U+00FF as a table, '?' where the page
+// has none.
 std::array<char, 0x100> low_code_points(const std::unordered_map<char32_t, char>& bytes) {
     std::array<char, 0x100> low;
     low.fill('?');
@@ -153,6 +167,24 @@ std::string locale_codeset() {
     return is_plain_ascii(codeset) ? "UTF-8" : codeset;
 }
 
+// Each byte alone, flushed, so that a converter that waits to see whether a
+// mark follows gives its character all the same.
+std::optional<code_pages::ByteCharacters> page_characters(std::uint32_t page) {
+    iconv_t handle = iconv_open("UTF-32LE", page_name(page).c_str());
+    if (handle == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1))) return std::nullopt;
+    IconvHandle decoder(handle, iconv_close);
+    code_pages::ByteCharacters characters;
+    for (int c = 0; c < 256; ++c) {
+        Alone decoded = convert_alone(decoder.get(), static_cast<unsigned char>(c), true);
+        if (decoded.incomplete) return std::nullopt;  // several bytes a character
+        bool one = decoded.taken && decoded.bytes.size() == 4;
+        characters[c] =
+            one ? code_pages::counted_character(code_point_at(decoded.bytes.data())) : code_pages::no_character;
+    }
+    if (!code_pages::fits_a_console(characters)) return std::nullopt;
+    return characters;
+}
+
 // ---- Output -----------------------------------------------------------------
 
 namespace {
@@ -174,20 +206,32 @@ std::string control_picture(unsigned char c, bool utf8) {
     return std::string{'\xE2', '\x90', static_cast<char>(0x80 + c)};
 }
 
+// What a cell holding a control byte shows: in a DOS page the console's
+// own glyph, where the codeset has it; otherwise its picture.
+std::string control_glyph(iconv_t encoder, std::uint32_t page, unsigned char c, bool utf8) {
+    if (c != 0 && code_pages::shows_low_glyphs(page)) {
+        std::string glyph = encode_alone(encoder, code_pages::low_glyph(c));
+        if (!glyph.empty()) return glyph;
+    }
+    return control_picture(c, utf8);
+}
+
 }  // namespace
 
-OutputEncoding::OutputEncoding(const std::string& codeset) {
-    IconvHandle encoder = open_iconv(codeset, "CP1252");
+OutputEncoding::OutputEncoding(const std::string& codeset, std::uint32_t page) {
+    IconvHandle encoder = open_iconv(codeset, "UTF-32LE");
+    const code_pages::ByteCharacters characters = characters_of(page);
     for (int c = 0; c < 256; ++c) {
         auto byte = static_cast<unsigned char>(c);
-        std::string glyph = is_undefined_in_cp1252(byte) ? "" : encode_alone(encoder.get(), byte);
+        std::string glyph =
+            characters[byte] == code_pages::no_character ? "" : encode_alone(encoder.get(), characters[byte]);
         glyphs_[byte] = glyph.empty() ? "?" : std::move(glyph);
         unchanged_[byte] = glyphs_[byte] == std::string(1, static_cast<char>(byte));
     }
-    const bool utf8 = glyphs_[0xE9] == "\xC3\xA9";  // the terminal reads UTF-8
+    const bool utf8 = encode_alone(encoder.get(), U'\u00E9') == "\xC3\xA9";  // the terminal reads UTF-8
     for (int c = 0; c < 256; ++c) {
         auto byte = static_cast<unsigned char>(c);
-        cell_glyphs_[byte] = is_control(byte) ? std::string(control_picture(byte, utf8)) : glyphs_[byte];
+        cell_glyphs_[byte] = is_control(byte) ? control_glyph(encoder.get(), page, byte, utf8) : glyphs_[byte];
         unchanged_for_terminal_[byte] = unchanged_[byte] && !is_control(byte);
     }
 }
@@ -219,18 +263,23 @@ void OutputEncoding::convert_for_terminal(std::string_view text, std::string& ou
 
 // ---- Input ------------------------------------------------------------------
 
-InputDecoding::InputDecoding(const std::string& codeset)
-    : decoder_(open_iconv("UTF-32LE", codeset)),
-      cp1252_of_(cp1252_by_code_point()),
-      cp1252_of_low_(low_code_points(cp1252_of_)),
-      unchanged_(bytes_decoding_to_themselves(decoder_.get(), cp1252_of_)),
-      keeps_back_(combines_characters(decoder_.get())) {}
+InputDecoding::InputDecoding(const std::string& codeset, std::uint32_t page)
+    : decoder_(open_iconv("UTF-32LE", codeset)), keeps_back_(combines_characters(decoder_.get())) {
+    set_page(page);
+}
+
+void InputDecoding::set_page(std::uint32_t page) {
+    std::unordered_map<char32_t, char> bytes = bytes_by_code_point(characters_of(page));
+    page_of_low_ = low_code_points(bytes);
+    unchanged_ = bytes_decoding_to_themselves(decoder_.get(), bytes);
+    page_of_ = std::move(bytes);
+}
 
 // Most text is Latin, so most code points are found without hashing.
 char InputDecoding::byte_for(char32_t code_point) const {
-    if (code_point < 0x100) return cp1252_of_low_[code_point];
-    auto found = cp1252_of_.find(code_point);
-    return found == cp1252_of_.end() ? '?' : found->second;
+    if (code_point < 0x100) return page_of_low_[code_point];
+    auto found = page_of_.find(code_point);
+    return found == page_of_.end() ? '?' : found->second;
 }
 
 void InputDecoding::append_code_points(const char* utf32le, std::size_t size, std::string& out) const {

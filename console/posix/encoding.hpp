@@ -1,28 +1,34 @@
 // Between the program's texts and the terminal's bytes.
 //
-// Inside the program every text is code page 1252, one byte a character. The
-// terminal reads and writes in the codeset of the locale, most often UTF-8.
-// Both directions go through iconv; the work is done once, when a converter
-// is made, so that each text afterwards costs table lookups:
+// Inside the program every text is in the console's code page (1252 at
+// start), one byte a character. The terminal reads and writes in the
+// codeset of the locale, most often UTF-8. Both directions go through
+// iconv; the work is done once, when a converter is made, so that each text
+// afterwards costs table lookups:
 //
-//   OutputEncoding  code page 1252 -> terminal: one byte string for each of
-//                   the 256 bytes.
-//   InputDecoding   terminal -> code page 1252: iconv decodes to code points,
-//                   a map built from code page 1252 turns them back into
-//                   bytes.
+//   page_characters  what each byte of a code page is, from iconv's "CP<n>".
+//   OutputEncoding   code page -> terminal: one byte string for each of the
+//                    256 bytes, made from those characters.
+//   InputDecoding    terminal -> code page: iconv decodes to code points, a
+//                    map built from the page's characters turns them back
+//                    into bytes.
 //
 // Runs of bytes that stay what they are (ASCII in every ASCII-compatible
-// codeset, nearly everything when the terminal is code page 1252 itself) are
-// copied without a lookup.
+// codeset, nearly everything when the terminal's codeset is the page itself)
+// are copied without a lookup.
 //
 // Nothing here fails on odd text: what cannot be shown becomes '?', and what
 // was typed but cannot be decoded is taken byte for byte, so a user on a
 // misconfigured terminal still sees and types something near to right.
 #pragma once
 
+#include "console/code_page_characters.hpp"
+
 #include <array>
+#include <cstdint>
 #include <iconv.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -39,17 +45,27 @@ using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, int (*)(icon
 // otherwise, and ASCII would make every accented letter a '?'.
 std::string locale_codeset();
 
-// Code page 1252 text to the terminal's codeset.
+// What each byte of code page `page` is, from iconv's "CP<page>"; nothing
+// when iconv does not know the page, when a byte of it begins a longer
+// character (UTF-8, the East Asian pages), or when the page does not fit a
+// console (see code_pages::fits_a_console). Bytes the page leaves
+// unassigned are no character.
+std::optional<code_pages::ByteCharacters> page_characters(std::uint32_t page);
+
+// Text of a code page to the terminal's codeset.
 class OutputEncoding {
 public:
-    // Throws std::invalid_argument when iconv does not know `codeset`.
-    explicit OutputEncoding(const std::string& codeset);
+    // Throws std::invalid_argument when iconv does not know `codeset`, or
+    // `page` is not one page_characters gives.
+    explicit OutputEncoding(const std::string& codeset, std::uint32_t page = code_pages::first_page);
     OutputEncoding(const OutputEncoding&) = delete;
     OutputEncoding& operator=(const OutputEncoding&) = delete;
+    OutputEncoding(OutputEncoding&&) = default;
+    OutputEncoding& operator=(OutputEncoding&&) = default;
 
-    // Appends the converted text to out. The bytes code page 1252 leaves
-    // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) and the characters the codeset
-    // lacks become '?'.
+    // Appends the converted text to out. The bytes the page leaves
+    // unassigned (in page 1252 0x81, 0x8D, 0x8F, 0x90, 0x9D) and the
+    // characters the codeset lacks become '?'.
     void convert(std::string_view text, std::string& out) const;
 
     // As convert, for a terminal: no byte of the text may command it. The
@@ -58,13 +74,15 @@ public:
     // becomes the glyph a cell holding it shows.
     void convert_for_terminal(std::string_view text, std::string& out) const;
 
-    // The bytes one code page 1252 character becomes, for drawing cell by
+    // The bytes one character of the page becomes, for drawing cell by
     // cell. Each glyph stands on its own: a codeset with shift states is
     // back in its initial state at the end of every glyph.
     std::string_view glyph(unsigned char c) const { return glyphs_[c]; }
 
-    // What a cell holding `c` shows: its glyph, or for a control byte a
-    // picture of it where the codeset has those (UTF-8), otherwise '?'. A
+    // What a cell holding `c` shows: its glyph; for a control byte, in a
+    // DOS page the console's own glyph for it (see code_pages::low_glyph),
+    // in any other page, or where the codeset lacks that glyph, a picture
+    // of the control where the codeset has those (UTF-8), otherwise '?'. A
     // cell holding 0 has never been written: a blank.
     std::string_view cell_glyph(unsigned char c) const { return cell_glyphs_[c]; }
 
@@ -75,18 +93,26 @@ private:
     std::array<bool, 256> unchanged_for_terminal_{};  // ... and c commands nothing
 };
 
-// Bytes typed at the terminal, in its codeset, to code page 1252.
+// Bytes typed at the terminal, in its codeset, to the code page.
 class InputDecoding {
 public:
-    // Throws std::invalid_argument when iconv does not know `codeset`.
-    explicit InputDecoding(const std::string& codeset);
+    // Throws std::invalid_argument when iconv does not know `codeset`, or
+    // `page` is not one page_characters gives.
+    explicit InputDecoding(const std::string& codeset, std::uint32_t page = code_pages::first_page);
     InputDecoding(const InputDecoding&) = delete;
     InputDecoding& operator=(const InputDecoding&) = delete;
 
-    // Appends the code page 1252 bytes for `bytes` to out. A byte that is not
-    // valid in the codeset is taken as the code page 1252 byte it is; a valid
-    // character that code page 1252 lacks becomes '?'. An incomplete
-    // multibyte sequence at the end is held back until the next call.
+    // Decodes into `page` from now on; what is held back stays. Throws as
+    // the constructor does, and then changes nothing.
+    void set_page(std::uint32_t page);
+
+    // Appends the page's bytes for `bytes` to out. A byte that is not valid
+    // in the codeset is taken as the byte of the page it is; a valid
+    // character that the page lacks becomes '?'. Only the page's own
+    // characters are read as its bytes: a glyph a DOS page shows for a
+    // control byte (an arrow, the section sign in page 437) is '?' when
+    // typed, never a control key. An incomplete multibyte sequence at the
+    // end is held back until the next call.
     //
     // Everything complete comes out at once, even where the codeset would
     // wait to see whether the next character combines with it (the
@@ -98,7 +124,7 @@ public:
     // Bytes are held back.
     bool pending() const { return !held_.empty(); }
 
-    // Appends the held-back bytes, each taken as the code page 1252 byte it
+    // Appends the held-back bytes, each taken as the byte of the page it
     // is: the input ended, or nothing more came to complete them.
     void finish(std::string& out);
 
@@ -108,12 +134,12 @@ private:
     void append_code_points(const char* utf32, std::size_t size, std::string& out) const;
     void drain(std::string& out);
 
-    IconvHandle decoder_;                           // codeset -> UTF-32LE
-    std::unordered_map<char32_t, char> cp1252_of_;  // code point -> byte
-    std::array<char, 0x100> cp1252_of_low_;         // the same for U+0000-U+00FF, '?' for none
-    std::array<bool, 256> unchanged_;               // the byte decodes to itself
-    bool keeps_back_;                               // the codeset combines characters
-    std::string held_;                              // an incomplete sequence
+    IconvHandle decoder_;                         // codeset -> UTF-32LE
+    std::unordered_map<char32_t, char> page_of_;  // code point -> byte
+    std::array<char, 0x100> page_of_low_;         // the same for U+0000-U+00FF, '?' for none
+    std::array<bool, 256> unchanged_;             // the byte decodes to itself
+    bool keeps_back_;                             // the codeset combines characters
+    std::string held_;                            // an incomplete sequence
 };
 
 }  // namespace console::posix

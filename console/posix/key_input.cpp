@@ -29,7 +29,7 @@ KeyInput::KeyInput(Device& device, TerminalMode& mode, const std::string& codese
 // Room for one chunk's keys, those without a character among them.
 bool KeyInput::has_room_for_typing() const { return has_room(keys_, 2 * typed_chunk + 2); }
 
-// Code page 1252 text as key presses.
+// Text of the code page as key presses.
 void KeyInput::add_keys(std::string_view text) {
     for (char c : text) {
         auto character = static_cast<std::uint8_t>(c);

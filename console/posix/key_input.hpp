@@ -1,5 +1,5 @@
 // The console's input queue and what fills it: typed bytes, decoded from
-// the terminal's codeset into code page 1252 key records, the escape
+// the terminal's codeset into key records of the code page, the escape
 // sequences of keys without a character turned into records with their
 // virtual-key code, and the end of the input. From a file or a pipe, the
 // bytes as text.
@@ -40,6 +40,9 @@ public:
     KeyInput(Device& device, TerminalMode& mode, const std::string& codeset);
 
     const KeyQueue& queue() const { return keys_; }
+    // Typed text is decoded into code page `page` from now on (one
+    // page_characters gives); keys already in the queue keep their bytes.
+    void set_code_page(std::uint32_t page) { decoding_.set_page(page); }
     bool ended() const { return ended_; }
     int escape_delay_ms() const { return escape_delay_ms_; }
 

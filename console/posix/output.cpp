@@ -1,15 +1,23 @@
 #include "console/posix/output.hpp"
 
 #include <cerrno>
+#include <utility>
 
 namespace console::posix {
 
 Output::Output(Device& device, const std::string& codeset)
     : device_(device),
+      codeset_(codeset),
       encoding_(codeset),
       to_terminal_(device.output_is_terminal()),
       plain_(device.plain_terminal()),
       colours_shown_(to_terminal_ && !plain_) {}
+
+OutputEncoding Output::set_code_page(std::uint32_t page) {
+    OutputEncoding now(codeset_, page);
+    std::swap(now, encoding_);
+    return now;
+}
 
 void Output::add_text(std::string_view text) {
     if (to_terminal_)

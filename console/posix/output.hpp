@@ -22,6 +22,9 @@ class Output {
 public:
     // `codeset` is the terminal's, as iconv names it.
     Output(Device& device, const std::string& codeset);
+    // Text is in code page `page` from now on (one page_characters gives);
+    // returns the encoding of the page before.
+    OutputEncoding set_code_page(std::uint32_t page);
 
     // The output is a terminal, one that takes escape sequences, and so
     // one that shows the stand-in's colours.
@@ -31,7 +34,7 @@ public:
     const OutputEncoding& encoding() const { return encoding_; }
 
     // ---- Bytes ----------------------------------------------------------------
-    // Text in code page 1252: at a terminal no byte of it may command the
+    // Text in the code page: at a terminal no byte of it may command the
     // terminal (control bytes other than those a console acts on show as
     // pictures); elsewhere it goes out as it is.
     void add_text(std::string_view text);
@@ -84,6 +87,7 @@ private:
     void note_restore_bytes(bool colours_unsure);
 
     Device& device_;
+    std::string codeset_;
     OutputEncoding encoding_;
     bool to_terminal_;
     bool plain_;

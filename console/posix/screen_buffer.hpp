@@ -3,7 +3,7 @@
 //
 // Everything here is pure: no terminal is read or written. The drawing side
 // copies this model onto the terminal; the window operations change it only
-// through these functions. Texts are bytes of code page 1252.
+// through these functions. Texts are bytes of the code page.
 #pragma once
 
 #include "console/console_records.hpp"

@@ -89,6 +89,18 @@ bool ScreenView::release() {
     return output_.error() == 0;
 }
 
+// Rare enough (a program sets its page once, at start) that the whole
+// screen is drawn again when any cell on it shows otherwise now.
+void ScreenView::page_changed(const OutputEncoding& before) {
+    if (life_ != Life::drawn) return;
+    const OutputEncoding& now = output_.encoding();
+    if (std::none_of(shown_.cells.begin(), shown_.cells.end(),
+                     [&](Cell cell) { return before.cell_glyph(cell.character) != now.cell_glyph(cell.character); }))
+        return;
+    shown_.cells.clear();
+    changed();
+}
+
 bool ScreenView::forget_shown(bool lost) {
     if (!device_.take_lost_screen() && !lost) return false;
     ++losses_;

@@ -78,6 +78,10 @@ public:
     // The terminal shows the current attribute for what comes next.
     void show_attribute();
 
+    // The code page changed: the cells keep their bytes, and those whose
+    // glyph is not the one `before` gave them are drawn again.
+    void page_changed(const OutputEncoding& before);
+
     // ---- A lost screen -------------------------------------------------------------
     // Takes the news of a lost screen, if any (or `lost` says so): true when
     // the terminal's screen was lost.

@@ -2,11 +2,25 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 
 namespace console::posix {
 
+namespace {
+
+code_pages::CodePage first_code_page() {
+    std::optional<code_pages::ByteCharacters> characters = page_characters(code_pages::first_page);
+    if (!characters) throw std::invalid_argument("iconv has no code page 1252");
+    return code_pages::make_code_page(code_pages::first_page, *characters);
+}
+
+}  // namespace
+
 StandIn::StandIn(Device& device, const std::string& codeset)
     : device_(device),
+      page_(first_code_page()),
       output_(device, codeset),
       mode_(device),
       view_(device, output_, mode_.line_feed_returns()),
@@ -135,6 +149,22 @@ void StandIn::take_input() {
     mode_.take();
     output_.hold_in_background(mode_.state() == TerminalMode::State::foreground ||
                                mode_.state() == TerminalMode::State::background);
+}
+
+// ---- The code page -----------------------------------------------------------
+
+// Text already converted (the pending bytes, the echo) stays as it was
+// written; the model's cells are drawn in the new page.
+bool StandIn::set_code_page(std::uint32_t page) {
+    if (page == page_.number) return true;
+    std::optional<code_pages::ByteCharacters> characters = page_characters(page);
+    if (!characters) return false;
+    code_pages::CodePage taken = code_pages::make_code_page(page, *characters);
+    keys_.set_code_page(page);
+    const OutputEncoding before = output_.set_code_page(page);
+    page_ = std::move(taken);
+    view_.page_changed(before);
+    return true;
 }
 
 // ---- Leaving ----------------------------------------------------------------

@@ -21,6 +21,7 @@
 // colours and text are sent in the order they were made and never twice.
 #pragma once
 
+#include "console/code_page_characters.hpp"
 #include "console/posix/device.hpp"
 #include "console/posix/key_input.hpp"
 #include "console/posix/line_reader.hpp"
@@ -105,7 +106,7 @@ public:
     bool write_records(const KeyRecord* records, std::size_t count);
 
     // ---- The standard streams -------------------------------------------------
-    // Text of the attached standard output, code page 1252, in the current
+    // Text of the attached standard output, in the code page and the current
     // attribute. Kept until flush_output, or until what is kept grows large.
     // Both return false when a write they made could not be made; the
     // bytes are then dropped and output_error says why.
@@ -117,11 +118,20 @@ public:
     bool flush_stream();
     // The errno of the last write that could not be made; 0 while none.
     int output_error() const { return output_.error(); }
-    // One read of the attached standard input, in code page 1252. At a
+    // One read of the attached standard input, in the code page. At a
     // terminal in line mode, a line edited and echoed (when echo is on) by
     // the stand-in itself; otherwise what was typed. From a file or a pipe,
     // what is there, a CR LF read as LF. 0 at the end of the input.
     std::size_t read_stream(char* buffer, std::size_t capacity);
+
+    // ---- The code page ---------------------------------------------------------
+    //
+    // Of every byte the stand-in takes and gives. A page change reaches the
+    // output's encoding, the key decoding and the screen, whose cells show
+    // what their bytes are in the new page; false, and nothing changed, for
+    // a page page_characters does not give.
+    bool set_code_page(std::uint32_t page);
+    const code_pages::CodePage& code_page() const { return page_; }
 
     // ---- Input mode ---------------------------------------------------------
     //
@@ -149,6 +159,7 @@ private:
     void take_arrived();
 
     Device& device_;
+    code_pages::CodePage page_;
     Output output_;
     TerminalMode mode_;
     ScreenView view_;

@@ -1,6 +1,7 @@
-// The console calls on the real Windows console. Texts stay code page 1252:
-// the A calls take them as they are, and the console's own code pages are
-// set to 1252 for the run so that they show right whatever it had before.
+// The console calls on the real Windows console. Texts are bytes of the
+// library's code page (1252 unless the program chose another): the A calls
+// take them as they are, and the console's own code pages are set to that
+// page for the run so that they show right whatever it had before.
 #include "console/windows/console_calls.hpp"
 
 #include "console/windows/handles.hpp"
@@ -11,13 +12,13 @@
 #include <cstdlib>
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 namespace console::windows {
 
 namespace {
 
-constexpr UINT texts_code_page = 1252;
 // Flags of newer consoles, named here for headers that lack them.
 #ifndef ENABLE_VIRTUAL_TERMINAL_INPUT
 #define ENABLE_VIRTUAL_TERMINAL_INPUT 0x0200
@@ -90,9 +91,32 @@ BOOL WINAPI end_on_control_event(DWORD) {
 
 void put_back_at_exit() { console_calls().restore(); }
 
+// What each byte of `page` is, from the system's own tables; nothing for a
+// page it does not know, one of several bytes a character, or one that
+// does not fit a console (code_pages::fits_a_console). The symbolic pages
+// (the ANSI, OEM and Mac pages of the moment, 0 to 3) are no pages.
+std::optional<code_pages::ByteCharacters> page_characters(std::uint32_t page) {
+    CPINFO info{};
+    if (page <= 3 || !IsValidCodePage(page) || !GetCPInfo(page, &info) || info.MaxCharSize != 1) return std::nullopt;
+    code_pages::ByteCharacters characters;
+    for (int c = 0; c < 256; ++c) {
+        const char byte = static_cast<char>(c);
+        wchar_t wide[2] = {};
+        const int got = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, &byte, 1, wide, 2);
+        characters[c] = got == 1 ? code_pages::counted_character(wide[0]) : code_pages::no_character;
+    }
+    if (!code_pages::fits_a_console(characters)) return std::nullopt;
+    return characters;
+}
+
+code_pages::CodePage first_code_page() {
+    std::optional<code_pages::ByteCharacters> characters = page_characters(code_pages::first_page);
+    return code_pages::make_code_page(code_pages::first_page, characters ? *characters : code_pages::ByteCharacters{});
+}
+
 }  // namespace
 
-ConsoleCalls::ConsoleCalls() {
+ConsoleCalls::ConsoleCalls() : page_(first_code_page()) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (buffer_info(info)) {
         found_console_output_ = true;
@@ -234,8 +258,8 @@ Coord ConsoleCalls::visible_size() const {
 // ---- The standard output ---------------------------------------------------------
 //
 // Through the C runtime's stdout in text mode: a line feed goes out as CR LF.
-// To a console the bytes show in its output code page, 1252 once the
-// streams are attached; to a pipe or a file they go as they are.
+// To a console the bytes show in its output code page, the library's once
+// the streams are attached; to a pipe or a file they go as they are.
 
 bool ConsoleCalls::write_stream(const char* text, std::size_t count) {
     const std::lock_guard hold(changing_);
@@ -287,15 +311,37 @@ void ConsoleCalls::set_library_modes() {
     set_input_mode(input_mode_);
 }
 
-// From here to the exit the console is the library's: code pages 1252 and
+// From here to the exit the console is the library's: its code page and
 // the modes it writes and reads with.
 void ConsoleCalls::take_input() {
     const std::lock_guard hold(changing_);
     if (code_pages_set_) return;
-    SetConsoleCP(texts_code_page);
-    SetConsoleOutputCP(texts_code_page);
+    SetConsoleCP(page_.number);
+    SetConsoleOutputCP(page_.number);
     set_library_modes();
     code_pages_set_ = true;
+}
+
+bool ConsoleCalls::set_console_code_pages(std::uint32_t page) {
+    const UINT input_before = GetConsoleCP();
+    const UINT output_before = GetConsoleOutputCP();
+    if (SetConsoleOutputCP(page) && SetConsoleCP(page)) return true;
+    SetConsoleOutputCP(output_before);
+    SetConsoleCP(input_before);
+    return false;
+}
+
+// What std::cout holds goes out first, in the page it was written in: the
+// console converts the bytes it is given by its page at that moment.
+bool ConsoleCalls::set_code_page(std::uint32_t page) {
+    const std::lock_guard hold(changing_);
+    if (page == page_.number) return true;
+    std::optional<code_pages::ByteCharacters> characters = page_characters(page);
+    if (!characters) return false;
+    flush_text();
+    if (code_pages_set_ && !set_console_code_pages(page)) return false;
+    page_ = code_pages::make_code_page(page, *characters);
+    return true;
 }
 
 void ConsoleCalls::restore() {

@@ -10,6 +10,7 @@
 // never reach the library's operations.
 #pragma once
 
+#include "console/code_page_characters.hpp"
 #include "console/console_records.hpp"
 
 #include <cstddef>
@@ -77,6 +78,14 @@ public:
     void set_input_mode(std::uint32_t mode);
     void take_input();
 
+    // ---- The code page -------------------------------------------------------------
+    // The page of the library's texts. Once the console is the library's
+    // (take_input), its input and output code pages are this page. False,
+    // and nothing changed, for a page the system does not know, one of
+    // several bytes a character, or one the console refuses.
+    bool set_code_page(std::uint32_t page);
+    const code_pages::CodePage& code_page() const { return page_; }
+
     // Puts back what was found at start: code pages, attribute, input and
     // output modes and cursor, once what std::cout holds is written.
     void restore();
@@ -98,6 +107,9 @@ private:
     std::recursive_timed_mutex changing_;
 
     void set_library_modes();
+    // Both console code pages to `page`; false, and both as they were, when
+    // the console refuses it.
+    bool set_console_code_pages(std::uint32_t page);
     std::uint32_t library_input_mode(std::uint32_t mode) const;
     // One character of the console's input queue, -1 when the console gives
     // no more records.
@@ -115,6 +127,7 @@ private:
     void read_file();
     std::size_t hand_out(char* buffer, std::size_t capacity);
 
+    code_pages::CodePage page_;                                             // of the library's texts
     std::uint16_t attribute_ = 15;                                          // when the output is no console
     std::uint32_t input_mode_ = processed_input | line_input | echo_input;  // ... and the input
     bool input_ended_ = false;

@@ -1,19 +1,25 @@
-// A tour of the console library: a coloured title, a window whose wrapped
-// text scrolls, lines inserted and deleted, a block moved, a screen area
-// copied and pasted, every colour, and raw keys shown until q. It leaves
-// the cursor at the start of the row below its drawing, in the terminal's
-// own colours, for the shell's prompt.
+// A tour of the console library: a frame drawn with the box characters of
+// code page 437, a coloured title, a window whose wrapped text scrolls,
+// lines inserted and deleted, a block moved, a screen area copied and
+// pasted, every colour, and raw keys shown until q. It leaves the cursor at
+// the start of the row below its drawing, in the terminal's own colours,
+// for the shell's prompt.
 //
 //   console-demo [--dump FILE] | --help | --version
 //
 // With --dump, the demo writes to FILE, on leaving, what its screen holds
 // (see write_dump), so that a test can compare it with what a terminal shows.
-// Texts are code page 1252: "\xE7" is c with cedilla, "\x80" the euro sign.
+// The screen is drawn in code page 437, whose bytes 0xB3 to 0xDA are the
+// lines and corners of frames; its Portuguese texts are written in UTF-8
+// and taken to the page by from_utf8, so they hold only letters that page
+// has. The help is written in code page 1252, the page a program starts in:
+// "\xE1" is a with an acute accent.
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include <console/console.hpp>
@@ -21,9 +27,22 @@
 namespace {
 
 // The classic console the dump covers. The demo draws on its rows 1 to 24
-// and leaves the last one to the shell.
+// (a frame on rows 1 to 23, a status line below it) and leaves the last
+// one to the shell.
 constexpr int screen_columns = 80;
 constexpr int screen_rows = 25;
+constexpr int frame_bottom = screen_rows - 2;
+
+// The box characters of code page 437 the frame is made of.
+constexpr char double_top_left = '\xC9';         // ╔
+constexpr char double_top_right = '\xBB';        // ╗
+constexpr char double_bottom_left = '\xC8';      // ╚
+constexpr char double_bottom_right = '\xBC';     // ╝
+constexpr char double_across = '\xCD';           // ═
+constexpr char double_down = '\xBA';             // ║
+constexpr char double_to_single_left = '\xC7';   // ╟
+constexpr char double_to_single_right = '\xB6';  // ╢
+constexpr char single_across = '\xC4';           // ─
 
 // A smaller terminal shows the part of the screen around the cursor, so the
 // status line and the row for the shell, where the cursor ends, show at
@@ -35,27 +54,48 @@ constexpr int screen_rows = 25;
 int window_x(int screen_column) { return screen_column - console::text_info.window_left; }
 int window_y(int screen_row) { return screen_row - console::text_info.window_top; }
 
-void draw_title() {
-    console::set_text_attribute(0x1E);  // yellow on blue
-    console::move_cursor(1, 1);
-    console::clear_to_end_of_line();
-    console::move_cursor(27, 1);
-    console::put_string("Demonstra\xE7\xE3o da consola");
-    console::normal_video();
-    console::move_cursor(1, 2);
-    console::put_string("Pre\xE7o de uma linha: 0 \x80.  Cores, janelas, linhas e teclas.");
+// One row of the frame: `left`, `middle` across, `right`.
+void frame_row(int row, char left, char middle, char right) {
+    std::string line(screen_columns, middle);
+    line.front() = left;
+    line.back() = right;
+    console::move_cursor(1, row);
+    console::put_string(line.c_str());
 }
 
-// A full-width window: its scrolling reaches the terminal as the
-// terminal's own scrolling.
+// A double frame round rows 1 to 23 in light cyan, its third row a single
+// line under the title, the title in yellow on blue on its top edge.
+void draw_frame_and_title() {
+    console::set_code_page(437);
+    console::set_text_attribute(0x0B);
+    frame_row(1, double_top_left, double_across, double_top_right);
+    for (int row = 2; row < frame_bottom; ++row) {
+        const char side[] = {double_down, '\0'};
+        console::move_cursor(1, row);
+        console::put_string(side);
+        console::move_cursor(screen_columns, row);
+        console::put_string(side);
+    }
+    frame_row(3, double_to_single_left, single_across, double_to_single_right);
+    frame_row(frame_bottom, double_bottom_left, double_across, double_bottom_right);
+    console::set_text_attribute(0x1E);  // yellow on blue
+    console::move_cursor(26, 1);
+    console::put_string(console::from_utf8(" Visita guiada à consola ").c_str());
+    console::normal_video();
+    console::move_cursor(3, 2);
+    console::put_string(console::from_utf8("Página de código 437: molduras ╔═╗ ┌─┐, cores, janelas e teclas.").c_str());
+}
+
+// A window as wide as the frame's inside, whose text scrolls.
 void scrolling_window() {
+    const std::string paragraph_word = console::from_utf8("Parágrafo");
     console::set_text_attribute(0x1F);  // white on blue
-    console::set_window(1, 4, 80, 11);
+    console::set_window(2, 4, screen_columns - 1, 11);
     for (int paragraph = 1; paragraph <= 6; ++paragraph) {
         console::print_formatted(
-            "Par\xE1grafo %d: este texto passa da margem direita e continua na linha "
+            "%s %d: este texto passa da margem direita e continua na linha "
             "seguinte; quando chega ao fundo, a janela sobe. ",
-            paragraph);
+            paragraph_word.c_str(), paragraph);
     }
     // One line in another colour, opened above the third row, and the
     // sixth row taken out.
@@ -104,10 +144,10 @@ void copy_and_move() {
     constexpr int width = 24;
     constexpr int height = 4;
     std::vector<unsigned char> cells(2 * width * height);
-    console::copy_screen_area(window_x(1), window_y(4), window_x(width), window_y(4 + height - 1), cells.data());
+    console::copy_screen_area(window_x(2), window_y(4), window_x(width + 1), window_y(4 + height - 1), cells.data());
     console::paste_screen_area(window_x(45), window_y(14), window_x(45 + width - 1), window_y(14 + height - 1),
                                cells.data());
-    console::move_text(window_x(1), window_y(10), window_x(30), window_y(11), window_x(3), window_y(21));
+    console::move_text(window_x(2), window_y(10), window_x(31), window_y(11), window_x(3), window_y(21));
 }
 
 // The row above the last as a status line; each key read is shown there.
@@ -176,8 +216,8 @@ bool read_arguments(int argc, char** argv, Arguments& arguments) {
     return true;
 }
 
-// Through the console's stream, so that the accents (code page 1252 here)
-// reach the terminal in its own codeset.
+// Through the console's stream, so that the accents (code page 1252 here,
+// before the page is changed) reach the terminal in its own codeset.
 void print_usage() {
     std::cout << "Uso: console-demo [--dump FICHEIRO]\n"
                  "Mostra a biblioteca de consola: cores, janelas, linhas inseridas e apagadas,\n"
@@ -205,7 +245,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    draw_title();
+    draw_frame_and_title();
     scrolling_window();
     colour_window();
     copy_and_move();

@@ -19,6 +19,7 @@
 
 #include <termios.h>
 
+#include "tests/support/code_page_tables.hpp"
 #include "tests/support/emulated_terminal.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/pty_session.hpp"
@@ -71,15 +72,9 @@ ModelScreen read_dump(const std::filesystem::path& path) {
     return screen;
 }
 
-// The code point a terminal in UTF-8 shows for a code page 1252 byte. The
-// five bytes the code page leaves unassigned map to themselves.
-std::uint32_t unicode_of(unsigned byte) {
-    static constexpr std::uint16_t from_0x80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    return byte >= 0x80 && byte < 0xA0 ? from_0x80[byte - 0x80] : byte;
-}
+// The code point a terminal in UTF-8 shows for a byte of code page 437, in
+// which the demo draws.
+std::uint32_t unicode_of(unsigned byte) { return test_support::cell_shows(437, static_cast<unsigned char>(byte)); }
 
 std::string describe(const test_support::ShownColours& colours) {
     auto one = [](int colour) {
@@ -141,9 +136,9 @@ TEST_P(ConsoleDemoOnATerminal, TheEmulatorShowsWhatTheModelHoldsAndTheLastRowIsL
     const ModelScreen model = read_dump(dump);
     const int last_row = rows - 1;
     const int view_top = std::max(rows - size.rows, 0);
-    // The last key read, 199 in code page 1252, is on the status line, the
+    // The last key read, 128 in code page 437, is on the status line, the
     // row above the last.
-    EXPECT_EQ(model.row_text(last_row - 1).substr(0, 10), "tecla: 199");
+    EXPECT_EQ(model.row_text(last_row - 1).substr(0, 10), "tecla: 128");
     // The last row is blank in the normal attribute, the cursor at its start.
     EXPECT_EQ(model.row_text(last_row), std::string(columns, ' '));
     for (int column = 0; column < columns; ++column) EXPECT_EQ(model.at(column, last_row).attribute, 15u) << column;

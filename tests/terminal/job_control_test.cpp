@@ -269,7 +269,7 @@ TEST_P(EachTransition, ADrawnScreenIsDrawnAgain) {
     shell.expect("tecla: 107", "the key on the status line");
     shell.settle();
     if (GetParam() != Transition::resize_smaller) {  // the view follows the cursor, at the bottom
-        EXPECT_NE(shell.screen_text().find("Demonstra"), std::string::npos) << shell.screen_text();
+        EXPECT_NE(shell.screen_text().find("Visita guiada"), std::string::npos) << shell.screen_text();
     }
     EXPECT_NE(shell.screen_text().find("tecla: 107"), std::string::npos) << shell.screen_text();
     shell.pty.type("q");

@@ -2,9 +2,9 @@
 // A character's pieces wait for each other as long as it takes; an escape
 // sequence's pieces wait the escape delay (ESCDELAY, in milliseconds), after
 // which an ESC alone is the Escape key. console-demo shows each key it
-// reads on its status line, "tecla: N" with the key's code page 1252 value;
-// the status line is read from the emulated screen, since the demo sends
-// only the cells that change.
+// reads on its status line, "tecla: N" with the key's value in code page
+// 437, the demo's; the status line is read from the emulated screen, since
+// the demo sends only the cells that change.
 #include "tests/support/emulated_terminal.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/pty_session.hpp"
@@ -72,11 +72,11 @@ TEST_P(SlowLink, APieceByPieceKeyIsOneKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, SlowLink,
-                         testing::Values(SlowKey{"CharacterSplitBy20ms", {"\xc3", "\xa9"}, 20, "", "tecla: 233"},
-                                         SlowKey{"CharacterSplitBy120ms", {"\xc3", "\xa9"}, 120, "", "tecla: 233"},
-                                         SlowKey{"CharacterSplitBy400ms", {"\xc3", "\xa9"}, 400, "", "tecla: 233"},
+                         testing::Values(SlowKey{"CharacterSplitBy20ms", {"\xc3", "\xa9"}, 20, "", "tecla: 130"},
+                                         SlowKey{"CharacterSplitBy120ms", {"\xc3", "\xa9"}, 120, "", "tecla: 130"},
+                                         SlowKey{"CharacterSplitBy400ms", {"\xc3", "\xa9"}, 400, "", "tecla: 130"},
                                          SlowKey{
-                                             "ThreeBytesSplitBy120ms", {"\xe2", "\x82", "\xac"}, 120, "", "tecla: 128"},
+                                             "ThreeBytesSplitBy120ms", {"\xe2", "\x95", "\x94"}, 120, "", "tecla: 201"},
                                          SlowKey{"ArrowSplitBy20ms", {"\x1b", "[", "D"}, 20, "", ""},
                                          SlowKey{"ArrowSplitBy300msWithEscdelay500", {"\x1b", "[D"}, 300, "500", ""}),
                          [](const testing::TestParamInfo<SlowKey>& each) { return std::string(each.param.name); });

@@ -89,17 +89,20 @@ DWORD WINAPI type_ctrl_c(void*) {
 }
 
 // The child: the library takes the console (code pages 1252, its modes),
-// colours it and ends, or meets Ctrl+C: with the echo off as a hidden
+// moves it to code page 866, colours it and ends, or meets Ctrl+C: with the echo off as a hidden
 // entry has it, in a hidden entry's read, in a visible line's read, or
 // while it changes colours and writes as fast as it can.
 int child(const char* how, const char* modes_file) {
     console::attach_standard_streams();
+    const bool page_set = console::set_code_page(866);
+    const unsigned long page_taken = page_set && GetConsoleCP() == 866 ? GetConsoleOutputCP() : 0;
     if (std::FILE* modes = std::fopen(modes_file, "w")) {
         const DWORD attached_input = mode_of(input());
         console::set_input_mode(0);
         const DWORD raw_input = mode_of(input());
         console::set_input_mode(attached_input);
-        std::fprintf(modes, "%lu %lu %lu\n", attached_input, mode_of(GetStdHandle(STD_OUTPUT_HANDLE)), raw_input);
+        std::fprintf(modes, "%lu %lu %lu %lu\n", attached_input, mode_of(GetStdHandle(STD_OUTPUT_HANDLE)), raw_input,
+                     page_taken);
         std::fclose(modes);
     }
     console::set_text_attribute(0x4F);
@@ -169,10 +172,10 @@ void run_child(const char* self, const char* how, DWORD expected_status) {
     check(back, how, "the console as found: " + state());
     check(status == expected_status, how,
           "the child's status " + hex(status) + ", " + hex(expected_status) + " wanted");
-    unsigned long attached_input = 0, attached_output = 0, raw_input = 0;
+    unsigned long attached_input = 0, attached_output = 0, raw_input = 0, page_taken = 0;
     std::FILE* modes = std::fopen(modes_file.c_str(), "r");
-    const bool told =
-        modes != nullptr && std::fscanf(modes, "%lu %lu %lu", &attached_input, &attached_output, &raw_input) == 3;
+    const bool told = modes != nullptr && std::fscanf(modes, "%lu %lu %lu %lu", &attached_input, &attached_output,
+                                                      &raw_input, &page_taken) == 4;
     if (modes != nullptr) std::fclose(modes);
     check(told && attached_input == library_input_mode && attached_output == library_output_mode &&
               raw_input == editing_preferences,
@@ -180,6 +183,8 @@ void run_child(const char* self, const char* how, DWORD expected_status) {
           "attached, the input mode " + hex(attached_input) + " (" + hex(library_input_mode) +
               " wanted), output mode " + hex(attached_output) + " (" + hex(library_output_mode) +
               "), mode 0 reads with " + hex(raw_input) + " (" + hex(editing_preferences) + ")");
+    check(told && page_taken == 866, how,
+          "code page 866 set by the child was the console's: " + std::to_string(page_taken));
 }
 
 }  // namespace

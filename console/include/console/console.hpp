@@ -2,7 +2,9 @@
 /// The console text library: a text window with its cursor, colour attributes,
 /// wrapped and scrolled output, raw keys, hidden entry and screen-area copies.
 ///
-/// Texts are bytes of code page 1252. Colours are numbers 0 to 15 (bit 0 blue,
+/// Texts are bytes of one code page, 1252 until set_code_page() chooses
+/// another (437 or 850 for the box characters of a frame, say); from_utf8()
+/// takes UTF-8 text to it. Colours are numbers 0 to 15 (bit 0 blue,
 /// bit 1 green, bit 2 red, bit 3 intensity); an attribute holds the foreground
 /// in bits 0 to 3 and the background in bits 4 to 7. Window coordinates count
 /// from 1, screen-buffer coordinates (inside `text_info`) from 0.
@@ -14,8 +16,9 @@
 /// On Windows each operation makes the real console's calls; there the
 /// attached std::cout goes through the C runtime (CR LF line ends), std::cin
 /// reads bytes (a CR LF is one line end, 0x1A a byte like another), and from
-/// attach_standard_streams() to the exit the console's code pages are 1252
-/// and its modes those the library writes and reads with. A line read with
+/// attach_standard_streams() to the exit the console's code pages are the
+/// library's (1252 unless set_code_page() chose another) and its modes those
+/// the library writes and reads with. A line read with
 /// the echo off is read key by key, so that the console keeps no secret in
 /// its history of lines.
 ///
@@ -25,12 +28,16 @@
 ///   terminal shows the model, and what was on it before is gone.
 /// - print_colored gives colours only once attach_standard_streams() has run;
 ///   before that its text goes out plain, as std::cout writes it.
-/// - Texts are code page 1252, not UTF-8: a UTF-8 literal of e with an acute
-///   accent is two bytes (C3 A9), shown as two characters (A with a tilde,
-///   then the copyright sign). Write "\xE9" for it.
+/// - Texts are bytes of the code page, not UTF-8: in page 1252 a UTF-8
+///   literal of e with an acute accent is two bytes (C3 A9), shown as two
+///   characters (A with a tilde, then the copyright sign). Write "\xE9" for
+///   it, or pass the literal through from_utf8(), which gives the page's byte
+///   (0xE9 in page 1252, 0x82 in page 437).
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 /// Lets GCC and Clang check print_formatted's arguments against its format;
 /// other compilers see nothing. The mingw-w64 runtime formats as C99 says
@@ -260,7 +267,7 @@ char* make_test_pattern();
 /// @{
 
 /// Attaches std::cout and std::cin to the console: from then on their texts
-/// are code page 1252 inside the program and the terminal's codeset outside,
+/// are the code page's inside the program and the terminal's codeset outside,
 /// colours reach the terminal in order with the text, and lines are read
 /// through the console's input mode. A program that never calls this keeps
 /// its streams untouched.
@@ -287,6 +294,52 @@ bool input_is_console();
 /// it. This gives the reason, an errno value for strerror, of the last write
 /// of the console that failed, whichever way it was made; 0 while none has.
 std::int32_t last_output_error();
+
+/// @}
+
+/// \name Code pages
+/// \details
+/// Every byte the library takes and gives is a character of one code page:
+/// text written in the window and through the attached streams,
+/// print_colored's, keys read, entries, the cells of copy_screen_area.
+/// A program starts in page 1252 (Western European, Windows); page 437 (the
+/// first PC's) and page 850 (Western European, DOS) hold the lines and
+/// corners of frames, bytes 0xB3 to 0xDA: "\xC9\xCD\xBB" is the top of a
+/// double frame, "\xDA\xC4\xBF" of a single one.
+///
+/// In pages 437 and 850, and the other pages of DOS, the console shows the
+/// bytes below 32 and 127 as glyphs of their own (1 a smiling face, 16 a
+/// triangle pointing right, 127 a house) where page 1252 shows pictures of
+/// the control characters; bell, backspace, tab, line feed and carriage
+/// return still act as they do in every page. No byte, in any page, is sent
+/// to the terminal as a command.
+///
+/// On a POSIX terminal the cells keep their bytes when the page changes, and
+/// what they show follows the page at once, as on a console whose font holds
+/// the page. The Windows console keeps the characters it was given instead;
+/// what copy_screen_area() then gives of them is their bytes in the new page.
+/// @{
+
+/// Makes `page` the code page of every byte the library takes and gives from
+/// now on. Pages 437, 850 and 1252 are always taken, and so is any other
+/// single-byte page the system converts (iconv on POSIX, the system's code
+/// pages on Windows) whose bytes 0 to 127 are ASCII and which holds no mark
+/// that joins the character before it. A page the system does not know, a
+/// page of several bytes a character (UTF-8, 65001, the East Asian pages) or
+/// one that fails those rules is refused: the result is false and nothing
+/// changes. True when the page is taken (or was the page already).
+bool set_code_page(std::uint32_t page);
+/// The code page of the library's texts: 1252 until set_code_page() changes it.
+std::uint32_t code_page();
+/// UTF-8 text as bytes of the current code page, ready for put_string(),
+/// print_colored() or std::cout: each character to its byte, '?' for a
+/// character the page lacks. In a DOS page the glyphs of the bytes below 32
+/// give those bytes too, except those of bell, backspace, tab, line feed and
+/// carriage return, which would act rather than show: they give '?'.
+/// Ill-formed UTF-8 gives one '?' for each part of it that cannot be read
+/// (the longest start of a character that breaks off, or else one byte).
+/// The result is the same on every platform.
+std::string from_utf8(std::string_view text);
 
 /// @}
 

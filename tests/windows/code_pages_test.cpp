@@ -1,0 +1,198 @@
+// The code page tables (tests/console/code_pages) on a real console, Wine's,
+// started by launch.exe: bytes written in each page are read back with the
+// console's wide-character read, so that the characters are compared, not
+// the bytes; from_utf8 gives what the stand-in's build gives; refused pages
+// change nothing; keys the console holds as characters are read as the
+// page's bytes. A check that holds is "ok"; one that fails where the table
+// names a departure of Wine's console is "known"; any other failure is
+// "FAIL". The exit status is the number of failures.
+#include "console/console.hpp"
+#include "tests/console/code_pages/code_pages_table.hpp"
+#include "tests/support/code_page_tables.hpp"
+#include "tests/windows/classic_console.hpp"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using classic_console::output;
+
+std::FILE* results = nullptr;
+int failures = 0;
+
+void check(bool passed, const std::string& what, const std::string& detail = "") {
+    std::fprintf(results, "%s %s%s%s\n", passed ? "ok  " : "FAIL", what.c_str(), detail.empty() ? "" : ": ",
+                 detail.c_str());
+    if (!passed) ++failures;
+}
+
+std::string hex(const std::u32string& text) {
+    std::string out;
+    char one[16];
+    for (char32_t c : text) {
+        std::snprintf(one, sizeof one, "U+%04X ", static_cast<unsigned>(c));
+        out += one;
+    }
+    return out;
+}
+
+std::string hex_bytes(const std::string& bytes) {
+    std::string out;
+    char one[8];
+    for (unsigned char c : bytes) {
+        std::snprintf(one, sizeof one, "%02X ", c);
+        out += one;
+    }
+    return out;
+}
+
+void blank_first_rows() {
+    DWORD written = 0;
+    FillConsoleOutputCharacterW(output(), L' ', 80 * 10, COORD{0, 0}, &written);
+    FillConsoleOutputAttribute(output(), 15, 80 * 10, COORD{0, 0}, &written);
+}
+
+// The characters the console holds in `count` cells from (column, row).
+std::u32string read_characters(int column, int row, std::size_t count) {
+    std::vector<wchar_t> wide(count);
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(output(), wide.data(), static_cast<DWORD>(count),
+                                COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)}, &read);
+    std::u32string characters;
+    for (DWORD k = 0; k < read; ++k) characters += static_cast<char32_t>(wide[k]);
+    return characters;
+}
+
+void bytes_show_as_the_table_says() {
+    for (const code_page_examples::Shown& row : code_page_examples::shown_table()) {
+        blank_first_rows();
+        console::set_code_page(row.page);
+        console::move_cursor(1, 1);
+        console::put_string(row.bytes.c_str());
+        const std::u32string wanted = code_page_examples::code_points(row.shows);
+        const std::u32string held = read_characters(0, 0, wanted.size());
+        const std::string name = "shown: " + row.name;
+        if (held == wanted && !row.wine_departure.empty()) {
+            std::fprintf(results, "note %s: holds, though listed as departing (%s)\n", name.c_str(),
+                         row.wine_departure.c_str());
+        } else if (held != wanted && !row.wine_departure.empty() &&
+                   held == code_page_examples::code_points(row.on_wine)) {
+            std::fprintf(results, "known %s: %s\n", name.c_str(), row.wine_departure.c_str());
+        } else {
+            check(held == wanted, name, held == wanted ? "" : "holds " + hex(held) + "wanted " + hex(wanted));
+        }
+    }
+}
+
+// Bytes 0xA0 on are pasted as cells and read back as characters; the
+// bytes page 1252 leaves unassigned are left out (see the table's row).
+void every_high_byte_shows_as_the_published_table_says() {
+    for (std::uint32_t page : {437u, 850u, 1252u}) {
+        blank_first_rows();
+        console::set_code_page(page);
+        std::vector<unsigned char> cells;
+        for (int byte = 0x80; byte < 0x100; ++byte) cells.insert(cells.end(), {static_cast<unsigned char>(byte), 15});
+        console::paste_screen_area(1, 1, 32, 4, cells.data());
+        const std::u32string held = read_characters(0, 0, 4 * 80);  // the rows read on, 80 cells each
+        int wrong = 0;
+        std::string first_wrong;
+        for (int byte = 0x80; byte < 0x100; ++byte) {
+            const char32_t wanted = test_support::page_character(page, static_cast<unsigned char>(byte));
+            if (wanted == test_support::unassigned) continue;
+            const std::size_t at =
+                static_cast<std::size_t>(byte - 0x80) / 32 * 80 + static_cast<std::size_t>(byte % 32);
+            const char32_t got = at < held.size() ? held[at] : 0;
+            if (got != wanted && wrong++ == 0)
+                first_wrong = "byte " + hex_bytes(std::string(1, static_cast<char>(byte))) + "holds " +
+                              hex(std::u32string(1, got)) + "wanted " + hex(std::u32string(1, wanted));
+        }
+        check(wrong == 0, "every byte from 0x80 on shows as the table of page " + std::to_string(page) + " says",
+              first_wrong);
+    }
+}
+
+void from_utf8_gives_the_same_bytes() {
+    int wrong = 0;
+    std::string first_wrong;
+    std::vector<code_page_examples::Converted> cases = code_page_examples::from_utf8_table();
+    const std::vector<code_page_examples::Converted> every = code_page_examples::every_character();
+    cases.insert(cases.end(), every.begin(), every.end());
+    for (const code_page_examples::Converted& c : cases) {
+        console::set_code_page(c.page);
+        const std::string got = console::from_utf8(c.text);
+        if (got != c.bytes && wrong++ == 0)
+            first_wrong = c.name + ": gives " + hex_bytes(got) + "wanted " + hex_bytes(c.bytes);
+    }
+    check(wrong == 0, "from_utf8 over " + std::to_string(cases.size()) + " cases",
+          wrong == 0 ? "" : std::to_string(wrong) + " wrong, first " + first_wrong);
+}
+
+void refused_pages_change_nothing() {
+    for (std::uint32_t start : {437u, 1252u}) {
+        console::set_code_page(start);
+        for (std::uint32_t page : code_page_examples::refused_pages) {
+            const bool taken = console::set_code_page(page);
+            check(!taken && console::code_page() == start && GetConsoleOutputCP() == start && GetConsoleCP() == start,
+                  "page " + std::to_string(page) + " is refused in page " + std::to_string(start),
+                  "taken " + std::to_string(taken) + ", now " + std::to_string(console::code_page()) + ", console " +
+                      std::to_string(GetConsoleOutputCP()) + " " + std::to_string(GetConsoleCP()));
+        }
+    }
+}
+
+// A key the console holds as a character (as typed, whatever the keyboard)
+// is read as its byte in the page, '?' where the page lacks it.
+void keys_are_read_in_the_page() {
+    struct Key {
+        std::uint32_t page;
+        wchar_t character;
+        int byte;
+    };
+    const Key keys[] = {{437, L'\u00E9', 0x82}, {1252, L'\u00E9', 0xE9}, {850, L'\u00E3', 0xC6},
+                        {437, L'\u2554', 0xC9}, {1252, L'\u20AC', 0x80}, {437, L'\u0416', '?'}};
+    for (const Key& key : keys) {
+        FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+        console::set_code_page(key.page);
+        INPUT_RECORD records[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            records[k].EventType = KEY_EVENT;
+            records[k].Event.KeyEvent.bKeyDown = k == 0;
+            records[k].Event.KeyEvent.wRepeatCount = 1;
+            records[k].Event.KeyEvent.uChar.UnicodeChar = key.character;
+        }
+        DWORD written = 0;
+        WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), records, 2, &written);
+        const int read = console::read_key();
+        check(read == key.byte,
+              "key U+" + hex(std::u32string(1, key.character)).substr(2) + "read in page " + std::to_string(key.page),
+              "read " + std::to_string(read) + ", wanted " + std::to_string(key.byte));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    results = argc >= 2 ? std::fopen(argv[1], "w") : nullptr;
+    if (results == nullptr) return 100;
+    if (!classic_console::make_tall_buffer()) {
+        std::fprintf(results, "FAIL the console takes no 80 x 50 buffer under an 80 x 25 window\n");
+        return 1;
+    }
+    console::attach_standard_streams();
+    check(console::code_page() == 1252 && GetConsoleOutputCP() == 1252, "a program starts in page 1252");
+    const bool taken = console::set_code_page(437);
+    check(taken && GetConsoleOutputCP() == 437 && GetConsoleCP() == 437, "page 437 is the console's own pages once set",
+          std::to_string(GetConsoleOutputCP()) + " " + std::to_string(GetConsoleCP()));
+    bytes_show_as_the_table_says();
+    every_high_byte_shows_as_the_published_table_says();
+    from_utf8_gives_the_same_bytes();
+    refused_pages_change_nothing();
+    keys_are_read_in_the_page();
+    console::set_code_page(1252);
+    std::fclose(results);
+    return failures;
+}

@@ -1,6 +1,6 @@
 // The standard streams, attached to the console: their bytes go through the
-// stand-in, which converts code page 1252 at the boundary and keeps colours
-// and text in order.
+// stand-in, which converts the console's code page at the boundary and keeps
+// colours and text in order.
 #include "console/console.hpp"
 #include "console/platform.hpp"
 

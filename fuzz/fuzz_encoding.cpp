@@ -20,12 +20,19 @@
 //   InputDecoding, ISO-8859-1 (in pieces): byte for byte, '?' for 0x80-0x9F;
 //       nothing is ever held back.
 //   InputDecoding, CP1252 (in pieces): byte for byte.
+//   Pages 437 and 850, UTF-8 (checked against the pages' tables written out
+//       in tests/support): OutputEncoding gives each byte's character, for a
+//       terminal the console's glyph for the control bytes that do not act;
+//       InputDecoding (in pieces) reads a typed character of the page as its
+//       byte and one the page lacks as '?'; what either output gives, read
+//       back by InputDecoding or taken by from_utf8, is the text again.
 //   EscapeFilter (in pieces, expiring at chosen points): the same output as
 //       a rule-by-rule reading of the grammar in escape_filter.hpp; the
 //       output is the input with bytes left out, never anything added.
 #include "console/posix/encoding.hpp"
 #include "console/posix/escape_filter.hpp"
 #include "fuzz/fuzz_support.hpp"
+#include "tests/support/code_page_tables.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -275,8 +282,8 @@ void check_output(std::string_view text, const std::vector<std::size_t>& lengths
 }
 
 std::string decode_in_pieces(const char* codeset, std::string_view bytes, const std::vector<std::size_t>& lengths,
-                             bool may_hold) {
-    InputDecoding decoding(codeset);
+                             bool may_hold, std::uint32_t page = 1252) {
+    InputDecoding decoding(codeset, page);
     std::string out;
     std::size_t taken = 0;
     in_pieces(bytes, lengths, [&](std::string_view piece) {
@@ -310,6 +317,107 @@ void check_input(std::string_view bytes, const std::vector<std::size_t>& lengths
     const std::string read_back = decode_in_pieces("UTF-8", written, pieces(~seed, written.size()), true);
     FUZZ_CHECK(read_back == expected_in_cp1252(bytes), "%s written and read back is %s", hex(bytes).c_str(),
                hex(read_back).c_str());
+}
+
+// ---- Pages 437 and 850 ---------------------------------------------------------------
+
+constexpr std::uint32_t dos_pages[] = {437, 850};
+
+const OutputEncoding& utf8_output_in(std::uint32_t page) {
+    static const OutputEncoding page_437("UTF-8", 437);
+    static const OutputEncoding page_850("UTF-8", 850);
+    return page == 437 ? page_437 : page_850;
+}
+
+// The page as the hand-written table has it, for from_utf8.
+const console::code_pages::CodePage& dos_code_page(std::uint32_t page) {
+    auto make = [](std::uint32_t number) {
+        console::code_pages::ByteCharacters characters{};
+        for (unsigned byte = 0; byte < 0x100; ++byte)
+            characters[byte] = test_support::page_character(number, static_cast<unsigned char>(byte));
+        return console::code_pages::make_code_page(number, characters);
+    };
+    static const console::code_pages::CodePage page_437 = make(437);
+    static const console::code_pages::CodePage page_850 = make(850);
+    return page == 437 ? page_437 : page_850;
+}
+
+bool acts(unsigned char c) { return c == '\a' || c == '\b' || c == '\t' || c == '\n' || c == '\r'; }
+
+// What a DOS page's text becomes in UTF-8: each byte its character; for a
+// terminal, a control byte that does not act shows as what its cell shows.
+std::string utf8_of_page(std::uint32_t page, std::string_view text, bool for_terminal) {
+    std::string out;
+    for (unsigned char c : text) {
+        const bool shown_as_cell = for_terminal && (c < 0x20 || c == 0x7F) && !acts(c);
+        test_support::append_utf8(
+            out, shown_as_cell ? test_support::cell_shows(page, c) : test_support::page_character(page, c));
+    }
+    return out;
+}
+
+// The byte of `page` that holds `code_point`; '?' for none. Every byte of
+// pages 437 and 850 is assigned.
+char page_byte_of(std::uint32_t page, std::uint32_t code_point) {
+    if (code_point < 0x80) return static_cast<char>(code_point);
+    for (unsigned byte = 0x80; byte < 0x100; ++byte)
+        if (test_support::page_character(page, static_cast<unsigned char>(byte)) == code_point)
+            return static_cast<char>(byte);
+    return '?';
+}
+
+// Typed UTF-8 in a DOS page once the input has ended: a well-formed
+// character to its byte or '?', every other byte as it is.
+std::string expected_typed_in_page(std::uint32_t page, std::string_view bytes) {
+    std::string out;
+    while (!bytes.empty()) {
+        std::uint32_t code_point = 0;
+        std::size_t length = utf8_character(bytes, code_point);
+        out += length == 0 ? bytes.front() : page_byte_of(page, code_point);
+        bytes.remove_prefix(std::max<std::size_t>(length, 1));
+    }
+    return out;
+}
+
+void check_dos_pages(std::string_view text, const std::vector<std::size_t>& lengths, std::uint32_t seed) {
+    for (std::uint32_t page : dos_pages) {
+        const OutputEncoding& output = utf8_output_in(page);
+        const std::string wanted = utf8_of_page(page, text, false);
+        std::string out;
+        in_pieces(text, lengths, [&](std::string_view piece) { output.convert(piece, out); });
+        FUZZ_CHECK(out == wanted, "page %u: UTF-8 output of %s\n  is %s\n  not %s", page, hex(text).c_str(),
+                   hex(out).c_str(), hex(wanted).c_str());
+        std::string on_terminal;
+        output.convert_for_terminal(text, on_terminal);
+        const std::string wanted_on_terminal = utf8_of_page(page, text, true);
+        FUZZ_CHECK(on_terminal == wanted_on_terminal, "page %u: terminal output of %s\n  is %s\n  not %s", page,
+                   hex(text).c_str(), hex(on_terminal).c_str(), hex(wanted_on_terminal).c_str());
+
+        const std::string typed = decode_in_pieces("UTF-8", text, lengths, true, page);
+        const std::string typed_wanted = expected_typed_in_page(page, text);
+        FUZZ_CHECK(typed == typed_wanted, "page %u: UTF-8 input %s\n  decoded as %s\n  not as %s", page,
+                   hex(text).c_str(), hex(typed).c_str(), hex(typed_wanted).c_str());
+
+        // There and back: every byte of these pages is a character.
+        const std::string read_back = decode_in_pieces("UTF-8", wanted, pieces(~seed, wanted.size()), true, page);
+        FUZZ_CHECK(read_back == text, "page %u: %s written and read back is %s", page, hex(text).c_str(),
+                   hex(read_back).c_str());
+        const console::code_pages::CodePage& code_page = dos_code_page(page);
+        FUZZ_CHECK(console::code_pages::from_utf8(wanted, code_page) == text, "page %u: from_utf8 of %s", page,
+                   hex(wanted).c_str());
+        // What a terminal shows, taken back: a control byte's glyph gives the
+        // byte, unless the page holds that glyph as a character of its own
+        // (page 850's pilcrow and section sign); the cell of a 0 shows a blank.
+        std::string shown_wanted;
+        for (unsigned char c : text) {
+            const bool glyph = (c < 0x20 || c == 0x7F) && !acts(c);
+            const char own = glyph ? page_byte_of(page, test_support::cell_shows(page, c)) : '?';
+            shown_wanted += c == 0 ? ' ' : own != '?' ? own : static_cast<char>(c);
+        }
+        const std::string shown = console::code_pages::from_utf8(on_terminal, code_page);
+        FUZZ_CHECK(shown == shown_wanted, "page %u: from_utf8 of what %s shows is %s", page, hex(text).c_str(),
+                   hex(shown).c_str());
+    }
 }
 
 void check_escape_filter(std::string_view bytes, const std::vector<std::size_t>& lengths, std::uint32_t seed) {
@@ -354,6 +462,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     check_output(bytes, lengths);
     check_input(bytes, lengths, seed);
+    check_dos_pages(bytes, lengths, seed);
     check_escape_filter(bytes, lengths, seed);
     return 0;
 }

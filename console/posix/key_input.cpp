@@ -13,6 +13,18 @@ namespace {
 // read never takes in more than the queue has room for.
 constexpr std::size_t typed_chunk = 256;
 
+// A waiting key's byte in the new page: the byte that holds the character
+// it was, or '?'. Only a byte from 128 up can change (below, every page
+// taken is ASCII), and it never becomes a control key, even where the new
+// page shows that character as a control byte's glyph (the section sign in
+// page 437).
+std::uint8_t byte_in(const code_pages::CodePage& to, char32_t character) {
+    const auto found = to.byte_of.find(character);
+    if (character == code_pages::no_character || found == to.byte_of.end()) return '?';
+    const auto byte = static_cast<std::uint8_t>(found->second);
+    return byte >= 0x80 ? byte : '?';
+}
+
 }  // namespace
 
 int escape_delay_from(const char* text) {
@@ -28,6 +40,12 @@ KeyInput::KeyInput(Device& device, TerminalMode& mode, const std::string& codese
 
 // Room for one chunk's keys, those without a character among them.
 bool KeyInput::has_room_for_typing() const { return has_room(keys_, 2 * typed_chunk + 2); }
+
+void KeyInput::set_code_page(const code_pages::CodePage& from, const code_pages::CodePage& to) {
+    decoding_.set_page(to.number);
+    for (KeyRecord& record : keys_.records)
+        if (record.character >= 0x80) record.character = byte_in(to, from.characters[record.character]);
+}
 
 // Text of the code page as key presses.
 void KeyInput::add_keys(std::string_view text) {

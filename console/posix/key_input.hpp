@@ -40,9 +40,11 @@ public:
     KeyInput(Device& device, TerminalMode& mode, const std::string& codeset);
 
     const KeyQueue& queue() const { return keys_; }
-    // Typed text is decoded into code page `page` from now on (one
-    // page_characters gives); keys already in the queue keep their bytes.
-    void set_code_page(std::uint32_t page) { decoding_.set_page(page); }
+    // Typed text is decoded into code page `to` from now on (one
+    // page_characters gives). Keys already in the queue were characters of
+    // `from`; they are read in `to`, as a console, which keeps characters,
+    // gives them. Throws as InputDecoding::set_page does, changing nothing.
+    void set_code_page(const code_pages::CodePage& from, const code_pages::CodePage& to);
     bool ended() const { return ended_; }
     int escape_delay_ms() const { return escape_delay_ms_; }
 

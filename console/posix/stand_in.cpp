@@ -160,7 +160,7 @@ bool StandIn::set_code_page(std::uint32_t page) {
     std::optional<code_pages::ByteCharacters> characters = page_characters(page);
     if (!characters) return false;
     code_pages::CodePage taken = code_pages::make_code_page(page, *characters);
-    keys_.set_code_page(page);
+    keys_.set_code_page(page_, taken);
     const OutputEncoding before = output_.set_code_page(page);
     page_ = std::move(taken);
     view_.page_changed(before);

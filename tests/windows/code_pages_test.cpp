@@ -173,6 +173,37 @@ void keys_are_read_in_the_page() {
     }
 }
 
+// A key still waiting when the page changes is read in the new page: the
+// console keeps it as a character.
+void keys_waiting_are_read_in_the_new_page() {
+    struct Key {
+        std::uint32_t from;
+        std::uint32_t to;
+        wchar_t character;
+        int byte;
+    };
+    const Key keys[] = {{1252, 437, L'\u00E9', 0x82}, {437, 1252, L'\u00E9', 0xE9}, {437, 1252, L'\u2554', '?'}};
+    for (const Key& key : keys) {
+        FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+        console::set_code_page(key.from);
+        INPUT_RECORD records[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            records[k].EventType = KEY_EVENT;
+            records[k].Event.KeyEvent.bKeyDown = k == 0;
+            records[k].Event.KeyEvent.wRepeatCount = 1;
+            records[k].Event.KeyEvent.uChar.UnicodeChar = key.character;
+        }
+        DWORD written = 0;
+        WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), records, 2, &written);
+        console::set_code_page(key.to);
+        const int read = console::read_key();
+        check(read == key.byte,
+              "key U+" + hex(std::u32string(1, key.character)).substr(2) + "typed in page " + std::to_string(key.from) +
+                  ", read in page " + std::to_string(key.to),
+              "read " + std::to_string(read) + ", wanted " + std::to_string(key.byte));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +223,7 @@ int main(int argc, char** argv) {
     from_utf8_gives_the_same_bytes();
     refused_pages_change_nothing();
     keys_are_read_in_the_page();
+    keys_waiting_are_read_in_the_new_page();
     console::set_code_page(1252);
     std::fclose(results);
     return failures;

@@ -166,6 +166,44 @@ INSTANTIATE_TEST_SUITE_P(Table, KeysTypedInUtf8,
                              return "page_" + std::to_string(each.param.page) + "_case_" + std::to_string(each.index);
                          });
 
+// Keys typed before the page changes, still waiting: read in the new page,
+// as the characters they were.
+struct WaitingKey {
+    std::uint32_t from;
+    std::uint32_t to;
+    const char* typed;  // UTF-8, as the terminal sends it
+    int key;
+};
+
+void PrintTo(const WaitingKey& waiting, std::ostream* out) {
+    *out << waiting.from << " to " << waiting.to << " " << waiting.typed;
+}
+
+class KeysWaitingWhenThePageChanges : public testing::TestWithParam<WaitingKey> {};
+
+TEST_P(KeysWaitingWhenThePageChanges, AreReadInTheNewPage) {
+    const WaitingKey& c = GetParam();
+    test_support::MemoryConsole console;
+    ASSERT_TRUE(console::set_code_page(c.from));
+    console.type(c.typed);
+    console.type("z");
+    ASSERT_TRUE(console::key_waiting());  // the keys are in the console's queue now
+    ASSERT_TRUE(console::set_code_page(c.to));
+    EXPECT_EQ(console::read_key(), c.key);
+    EXPECT_EQ(console::read_key(), 'z');
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeysWaitingWhenThePageChanges,
+                         testing::Values(WaitingKey{1252, 437, "é", 0x82}, WaitingKey{437, 1252, "é", 0xE9},
+                                         WaitingKey{437, 850, "╔", 0xC9}, WaitingKey{1252, 850, "ã", 0xC6},
+                                         WaitingKey{1252, 437, "ã", '?'}, WaitingKey{437, 1252, "╔", '?'},
+                                         // The section sign is a control byte's glyph in page 437: no Ctrl+U.
+                                         WaitingKey{1252, 437, "§", '?'}, WaitingKey{1252, 437, "a", 'a'}),
+                         [](const testing::TestParamInfo<WaitingKey>& each) {
+                             return "from_" + std::to_string(each.param.from) + "_to_" + std::to_string(each.param.to) +
+                                    "_case_" + std::to_string(each.index);
+                         });
+
 // A line read through std::cin, edited and echoed by the stand-in, in the page.
 TEST(ALineTypedInUtf8, IsReadInThePageAndEchoedAsTyped) {
     test_support::MemoryConsole console;

@@ -174,15 +174,19 @@ void keys_are_read_in_the_page() {
 }
 
 // A key still waiting when the page changes is read in the new page: the
-// console keeps it as a character.
+// console keeps it as a character. Where the new page lacks the character,
+// the console gives its nearest byte (a box corner as '+') where the
+// stand-in gives '?': a known departure.
 void keys_waiting_are_read_in_the_new_page() {
     struct Key {
         std::uint32_t from;
         std::uint32_t to;
         wchar_t character;
         int byte;
+        int console_byte;  // what the console gives instead, or -1
     };
-    const Key keys[] = {{1252, 437, L'\u00E9', 0x82}, {437, 1252, L'\u00E9', 0xE9}, {437, 1252, L'\u2554', '?'}};
+    const Key keys[] = {
+        {1252, 437, L'\u00E9', 0x82, -1}, {437, 1252, L'\u00E9', 0xE9, -1}, {437, 1252, L'\u2554', '?', '+'}};
     for (const Key& key : keys) {
         FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
         console::set_code_page(key.from);
@@ -197,10 +201,13 @@ void keys_waiting_are_read_in_the_new_page() {
         WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), records, 2, &written);
         console::set_code_page(key.to);
         const int read = console::read_key();
-        check(read == key.byte,
-              "key U+" + hex(std::u32string(1, key.character)).substr(2) + "typed in page " + std::to_string(key.from) +
-                  ", read in page " + std::to_string(key.to),
-              "read " + std::to_string(read) + ", wanted " + std::to_string(key.byte));
+        const std::string what = "key U+" + hex(std::u32string(1, key.character)).substr(2) + "typed in page " +
+                                 std::to_string(key.from) + ", read in page " + std::to_string(key.to);
+        if (read != key.byte && read == key.console_byte) {
+            std::fprintf(results, "known %s: the console gives its nearest byte, %d\n", what.c_str(), read);
+            continue;
+        }
+        check(read == key.byte, what, "read " + std::to_string(read) + ", wanted " + std::to_string(key.byte));
     }
 }
 

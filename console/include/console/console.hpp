@@ -318,6 +318,10 @@ std::int32_t last_output_error();
 /// what they show follows the page at once, as on a console whose font holds
 /// the page. The Windows console keeps the characters it was given instead;
 /// what copy_screen_area() then gives of them is their bytes in the new page.
+/// Keys are characters on both: those still waiting when the page changes
+/// are read in the new page. A key whose character the page lacks reads as
+/// '?' on a POSIX terminal; the Windows console gives its nearest byte
+/// where it has one (a box corner as '+'), otherwise '?'.
 /// @{
 
 /// Makes `page` the code page of every byte the library takes and gives from

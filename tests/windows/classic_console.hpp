@@ -26,4 +26,16 @@ inline bool make_classic_size() { return make_buffer_under_classic_window(25); }
 // under an 80 x 25 terminal: a console's buffer reaches below its window.
 inline bool make_tall_buffer() { return make_buffer_under_classic_window(50); }
 
+// The console as a program finds it at start, for the next case: every
+// cell of the buffer (50 rows at most) blank in white on black, the cursor
+// at the top left, no key waiting.
+inline void clear_to_start() {
+    DWORD written = 0;
+    FillConsoleOutputCharacterA(output(), ' ', 80 * 50, COORD{0, 0}, &written);
+    FillConsoleOutputAttribute(output(), 15, 80 * 50, COORD{0, 0}, &written);
+    SetConsoleTextAttribute(output(), 15);
+    SetConsoleCursorPosition(output(), COORD{0, 0});
+    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+}
+
 }  // namespace classic_console

@@ -145,51 +145,26 @@ void refused_pages_change_nothing() {
 }
 
 // A key the console holds as a character (as typed, whatever the keyboard)
-// is read as its byte in the page, '?' where the page lacks it.
+// is read as its byte in the page of the moment it is read, '?' where the
+// page lacks it; so a key still waiting when the page changes is read in
+// the new page. Where the page lacks the character, the console gives its
+// nearest byte (a box corner as '+') where the stand-in gives '?': a known
+// departure.
 void keys_are_read_in_the_page() {
     struct Key {
-        std::uint32_t page;
-        wchar_t character;
-        int byte;
-    };
-    const Key keys[] = {{437, L'\u00E9', 0x82}, {1252, L'\u00E9', 0xE9}, {850, L'\u00E3', 0xC6},
-                        {437, L'\u2554', 0xC9}, {1252, L'\u20AC', 0x80}, {437, L'\u0416', '?'}};
-    for (const Key& key : keys) {
-        FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
-        console::set_code_page(key.page);
-        INPUT_RECORD records[2] = {};
-        for (int k = 0; k < 2; ++k) {
-            records[k].EventType = KEY_EVENT;
-            records[k].Event.KeyEvent.bKeyDown = k == 0;
-            records[k].Event.KeyEvent.wRepeatCount = 1;
-            records[k].Event.KeyEvent.uChar.UnicodeChar = key.character;
-        }
-        DWORD written = 0;
-        WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), records, 2, &written);
-        const int read = console::read_key();
-        check(read == key.byte,
-              "key U+" + hex(std::u32string(1, key.character)).substr(2) + "read in page " + std::to_string(key.page),
-              "read " + std::to_string(read) + ", wanted " + std::to_string(key.byte));
-    }
-}
-
-// A key still waiting when the page changes is read in the new page: the
-// console keeps it as a character. Where the new page lacks the character,
-// the console gives its nearest byte (a box corner as '+') where the
-// stand-in gives '?': a known departure.
-void keys_waiting_are_read_in_the_new_page() {
-    struct Key {
-        std::uint32_t from;
-        std::uint32_t to;
+        std::uint32_t typed_in;
+        std::uint32_t read_in;
         wchar_t character;
         int byte;
         int console_byte;  // what the console gives instead, or -1
     };
     const Key keys[] = {
-        {1252, 437, L'\u00E9', 0x82, -1}, {437, 1252, L'\u00E9', 0xE9, -1}, {437, 1252, L'\u2554', '?', '+'}};
+        {437, 437, L'\u00E9', 0x82, -1},  {1252, 1252, L'\u00E9', 0xE9, -1}, {850, 850, L'\u00E3', 0xC6, -1},
+        {437, 437, L'\u2554', 0xC9, -1},  {1252, 1252, L'\u20AC', 0x80, -1}, {437, 437, L'\u0416', '?', -1},
+        {1252, 437, L'\u00E9', 0x82, -1}, {437, 1252, L'\u00E9', 0xE9, -1},  {437, 1252, L'\u2554', '?', '+'}};
     for (const Key& key : keys) {
         FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
-        console::set_code_page(key.from);
+        console::set_code_page(key.typed_in);
         INPUT_RECORD records[2] = {};
         for (int k = 0; k < 2; ++k) {
             records[k].EventType = KEY_EVENT;
@@ -199,10 +174,10 @@ void keys_waiting_are_read_in_the_new_page() {
         }
         DWORD written = 0;
         WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), records, 2, &written);
-        console::set_code_page(key.to);
+        console::set_code_page(key.read_in);
         const int read = console::read_key();
         const std::string what = "key U+" + hex(std::u32string(1, key.character)).substr(2) + "typed in page " +
-                                 std::to_string(key.from) + ", read in page " + std::to_string(key.to);
+                                 std::to_string(key.typed_in) + ", read in page " + std::to_string(key.read_in);
         if (read != key.byte && read == key.console_byte) {
             std::fprintf(results, "known %s: the console gives its nearest byte, %d\n", what.c_str(), read);
             continue;
@@ -230,7 +205,6 @@ int main(int argc, char** argv) {
     from_utf8_gives_the_same_bytes();
     refused_pages_change_nothing();
     keys_are_read_in_the_page();
-    keys_waiting_are_read_in_the_new_page();
     console::set_code_page(1252);
     std::fclose(results);
     return failures;

@@ -32,12 +32,7 @@ bool start_afresh(const differential::Program& program) {
     const SHORT rows = program.buffer_as_tall_as_window ? 25 : 50;
     const bool sized =
         buffer_rows() == rows || (program.buffer_as_tall_as_window ? make_classic_size() : make_tall_buffer());
-    DWORD written = 0;
-    FillConsoleOutputCharacterA(output(), ' ', 80 * 50, COORD{0, 0}, &written);
-    FillConsoleOutputAttribute(output(), 15, 80 * 50, COORD{0, 0}, &written);
-    SetConsoleTextAttribute(output(), 15);
-    SetConsoleCursorPosition(output(), COORD{0, 0});
-    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+    classic_console::clear_to_start();
     console::text_info = {0, 0, 79, 24, 15, 15, 3, 25, 80, 1, 1};
     return sized;
 }

@@ -21,12 +21,7 @@ using classic_console::output;
 
 bool start_afresh() {
     const bool sized = classic_console::make_tall_buffer();
-    DWORD written = 0;
-    FillConsoleOutputCharacterA(output(), ' ', 80 * 50, COORD{0, 0}, &written);
-    FillConsoleOutputAttribute(output(), 15, 80 * 50, COORD{0, 0}, &written);
-    SetConsoleTextAttribute(output(), 15);
-    SetConsoleCursorPosition(output(), COORD{0, 0});
-    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+    classic_console::clear_to_start();
     console::text_info = {0, 0, 79, 24, 15, 15, 3, 25, 80, 1, 1};
     std::cout.clear();
     return sized;

@@ -53,6 +53,7 @@ concept ConsoleCalls = requires(C& console, const C& seen, std::uint16_t attribu
     { console.flush_stream() } -> std::same_as<bool>;
     { seen.output_error() } -> std::same_as<int>;
     { console.read_stream(buffer, count) } -> std::same_as<std::size_t>;
+    { seen.input_error() } -> std::same_as<int>;
     { console.input_is_console() } -> std::same_as<bool>;
     { seen.input_mode() } -> std::same_as<std::uint32_t>;
     { console.set_input_mode(number) } -> std::same_as<void>;

@@ -81,4 +81,6 @@ bool input_is_console() { return platform::console().input_is_console(); }
 
 std::int32_t last_output_error() { return platform::console().output_error(); }
 
+std::int32_t last_input_error() { return platform::console().input_error(); }
+
 }  // namespace console

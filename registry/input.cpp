@@ -3,6 +3,9 @@
 #include "registry.hpp"
 #include "secrets.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace registry {
@@ -36,6 +39,13 @@ void write_line_break() {
 }
 
 }  // namespace
+
+void end_if_input_failed() {
+    const int error = console::last_input_error();
+    if (error == 0) return;
+    std::fprintf(stderr, "registry: standard input: %s\n", std::strerror(error));
+    std::exit(1);
+}
 
 bool read_field(char* field) {
     if (read_line(field)) return true;

@@ -42,5 +42,6 @@ int main() {
     }
     std::cout.flush();
     registry::end_if_output_failed();
+    registry::end_if_input_failed();
     return 0;
 }

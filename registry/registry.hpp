@@ -28,6 +28,11 @@ void print_colored(const char* text, std::int32_t repeat, std::int32_t colour, s
 bool read_field(char* field);
 // The same without echo where the input is a console, then one line break.
 bool read_hidden_field(char* field);
+// Once the dialogue is over: when it ended because the input could not be
+// read (closed, a directory), rather than because it ran out, says so on
+// the standard error as "registry: standard input: " and the reason, and
+// ends the program with status 1.
+void end_if_input_failed();
 
 // ---- The main menu ----------------------------------------------------------
 void show_main_menu();

@@ -43,6 +43,10 @@ long MemoryDevice::read_input(char* buffer, std::size_t capacity, int timeout_ms
         lost_screen = true;
         return -1;
     }
+    if (input.empty() && read_error != 0) {
+        errno = read_error;
+        return read_failed;
+    }
     if (input.empty()) return timeout_ms >= 0 && input_terminal ? -1 : 0;
     std::size_t count = input.size();
     if (input_terminal && (mode.c_lflag & ICANON)) {

@@ -26,6 +26,9 @@ public:
     bool input_terminal;
     bool output_terminal;
     bool fail_writes = false;  // every write fails, as on a full device
+    // Once `input` is read out, every read fails with this errno (0: the
+    // input ends instead), as a closed or hung-up input does.
+    int read_error = 0;
     int columns = 80;
     int rows = 25;
     std::string restore_bytes;

@@ -46,8 +46,10 @@ public:
     virtual bool write_echo(const char* bytes, std::size_t count) = 0;
 
     // Reads what the input has, waiting at most `timeout_ms` (-1: as long
-    // as it takes). Returns the count read, 0 at the end of the input, and
-    // -1 when the wait ran out first.
+    // as it takes). Returns the count read, 0 at the end of the input, -1
+    // when the wait ran out first, and read_failed when the input cannot be
+    // read (closed, a directory, a terminal hung up): errno then says why.
+    static constexpr long read_failed = -2;
     virtual long read_input(char* buffer, std::size_t capacity, int timeout_ms) = 0;
 
     // The terminal's input mode. get_mode fails where the input is not a

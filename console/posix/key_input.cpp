@@ -3,6 +3,7 @@
 #include "console/posix/wipe.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -103,6 +104,14 @@ void KeyInput::end_of_input() {
     ended_ = true;
 }
 
+// A read that failed ends the input too, for every read after it: waiting
+// again on an input that cannot be read would spin. The reason stays for
+// the program to tell.
+void KeyInput::input_failed(int error) {
+    error_ = error;
+    end_of_input();
+}
+
 KeyInput::Typed KeyInput::take_typed(int timeout_ms) {
     if (ended_ || !has_room_for_typing()) return Typed::nothing;
     if (device_.input_is_terminal()) {
@@ -124,6 +133,10 @@ KeyInput::Typed KeyInput::take_typed(int timeout_ms) {
     }
     char chunk[typed_chunk];
     long got = device_.read_input(chunk, sizeof chunk, wait);
+    if (got == Device::read_failed) {
+        input_failed(errno);
+        return Typed::keys;
+    }
     if (got > 0) {
         last_byte_at_ = Clock::now();
         add_typed(std::string_view(chunk, static_cast<std::size_t>(got)));
@@ -156,10 +169,14 @@ KeyInput::Typed KeyInput::take_arrived() {
 // stays. A CR at the end of what came waits for the next byte.
 void KeyInput::read_file_text(std::string& typed) {
     char chunk[4096];
-    while (typed.empty()) {
+    while (typed.empty() && error_ == 0) {
         long got = device_.read_input(chunk, sizeof chunk, -1);
-        if (got < 0) continue;
-        if (got == 0) {
+        if (got == Device::read_failed) {
+            error_ = errno;
+            ended_ = true;
+        }
+        if (got == -1) continue;
+        if (got <= 0) {
             // The held CR came before any bytes the decoder still holds.
             if (held_return_) typed += '\r';
             held_return_ = false;

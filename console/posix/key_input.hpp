@@ -46,6 +46,9 @@ public:
     // gives them. Throws as InputDecoding::set_page does, changing nothing.
     void set_code_page(const code_pages::CodePage& from, const code_pages::CodePage& to);
     bool ended() const { return ended_; }
+    // Why the input ended, when it ended by a read that failed (an errno
+    // value); 0 while it has not, or when it simply ran out.
+    int error() const { return error_; }
     int escape_delay_ms() const { return escape_delay_ms_; }
 
     // What one look at the terminal gave: keys (or the end of the input)
@@ -87,6 +90,7 @@ private:
     void add_typed(std::string_view bytes);
     void take_held_keys();
     void end_of_input();
+    void input_failed(int error);
 
     Device& device_;
     TerminalMode& mode_;
@@ -94,6 +98,7 @@ private:
     EscapeFilter escapes_;
     KeyQueue keys_;
     bool ended_ = false;
+    int error_ = 0;
     bool held_return_ = false;  // a CR read from a file, waiting to see an LF
     int escape_delay_ms_;
     using Clock = std::chrono::steady_clock;

@@ -120,10 +120,13 @@ char keys_kept_at_stop[4096];
 volatile std::size_t keys_kept_length = 0;
 
 // Async-signal-safe. A terminal that is not our controlling terminal has no
-// foreground to respect.
+// foreground to respect, nor has one that cannot be asked (closed, hung
+// up): the read that follows tells what became of it.
 bool in_foreground() {
+    const int saved_errno = errno;
     pid_t foreground = tcgetpgrp(STDIN_FILENO);
-    return foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
+    errno = saved_errno;
+    return foreground == getpgrp() || foreground < 0;
 }
 
 // Async-signal-safe; gives up rather than wait.
@@ -438,11 +441,17 @@ public:
             pollfd waiting[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_read_fd, POLLIN, 0}};
             int ready = ::poll(waiting, wake_read_fd >= 0 ? 2 : 1, timeout_ms);
             if (ready < 0) {
-                if (errno != EINTR) return 0;  // a broken input is an ended one
+                if (errno != EINTR) return read_failed;
                 if (wake_read_fd < 0 && lost_screen) return -1;
                 continue;
             }
             if (ready == 0) return -1;
+            // A closed input answers at once and for ever: waiting again
+            // would spin.
+            if (waiting[0].revents & POLLNVAL) {
+                errno = EBADF;
+                return read_failed;
+            }
             // Keys already there come first: the caller looks for a lost
             // screen after each key, and the wake stays for the next wait.
             if (waiting[0].revents == 0) {
@@ -457,9 +466,10 @@ public:
             ssize_t got = ::read(own >= 0 ? own : STDIN_FILENO, buffer, capacity);
             if (got >= 0) return got;
             // Non-blocking input (another program's doing), or a signal:
-            // nothing is lost, wait again.
+            // nothing is lost, wait again. Anything else (a directory, a
+            // terminal hung up) is a failure, not the end of the input.
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-            return 0;
+            return read_failed;
         }
     }
 

@@ -123,6 +123,8 @@ public:
     // the stand-in itself; otherwise what was typed. From a file or a pipe,
     // what is there, a CR LF read as LF. 0 at the end of the input.
     std::size_t read_stream(char* buffer, std::size_t capacity);
+    // The errno of the read that ended the input by failing; 0 while none has.
+    int input_error() const { return keys_.error(); }
 
     // ---- The code page ---------------------------------------------------------
     //

@@ -70,6 +70,8 @@ public:
     bool flush_output();
     bool flush_stream() { return flush_output(); }  // no frames to wait for
     int output_error() const { return output_error_; }
+    // The errno of the read that ended the input by failing; 0 while none has.
+    int input_error() const { return input_error_; }
     std::size_t read_stream(char* buffer, std::size_t capacity);
 
     // ---- Input mode ---------------------------------------------------------------
@@ -132,6 +134,7 @@ private:
     std::uint32_t input_mode_ = processed_input | line_input | echo_input;  // ... and the input
     bool input_ended_ = false;
     int output_error_ = 0;
+    int input_error_ = 0;
 
     // The presses a record's repeat count still holds, and the record.
     std::uint16_t repeats_left_ = 0;

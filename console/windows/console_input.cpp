@@ -5,6 +5,7 @@
 #include "console/windows/handles.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -39,13 +40,30 @@ std::uint16_t presses_in(const INPUT_RECORD& record) {
     return key.bKeyDown ? std::max<std::uint16_t>(key.wRepeatCount, 1) : 1;
 }
 
+// The errno of a read the system refused, for last_input_error; 0 where
+// the refusal is only the input's end (the writer of a pipe gone).
+int read_error_of(DWORD code) {
+    switch (code) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_HANDLE_EOF:
+    case ERROR_NO_DATA: return 0;
+    case ERROR_INVALID_HANDLE: return EBADF;
+    case ERROR_ACCESS_DENIED: return EACCES;
+    default: return EIO;
+    }
+}
+
 // One byte of an input that is no console (a file, a pipe): what the key
-// reads take there. -1 at its end.
-int read_input_byte() {
+// reads take there. -1 at its end, or when it cannot be read (`error` then
+// says why).
+int read_input_byte(int& error) {
     unsigned char byte = 0;
     DWORD got = 0;
-    if (!ReadFile(input_handle(), &byte, 1, &got, nullptr) || got == 0) return -1;
-    return byte;
+    if (!ReadFile(input_handle(), &byte, 1, &got, nullptr)) {
+        error = read_error_of(GetLastError());
+        return -1;
+    }
+    return got == 0 ? -1 : byte;
 }
 
 // A byte waits in an input that is no console, or the input has ended.
@@ -103,7 +121,10 @@ int ConsoleCalls::next_console_character() {
     INPUT_RECORD record;
     for (;;) {
         DWORD got = 0;
-        if (!ReadConsoleInputA(input_handle(), &record, 1, &got)) return -1;
+        if (!ReadConsoleInputA(input_handle(), &record, 1, &got)) {
+            input_error_ = read_error_of(GetLastError());
+            return -1;
+        }
         if (got == 1 && gives_character(record)) break;
     }
     keep_repeats(to_key_record(record));
@@ -155,7 +176,7 @@ int ConsoleCalls::read_character() {
     flush_output();
     if (input_ended_) return -1;
     if (!input_is_console()) {
-        const int byte = read_input_byte();
+        const int byte = read_input_byte(input_error_);
         input_ended_ = byte < 0;
         return byte;
     }
@@ -169,7 +190,7 @@ bool ConsoleCalls::read_any_press() {
     flush_output();
     if (input_ended_) return false;
     if (!input_is_console()) {
-        input_ended_ = read_input_byte() < 0;
+        input_ended_ = read_input_byte(input_error_) < 0;
         return !input_ended_;
     }
     if (repeats_left_ > 0) {
@@ -180,6 +201,7 @@ bool ConsoleCalls::read_any_press() {
     for (;;) {
         DWORD got = 0;
         if (!ReadConsoleInputA(input_handle(), &record, 1, &got)) {
+            input_error_ = read_error_of(GetLastError());
             input_ended_ = true;
             return false;
         }
@@ -251,8 +273,10 @@ void ConsoleCalls::read_file() {
         std::size_t start = 0;
         if (held_return_) typed_[start++] = '\r';
         DWORD got = 0;
-        if (!ReadFile(input_handle(), typed_ + start, static_cast<DWORD>(sizeof typed_ - start), &got, nullptr) ||
-            got == 0) {
+        const bool read =
+            ReadFile(input_handle(), typed_ + start, static_cast<DWORD>(sizeof typed_ - start), &got, nullptr) != 0;
+        if (!read) input_error_ = read_error_of(GetLastError());
+        if (!read || got == 0) {
             held_return_ = false;
             typed_size_ = start;
             input_ended_ = true;
@@ -286,7 +310,8 @@ void ConsoleCalls::read_console_line() {
     for (;;) {
         if (ReadConsoleA(input_handle(), typed_, static_cast<DWORD>(sizeof typed_), &got, nullptr)) {
             if (got > 0) break;
-        } else if (GetLastError() != ERROR_OPERATION_ABORTED) {
+        } else if (const DWORD failure = GetLastError(); failure != ERROR_OPERATION_ABORTED) {
+            input_error_ = read_error_of(failure);
             input_ended_ = true;
             return;
         }

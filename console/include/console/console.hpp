@@ -295,6 +295,14 @@ bool input_is_console();
 /// of the console that failed, whichever way it was made; 0 while none has.
 std::int32_t last_output_error();
 
+/// A read of the standard input that fails (a closed input, a directory, a
+/// terminal hung up) ends the input as its end does: read_key gives -1,
+/// entries end, the attached std::cin reaches its end, and every read after
+/// it does the same at once. This tells the two apart: the reason, an errno
+/// value for strerror, of the read that failed; 0 while none has (the input
+/// may still have simply run out).
+std::int32_t last_input_error();
+
 /// @}
 
 /// \name Code pages

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <iostream>
 #include <string>
 
@@ -222,6 +223,24 @@ TEST(Keys, ThePushedKeyComesAfterKeysTypedBeforeIt) {
     EXPECT_EQ(console::read_key(), 'y');
     EXPECT_EQ(console::read_key(), 'p');
     EXPECT_EQ(console::read_key(), 'z');
+}
+
+// A terminal that can no longer be read (hung up) ends the input, keys
+// typed before it still read first, and the reason is kept; a file that
+// simply runs out keeps none.
+TEST(Keys, AReadThatFailsEndsTheInputAndKeepsItsReason) {
+    test_support::MemoryConsole console;
+    console.type("k");
+    console.device.read_error = EIO;
+    EXPECT_EQ(console::read_key(), 'k');
+    EXPECT_EQ(console::last_input_error(), 0);
+    EXPECT_EQ(console::read_key(), -1);
+    EXPECT_EQ(console::key_waiting(), 1) << "a loop waiting for a key ends";
+    std::string line = "old";
+    EXPECT_FALSE(std::getline(std::cin, line));
+    EXPECT_EQ(console::read_key(), -1);
+    EXPECT_EQ(console::last_input_error(), EIO);
+    std::cin.clear();
 }
 
 // With the output in a file the echo goes to the terminal typed at, and

@@ -43,6 +43,9 @@ console_check_symbol(SIGSTKFLT "signal.h" CONSOLE_HAVE_SIGSTKFLT)
 console_check_symbol(SIGPOLL "signal.h" CONSOLE_HAVE_SIGPOLL)
 console_check_symbol(SIGIO "signal.h" CONSOLE_HAVE_SIGIO)
 console_check_symbol(SIGRTMIN "signal.h" CONSOLE_HAVE_SIGRTMIN)
+# Linux's own call for a signal's action, for the signals the C library
+# keeps below SIGRTMIN and will not set itself.
+console_check_symbol(SYS_rt_sigaction "sys/syscall.h" CONSOLE_HAVE_RT_SIGACTION)
 cmake_pop_check_state()
 
 set(CONSOLE_SYSTEM_FEATURES_DIR ${PROJECT_BINARY_DIR}/generated)

@@ -8,7 +8,8 @@
 // the signal take its usual effect, or call the handler the program had put
 // there before us. They are removed as soon as the terminal is as we found
 // it again. Everything a handler touches is a plain static, and it makes
-// async-signal-safe calls only; it never waits for the terminal.
+// async-signal-safe calls only; it waits for the terminal to take its few
+// bytes a second at most (write_restore).
 //
 // The mode is changed only while our process group is the terminal's
 // foreground group: a stopped or background program leaves the shell's mode
@@ -24,6 +25,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -74,6 +76,20 @@ void for_each_handled_signal(Visit visit) {
     for (std::size_t i = 0; i < system_signals.count; ++i) visit(system_signals.numbers[i]);
     for (int signal_number : stop_signals) visit(signal_number);
     for (int signal_number : screen_signals) visit(signal_number);
+}
+
+// Those the C library keeps for itself, set with the kernel's own call
+// (system_support.hpp); read once, before any handler can run.
+const SignalList& reserved_signals() {
+    static const SignalList signals = reserved_fatal_signals();
+    return signals;
+}
+
+// Async-signal-safe.
+bool is_reserved_signal(int signal_number) {
+    const SignalList& signals = reserved_signals();
+    return std::find(signals.numbers.begin(), signals.numbers.begin() + signals.count, signal_number) !=
+           signals.numbers.begin() + signals.count;
 }
 
 sigset_t handled_signal_set() {
@@ -129,16 +145,36 @@ bool in_foreground() {
     return foreground == getpgrp() || foreground < 0;
 }
 
-// Async-signal-safe; gives up rather than wait.
-void write_without_waiting(const char* bytes, std::size_t count) {
-    int fd = signal_output_fd >= 0 ? signal_output_fd : STDOUT_FILENO;
+// How long, at most, a handler waits for the terminal to take the bytes
+// that give it back its colours and cursor. A terminal that stopped reading
+// for a moment (its output queue full behind a program that draws without
+// pause) takes them once it reads again, after all that went before them;
+// one whose output was stopped outright (Ctrl+S) may never, and the
+// process must still end or stop.
+constexpr int restore_wait_ms = 1000;
+
+// Async-signal-safe.
+long long monotonic_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Async-signal-safe: waits for room, restore_wait_ms in all at most, then
+// gives up. Through the handlers' own non-blocking description where there
+// is one, so that a write never blocks past the wait.
+void write_restore(const char* bytes, std::size_t count) {
+    const int fd = signal_output_fd >= 0 ? signal_output_fd : STDOUT_FILENO;
+    const long long deadline = monotonic_ms() + restore_wait_ms;
     while (count > 0) {
-        if (signal_output_fd < 0) {
-            pollfd writable{fd, POLLOUT, 0};
-            if (::poll(&writable, 1, 0) != 1 || !(writable.revents & POLLOUT)) return;
-        }
-        ssize_t written = ::write(fd, bytes, count);
-        if (written < 0 && errno == EINTR) continue;
+        const long long left = deadline - monotonic_ms();
+        if (left < 0) return;
+        pollfd writable{fd, POLLOUT, 0};
+        const int ready = ::poll(&writable, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready != 1 || !(writable.revents & POLLOUT)) return;
+        const ssize_t written = ::write(fd, bytes, count);
+        if (written < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (written <= 0) return;
         bytes += written;
         count -= static_cast<std::size_t>(written);
@@ -180,7 +216,7 @@ void put_terminal_back(bool ending) {
         tcflush(STDIN_FILENO, TCIFLUSH);
         tcsetattr(STDIN_FILENO, TCSANOW, &original_mode);
     }
-    if (restore_length > 0) write_without_waiting(restore_bytes, restore_length);
+    if (restore_length > 0) write_restore(restore_bytes, restore_length);
 }
 
 // The program goes on: our mode again, and the screen drawn afresh.
@@ -208,6 +244,7 @@ void install_own_handler(int signal_number);
 // again. Returns only where that effect let the process go on (continued
 // after a stop, or a stop the system drops for an orphaned process group).
 void take_default_action(int signal_number) {
+    if (is_reserved_signal(signal_number)) return end_by_reserved_signal(signal_number);
     struct sigaction default_action {};
     default_action.sa_handler = SIG_DFL;
     sigemptyset(&default_action.sa_mask);
@@ -302,7 +339,20 @@ void open_signal_output() {
     signal_output_fd = open_terminal_of(STDOUT_FILENO, O_WRONLY | O_NONBLOCK);
 }
 
+// The C library's own signals take the action of one of ours already in
+// place: any fatal signal that has it.
+void install_reserved_handlers() {
+    const SignalList& signals = reserved_signals();
+    for (int model : fatal_signals) {
+        struct sigaction current {};
+        if (sigaction(model, nullptr, &current) != 0 || !is_own_handler(current)) continue;
+        for (std::size_t i = 0; i < signals.count; ++i) take_reserved_signal(signals.numbers[i], model);
+        return;
+    }
+}
+
 void install_handlers() {
+    reserved_signals();  // read here, never first inside a handler
     open_wake_pipe();
     open_signal_output();
     for_each_handled_signal([](int signal_number) {
@@ -312,6 +362,7 @@ void install_handlers() {
         if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) return;
         install_own_handler(signal_number);
     });
+    install_reserved_handlers();
     handlers_installed = true;
 }
 
@@ -322,6 +373,8 @@ void remove_handlers() {
         sigaction(signal_number, nullptr, &current);
         if (is_own_handler(current)) sigaction(signal_number, &previous_actions[signal_number], nullptr);
     });
+    const SignalList& reserved = reserved_signals();
+    for (std::size_t i = 0; i < reserved.count; ++i) let_go_of_reserved_signal(reserved.numbers[i]);
     handlers_installed = false;
 }
 

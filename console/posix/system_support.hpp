@@ -29,4 +29,21 @@ struct SignalList {
 };
 SignalList system_fatal_signals();
 
+// The signals below SIGRTMIN that the C library keeps for its own threads
+// (glibc's 32 and 33) and whose action it will not let a program set,
+// though their default action ends the process as any real-time signal's
+// does. Linux only, where the kernel's own call sets them; elsewhere none.
+SignalList reserved_fatal_signals();
+// Gives `signal_number`, one of those, the very action `model_signal`
+// has (a handler of ours, put there with sigaction), copied from the
+// kernel's record of it, so that nothing of that record's layout is
+// assumed here. Only where the signal still has its default action: once
+// the C library has taken one for itself, it keeps it.
+void take_reserved_signal(int signal_number, int model_signal);
+// Its default action again, if the action is still the one copied.
+void let_go_of_reserved_signal(int signal_number);
+// Async-signal-safe, from its handler: the default action, the signal
+// unblocked and sent again, so that the process ends by it.
+void end_by_reserved_signal(int signal_number);
+
 }  // namespace console::posix

@@ -66,6 +66,11 @@ public:
     EmulatedTerminal(int rows, int columns) : terminal_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
         vterm_set_utf8(terminal_, 1);
         screen_ = vterm_obtain_screen(terminal_);
+        callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* self) {
+            static_cast<EmulatedTerminal*>(self)->set_property(prop, *value);
+            return 1;
+        };
+        vterm_screen_set_callbacks(screen_, &callbacks_, this);
         vterm_screen_reset(screen_, 1);
     }
     ~EmulatedTerminal() { vterm_free(terminal_); }
@@ -121,7 +126,28 @@ public:
     int rows() const { return rows_; }
     int columns() const { return columns_; }
 
+    // The colours the next text would be written in.
+    ShownColours pen() const {
+        VTermValue foreground{};
+        VTermValue background{};
+        VTermState* state = vterm_obtain_state(terminal_);
+        vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &foreground);
+        vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &background);
+        return {shown_colour(foreground.color, true), shown_colour(background.color, false)};
+    }
+    bool cursor_visible() const { return cursor_visible_; }
+    // VTERM_PROP_CURSORSHAPE_BLOCK, _UNDERLINE or _BAR_LEFT.
+    int cursor_shape() const { return cursor_shape_; }
+
 private:
+    void set_property(VTermProp prop, const VTermValue& value) {
+        if (prop == VTERM_PROP_CURSORVISIBLE) cursor_visible_ = value.boolean != 0;
+        if (prop == VTERM_PROP_CURSORSHAPE) cursor_shape_ = value.number;
+    }
+
+    VTermScreenCallbacks callbacks_{};
+    bool cursor_visible_ = true;
+    int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
     VTerm* terminal_;
     VTermScreen* screen_;
     int rows_;

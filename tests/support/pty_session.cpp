@@ -197,6 +197,12 @@ void PtySession::send_signal(int signal) {
     if (kill(pid_, signal) != 0) throw_errno("kill");
 }
 
+std::size_t PtySession::unread_output() const {
+    int waiting = 0;
+    if (closed_ || ioctl(master_, FIONREAD, &waiting) != 0 || waiting < 0) return 0;
+    return static_cast<std::size_t>(waiting);
+}
+
 ExitStatus PtySession::wait_exit(int timeout_ms) {
     if (status_) return *status_;
     auto deadline = detail::deadline_after(timeout_ms);

@@ -61,6 +61,10 @@ public:
 
     void send_signal(int signal);
 
+    // Bytes the program wrote that this side has not read yet: while the test
+    // reads nothing, the terminal's output queue fills up to its bound.
+    std::size_t unread_output() const;
+
     // Reads all output while waiting (so the program never blocks on a full
     // terminal), then reaps it. Past `timeout_ms` the program is killed and the test
     // fails. Once ended, returns the same status again.

@@ -3,6 +3,10 @@
 // for the key q, doing on the way what its first argument asks:
 //
 //   wait            nothing more
+//   quiet           hides the cursor too, then nothing more
+//   flood           hides the cursor too, then writes coloured lines
+//                   without pause, so that a terminal that stops reading
+//                   soon has its output queue full
 //   before          installs a SIGUSR1 handler of its own before the library
 //                   changes the terminal; the handler says which mode it finds
 //   after           installs a SIGTERM handler (SA_SIGINFO) once the
@@ -207,7 +211,13 @@ int main(int argc, char** argv) {
     console::key_waiting();  // from here on keys wait unseen
     if (what == "after") install_with_info(SIGTERM, own_info_handler);
     console::set_text_color(12);
+    if (what == "quiet" || what == "flood") console::set_cursor_shape(0);
     std::cout << "ready" << std::flush;
+
+    for (int line = 0; what == "flood"; ++line) {
+        console::set_text_color(9 + line % 6);
+        std::cout << "\nflood " << line << std::flush;
+    }
 
     if (what == "stopped-output") {
         tcflow(STDOUT_FILENO, TCOOFF);

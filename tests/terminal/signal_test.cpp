@@ -18,6 +18,7 @@
 #include <termios.h>
 
 #include "system_features.hpp"
+#include "tests/support/emulated_terminal.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/pty_session.hpp"
 
@@ -72,15 +73,57 @@ bool owned_by_sanitizer(int signal_number) {
 #endif
 }
 
-class FatalSignal : public testing::TestWithParam<int> {};
+// The terminal's output queue when the signal comes: empty, or full behind
+// a program that writes without pause to a terminal that has stopped
+// reading for a while.
+enum class Queue { empty, full };
 
+struct FatalCase {
+    int signal_number;
+    Queue queue;
+};
+
+// Nothing is read meanwhile: the queue grows until the terminal takes no
+// more and the program's write waits. Three looks in a row that find the
+// same count say so.
+bool output_queue_fills(const PtySession& session) {
+    std::size_t last = 0;
+    int same = 0;
+    return eventually([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::size_t now = session.unread_output();
+        same = now > 0 && now == last ? same + 1 : 0;
+        last = now;
+        return same == 3;
+    });
+}
+
+void PrintTo(const FatalCase& each, std::ostream* out) {
+    *out << "signal " << each.signal_number << (each.queue == Queue::full ? ", queue full" : ", queue empty");
+}
+
+class FatalSignal : public testing::TestWithParam<FatalCase> {};
+
+// Judged by a terminal emulator fed everything the program wrote, the
+// last bytes a full queue held back included: the shell's prompt comes in
+// the terminal's own colours, with its cursor shown in its own shape.
 TEST_P(FatalSignal, RestoresTheTerminalThenEndsByTheSignal) {
-    if (owned_by_sanitizer(GetParam())) GTEST_SKIP() << "the sanitizer handles this signal";
-    PtySession session(probe, {"wait"});
+    const FatalCase& each = GetParam();
+    if (owned_by_sanitizer(each.signal_number)) GTEST_SKIP() << "the sanitizer handles this signal";
+    PtySession session(probe, {each.queue == Queue::full ? "flood" : "quiet"});
     start(session);
-    session.send_signal(GetParam());
-    EXPECT_EQ(session.wait_exit(), killed_by(GetParam()));
-    expect_terminal_as_found(session);
+    if (each.queue == Queue::full) {
+        ASSERT_TRUE(output_queue_fills(session));
+    }
+    session.send_signal(each.signal_number);
+    EXPECT_EQ(session.wait_exit(), killed_by(each.signal_number));
+    EXPECT_TRUE(same_flags(session.terminal_mode(), session.mode_at_start()))
+        << "c_lflag " << std::hex << session.terminal_mode().c_lflag << ", found " << session.mode_at_start().c_lflag;
+    test_support::EmulatedTerminal terminal(25, 80);
+    terminal.catch_up(session.output());
+    EXPECT_EQ(terminal.pen(), test_support::ShownColours{}) << "the program's colours stayed";
+    EXPECT_TRUE(terminal.cursor_visible()) << "the cursor stayed hidden";
+    EXPECT_EQ(terminal.cursor_shape(), VTERM_PROP_CURSORSHAPE_BLOCK);
 }
 
 // Every signal whose default action ends the process, as this system
@@ -101,9 +144,22 @@ std::vector<int> default_fatal_signals() {
     signals.push_back(SIGSTKFLT);
 #endif
 #if CONSOLE_HAVE_SIGRTMIN
+    // Linux's real-time signals start at 32; the C library keeps the first
+    // of them for itself and starts SIGRTMIN past those, but their default
+    // action ends a process all the same.
+#ifdef __linux__
+    for (int kept = 32; kept < SIGRTMIN; ++kept) signals.push_back(kept);
+#endif
     for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) signals.push_back(real_time);
 #endif
     return signals;
+}
+
+std::vector<FatalCase> fatal_cases() {
+    std::vector<FatalCase> cases;
+    for (Queue queue : {Queue::empty, Queue::full})
+        for (int signal_number : default_fatal_signals()) cases.push_back({signal_number, queue});
+    return cases;
 }
 
 std::string signal_name(const testing::TestParamInfo<int>& each) {
@@ -114,7 +170,11 @@ std::string signal_name(const testing::TestParamInfo<int>& each) {
     return name != nullptr ? std::string(name) : "SIG" + std::to_string(each.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachOne, FatalSignal, testing::ValuesIn(default_fatal_signals()), signal_name);
+INSTANTIATE_TEST_SUITE_P(EachOne, FatalSignal, testing::ValuesIn(fatal_cases()),
+                         [](const testing::TestParamInfo<FatalCase>& each) {
+                             return signal_name({each.param.signal_number, each.index}) +
+                                    (each.param.queue == Queue::full ? "_QueueFull" : "_QueueEmpty");
+                         });
 
 // Ctrl+S (here tcflow TCOOFF): every write to the terminal would wait. The
 // handler must not: the mode comes back and the program ends all the same.

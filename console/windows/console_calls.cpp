@@ -312,22 +312,22 @@ void ConsoleCalls::set_library_modes() {
 }
 
 // From here to the exit the console is the library's: its code page and
-// the modes it writes and reads with.
+// the modes it writes and reads with. A process with no console (both
+// streams piped, started detached) has no pages to set: the calls fail,
+// and the library's page stays its own, the one its texts are in.
 void ConsoleCalls::take_input() {
     const std::lock_guard hold(changing_);
-    if (code_pages_set_) return;
-    SetConsoleCP(page_.number);
-    SetConsoleOutputCP(page_.number);
+    if (console_taken_) return;
+    console_pages_set_ = set_console_code_pages(page_.number);
     set_library_modes();
-    code_pages_set_ = true;
+    console_taken_ = true;
 }
 
 bool ConsoleCalls::set_console_code_pages(std::uint32_t page) {
-    const UINT input_before = GetConsoleCP();
     const UINT output_before = GetConsoleOutputCP();
-    if (SetConsoleOutputCP(page) && SetConsoleCP(page)) return true;
+    if (!SetConsoleOutputCP(page)) return false;
+    if (SetConsoleCP(page)) return true;
     SetConsoleOutputCP(output_before);
-    SetConsoleCP(input_before);
     return false;
 }
 
@@ -339,7 +339,7 @@ bool ConsoleCalls::set_code_page(std::uint32_t page) {
     std::optional<code_pages::ByteCharacters> characters = page_characters(page);
     if (!characters) return false;
     flush_text();
-    if (code_pages_set_ && !set_console_code_pages(page)) return false;
+    if (console_pages_set_ && !set_console_code_pages(page)) return false;
     page_ = code_pages::make_code_page(page, *characters);
     return true;
 }
@@ -351,11 +351,11 @@ void ConsoleCalls::restore() {
 }
 
 void ConsoleCalls::put_back() {
-    if (code_pages_set_) {
+    if (console_pages_set_) {
         SetConsoleCP(found_input_code_page_);
         SetConsoleOutputCP(found_output_code_page_);
-        if (found_output_mode_known_) SetConsoleMode(output_handle(), found_output_mode_);
     }
+    if (console_taken_ && found_output_mode_known_) SetConsoleMode(output_handle(), found_output_mode_);
     if (found_console_output_) {
         SetConsoleTextAttribute(output_handle(), found_attribute_);
         const CONSOLE_CURSOR_INFO cursor{found_cursor_size_, found_cursor_visible_ ? TRUE : FALSE};
@@ -380,15 +380,13 @@ void ConsoleCalls::give_back_terminal() {
     const std::lock_guard hold(changing_);
     attribute_ = attribute();
     input_mode_ = input_mode();
-    const bool code_pages_were_set = code_pages_set_;
     restore();
-    code_pages_set_ = code_pages_were_set;
 }
 
 void ConsoleCalls::take_back_terminal() {
     const std::lock_guard hold(changing_);
-    if (code_pages_set_) {
-        code_pages_set_ = false;
+    if (console_taken_) {
+        console_taken_ = false;
         take_input();
     }
     set_attribute(attribute_);

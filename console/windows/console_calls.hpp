@@ -82,9 +82,10 @@ public:
 
     // ---- The code page -------------------------------------------------------------
     // The page of the library's texts. Once the console is the library's
-    // (take_input), its input and output code pages are this page. False,
-    // and nothing changed, for a page the system does not know, one of
-    // several bytes a character, or one the console refuses.
+    // (take_input), its input and output code pages are this page; with no
+    // console to set them on, the page is the library's alone. False, and
+    // nothing changed, for a page the system does not know, one of several
+    // bytes a character, or one the console refuses.
     bool set_code_page(std::uint32_t page);
     const code_pages::CodePage& code_page() const { return page_; }
 
@@ -110,7 +111,7 @@ private:
 
     void set_library_modes();
     // Both console code pages to `page`; false, and both as they were, when
-    // the console refuses it.
+    // the console refuses it or there is none.
     bool set_console_code_pages(std::uint32_t page);
     std::uint32_t library_input_mode(std::uint32_t mode) const;
     // One character of the console's input queue, -1 when the console gives
@@ -157,7 +158,8 @@ private:
     std::uint32_t found_output_mode_ = 0;
     std::uint32_t found_input_code_page_ = 0;
     std::uint32_t found_output_code_page_ = 0;
-    bool code_pages_set_ = false;  // and the modes the library relies on
+    bool console_taken_ = false;      // its modes the library's (take_input)
+    bool console_pages_set_ = false;  // its code pages the library's page, by take_input
 };
 
 // The console of this process, on first use.

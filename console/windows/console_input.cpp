@@ -29,8 +29,34 @@ bool gives_character(const INPUT_RECORD& record) {
     return key.bKeyDown || key.wVirtualKeyCode == VK_MENU;
 }
 
+// Shift, Ctrl, Alt, the Windows keys and the lock keys come down on their
+// own before the key they go with. A pause that took one of them as its key
+// would end before that key arrived: Ctrl+C typed at it would reach the
+// console once its processed input was back on, and end the program.
+bool is_modifier(WORD virtual_key) {
+    switch (virtual_key) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL: return true;
+    default: return false;
+    }
+}
+
 bool is_any_press(const INPUT_RECORD& record) {
-    return (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) || gives_character(record);
+    if (gives_character(record)) return true;
+    return record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+           !is_modifier(record.Event.KeyEvent.wVirtualKeyCode);
 }
 
 // Presses a record holds: a held key's presses that the console gathered

@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -186,9 +187,104 @@ void keys_are_read_in_the_page() {
     }
 }
 
+// ---- Both standard streams piped -------------------------------------------------
+//
+// A program started with both its streams piped, with no console at all or
+// with one that no stream reaches, or whose console goes away once it has
+// attached (FreeConsole). It asks for one page and writes what it got to its
+// piped output: taken or refused, the page it reports, the console's two
+// pages as the console reports them (0 where there is none), then an e with
+// an acute accent and a double frame's top-left corner through from_utf8,
+// so that the bytes show which page the texts are converted in.
+// Usage (the child): code_pages_windows_test - HOW PAGE
+
+int piped_child(const char* how, const char* page) {
+    console::attach_standard_streams();
+    if (std::string(how) == "console-freed") FreeConsole();
+    const bool taken = console::set_code_page(static_cast<std::uint32_t>(std::stoul(page)));
+    std::cout << (taken ? "taken " : "refused ") << console::code_page() << " console " << GetConsoleCP() << ' '
+              << GetConsoleOutputCP() << ' ' << console::from_utf8("\u00E9\u2554") << std::endl;
+    return 0;
+}
+
+// One run of the child with a pipe for each stream (nothing ever written to
+// its input); what it wrote, or why it could not run.
+std::string run_piped(const char* self, const char* how, std::uint32_t page) {
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE output_read = nullptr, output_write = nullptr, input_read = nullptr, input_write = nullptr;
+    if (!CreatePipe(&output_read, &output_write, &inherited, 0) ||
+        !CreatePipe(&input_read, &input_write, &inherited, 0))
+        return "no pipes";
+    SetHandleInformation(output_read, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(input_write, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input_read;
+    startup.hStdOutput = output_write;
+    startup.hStdError = output_write;
+    std::string command = std::string("\"") + self + "\" - " + how + " " + std::to_string(page);
+    const DWORD flags = std::string(how) == "no-console" ? DETACHED_PROCESS : CREATE_NO_WINDOW;
+    PROCESS_INFORMATION process{};
+    const bool started =
+        CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup, &process);
+    CloseHandle(output_write);
+    CloseHandle(input_read);
+    std::string written;
+    char chunk[256];
+    DWORD got = 0;
+    while (started && ReadFile(output_read, chunk, sizeof chunk, &got, nullptr) && got > 0) written.append(chunk, got);
+    CloseHandle(output_read);
+    CloseHandle(input_write);
+    if (!started) return "cannot start the child";
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return written;
+}
+
+std::string printable(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes)
+        out += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c))
+                                     : "\\x" + hex_bytes(std::string(1, static_cast<char>(c))).substr(0, 2);
+    return out;
+}
+
+// With no console the page is the library's alone: taken, reported, and
+// the texts converted in it; a page the system lacks is still refused.
+// With a console the console's pages follow; one that is gone refuses
+// every change, and the page stays what it was.
+void pages_with_both_streams_piped(const char* self) {
+    struct Piped {
+        const char* how;
+        std::uint32_t page;
+        std::string written;  // by hand: e-acute then the corner, in the page reported
+    };
+    std::vector<Piped> rows = {
+        {"no-console", 437, "taken 437 console 0 0 \x82\xC9\r\n"},
+        {"no-console", 850, "taken 850 console 0 0 \x82\xC9\r\n"},
+        {"no-console", 1252, "taken 1252 console 0 0 \xE9?\r\n"},
+        {"no-console", 866, "taken 866 console 0 0 ?\xC9\r\n"},
+        {"console", 437, "taken 437 console 437 437 \x82\xC9\r\n"},
+        {"console", 850, "taken 850 console 850 850 \x82\xC9\r\n"},
+        {"console-freed", 437, "refused 1252 console 0 0 \xE9?\r\n"},
+        {"console-freed", 850, "refused 1252 console 0 0 \xE9?\r\n"},
+    };
+    for (std::uint32_t page : code_page_examples::refused_pages)
+        rows.push_back({"no-console", page, "refused 1252 console 0 0 \xE9?\r\n"});
+    for (const Piped& row : rows) {
+        const std::string written = run_piped(self, row.how, row.page);
+        check(written == row.written,
+              std::string("both streams piped, ") + row.how + ", page " + std::to_string(row.page),
+              written == row.written ? "" : "wrote " + printable(written) + ", wanted " + printable(row.written));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "-") return piped_child(argv[2], argv[3]);
     results = argc >= 2 ? std::fopen(argv[1], "w") : nullptr;
     if (results == nullptr) return 100;
     if (!classic_console::make_tall_buffer()) {
@@ -206,6 +302,7 @@ int main(int argc, char** argv) {
     refused_pages_change_nothing();
     keys_are_read_in_the_page();
     console::set_code_page(1252);
+    pages_with_both_streams_piped(argv[0]);
     std::fclose(results);
     return failures;
 }

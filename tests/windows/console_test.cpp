@@ -179,6 +179,24 @@ void keys() {
     const std::uint32_t mode = console::input_mode();
     check(console::wait_for_any_key(), "wait_for_any_key takes a key without a character");
     check(console::input_mode() == mode, "and puts the input mode back");
+    // Shift, Ctrl, Alt and the others come down before the key they go
+    // with: the pause waits on for that key, which it takes last, leaving
+    // the console's queue empty.
+    const struct {
+        const char* name;
+        WORD virtual_key;
+    } modifiers[] = {{"Shift", VK_SHIFT},       {"Ctrl", VK_CONTROL},      {"Alt", VK_MENU},
+                     {"Windows", VK_LWIN},      {"Caps Lock", VK_CAPITAL}, {"Num Lock", VK_NUMLOCK},
+                     {"Scroll Lock", VK_SCROLL}};
+    for (const auto& modifier : modifiers) {
+        type({key(modifier.virtual_key, 0), key('X', 'x')});
+        const bool pressed = console::wait_for_any_key();
+        DWORD left = 1;
+        GetNumberOfConsoleInputEvents(input(), &left);
+        check(pressed && left == 0, "wait_for_any_key passes over a press of a modifier on its own",
+              std::string(modifier.name) + ", " + number(static_cast<long>(left)) + " records left");
+        FlushConsoleInputBuffer(input());
+    }
     console::set_input_mode(console::processed_input | console::line_input);
     DWORD real = 0;
     GetConsoleMode(input(), &real);

@@ -297,6 +297,39 @@ bool leave() {
     return true;
 }
 
+// Ctrl+C typed at the pause as a person types it: Ctrl goes down on its
+// own, C only once the registry has taken that press from the queue. The
+// pause reads with processed input off, so Ctrl+C is its key: the registry
+// ends by itself, with status 0, as the POSIX build does.
+bool queue_empty() {
+    DWORD waiting = 1;
+    return GetNumberOfConsoleInputEvents(input(), &waiting) && waiting == 0;
+}
+
+INPUT_RECORD with_ctrl(WORD virtual_key, char character, bool down) {
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.bKeyDown = down;
+    record.Event.KeyEvent.wRepeatCount = 1;
+    record.Event.KeyEvent.wVirtualKeyCode = virtual_key;
+    record.Event.KeyEvent.uChar.AsciiChar = character;
+    record.Event.KeyEvent.dwControlKeyState = down || virtual_key != VK_CONTROL ? LEFT_CTRL_PRESSED : 0;
+    return record;
+}
+
+bool leave_by_ctrl_c() {
+    if (!wait_for_prompt(texts::main_prompt, green)) return false;
+    type("3\r");
+    if (!wait_for_prompt(texts::pause_prompt, white)) return false;
+    DWORD written = 0;
+    const INPUT_RECORD ctrl_down = with_ctrl(VK_CONTROL, 0, true);
+    WriteConsoleInputA(input(), &ctrl_down, 1, &written);
+    if (!wait_until(queue_empty, "the Ctrl key's press taken from the queue")) return false;
+    const INPUT_RECORD rest[] = {with_ctrl('C', 3, true), with_ctrl('C', 3, false), with_ctrl(VK_CONTROL, 0, false)};
+    WriteConsoleInputA(input(), rest, 3, &written);
+    return check(WaitForSingleObject(registry, timeout_ms) == WAIT_OBJECT_0, "Ctrl+C at the pause ends the registry");
+}
+
 bool start_registry(const char* program) {
     std::string command = std::string("\"") + program + "\"";
     STARTUPINFOA startup{};
@@ -318,6 +351,28 @@ std::string console_state() {
            ", attribute " + std::to_string(info.wAttributes) + ", input mode " + std::to_string(mode);
 }
 
+bool whole_session() {
+    return main_menu_in_colours() && create_account() && recall_no_secret() && look_the_account_up() && leave();
+}
+
+// Should a Ctrl+C reach every process on the console, this one lives on.
+BOOL WINAPI keep_running(DWORD) { return TRUE; }
+
+// One run of the registry through `session`, then its status and the console.
+void run_registry(const char* program, bool (*session)(), const std::string& found) {
+    if (!start_registry(program)) return;
+    if (!session() && registry_running()) TerminateProcess(registry, 99);
+    WaitForSingleObject(registry, timeout_ms);
+    DWORD status = 1;
+    GetExitCodeProcess(registry, &status);
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "0x%lX", status);
+    check(status == 0, "the registry's exit status", shown);
+    CloseHandle(registry);
+    check(console_state() == found, "the console as found: code pages, attribute, input mode",
+          console_state() + " (found " + found + ")");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -327,18 +382,9 @@ int main(int argc, char** argv) {
     SetConsoleOutputCP(850);
     SetConsoleTextAttribute(output(), found_attribute);
     const std::string found = console_state();
-    if (start_registry(argv[2])) {
-        const bool whole =
-            main_menu_in_colours() && create_account() && recall_no_secret() && look_the_account_up() && leave();
-        if (!whole && registry_running()) TerminateProcess(registry, 99);
-        WaitForSingleObject(registry, timeout_ms);
-        DWORD status = 1;
-        GetExitCodeProcess(registry, &status);
-        check(status == 0, "the registry's exit status", std::to_string(status));
-        CloseHandle(registry);
-        check(console_state() == found, "the console as found: code pages, attribute, input mode",
-              console_state() + " (found " + found + ")");
-    }
+    SetConsoleCtrlHandler(keep_running, TRUE);
+    run_registry(argv[2], whole_session, found);
+    run_registry(argv[2], leave_by_ctrl_c, found);
     std::fclose(results);
     return failures;
 }

@@ -3,8 +3,9 @@
 // modes, a parent's escape-sequence modes among them. Run by launch.exe:
 // this process sets the console up, runs itself as the child that uses the
 // library on the same console, and reads the console back once the child
-// has ended: returned from main, or ended by Ctrl+C in a hidden entry, in a
-// visible line read, or while it draws. The child tells the modes it found
+// has ended: returned from main, also after Ctrl+C typed at a pause (the
+// pause's key there), or ended by Ctrl+C in a hidden entry, in a visible
+// line read, or while it draws. The child tells the modes it found
 // once attached. Wine's hidden console delivers the Ctrl+C a process raises
 // for its own group, and one typed into the input queue while processed
 // input is on (and no Ctrl+Break, nor an event for another group), so the
@@ -39,6 +40,7 @@ WORD attribute() {
 }
 
 constexpr int undelivered = 3;
+constexpr int pause_ended_early = 4;           // Ctrl+C left in the queue, not taken as the pause's key
 constexpr DWORD ended_by_ctrl_c = 0xC000013A;  // STATUS_CONTROL_C_EXIT
 
 HANDLE input() { return GetStdHandle(STD_INPUT_HANDLE); }
@@ -88,8 +90,60 @@ DWORD WINAPI type_ctrl_c(void*) {
     return 0;
 }
 
+// Ctrl+C typed as a person types it at a pause: Ctrl goes down first, and
+// C only once the pause has had the Ctrl key's press (the queue is empty
+// again), then both come up. Each wait gives up after ten seconds, so that
+// a child gone wrong still ends.
+bool poll_until(bool (*ready)()) {
+    for (int tries = 0; tries < 1000; ++tries, Sleep(10))
+        if (ready()) return true;
+    return false;
+}
+
+bool raw_mode_set() { return (mode_of(input()) & ENABLE_PROCESSED_INPUT) == 0; }
+
+bool queue_empty() {
+    DWORD waiting = 1;
+    return GetNumberOfConsoleInputEvents(input(), &waiting) && waiting == 0;
+}
+
+INPUT_RECORD ctrl_key(WORD virtual_key, char character, bool down) {
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
+    record.Event.KeyEvent.wRepeatCount = 1;
+    record.Event.KeyEvent.wVirtualKeyCode = virtual_key;
+    record.Event.KeyEvent.uChar.AsciiChar = character;
+    record.Event.KeyEvent.dwControlKeyState = down || virtual_key != VK_CONTROL ? LEFT_CTRL_PRESSED : 0;
+    return record;
+}
+
+DWORD WINAPI type_ctrl_c_at_the_pause(void*) {
+    DWORD written = 0;
+    if (!poll_until(raw_mode_set)) return 1;
+    const INPUT_RECORD ctrl_down = ctrl_key(VK_CONTROL, 0, true);
+    WriteConsoleInputA(input(), &ctrl_down, 1, &written);
+    if (!poll_until(queue_empty)) return 1;
+    const INPUT_RECORD rest[] = {ctrl_key('C', 3, true), ctrl_key('C', 3, false), ctrl_key(VK_CONTROL, 0, false)};
+    WriteConsoleInputA(input(), rest, 3, &written);
+    return 0;
+}
+
+// A press of Ctrl+C still in the queue: the pause ended before it.
+bool ctrl_c_press_waiting() {
+    INPUT_RECORD records[16];
+    DWORD got = 0;
+    if (!PeekConsoleInputA(input(), records, 16, &got)) return false;
+    for (DWORD k = 0; k < got; ++k)
+        if (records[k].EventType == KEY_EVENT && records[k].Event.KeyEvent.bKeyDown &&
+            records[k].Event.KeyEvent.uChar.AsciiChar == 3)
+            return true;
+    return false;
+}
+
 // The child: the library takes the console (code pages 1252, its modes),
-// moves it to code page 866, colours it and ends, or meets Ctrl+C: with the echo off as a hidden
+// moves it to code page 866, colours it and ends (also once Ctrl+C ends its
+// pause), or meets Ctrl+C: with the echo off as a hidden
 // entry has it, in a hidden entry's read, in a visible line's read, or
 // while it changes colours and writes as fast as it can.
 int child(const char* how, const char* modes_file) {
@@ -119,6 +173,14 @@ int child(const char* how, const char* modes_file) {
         console::set_input_mode(console::input_mode() & ~console::echo_input);
         on_a_thread(type_ctrl_c);
         std::getline(std::cin, line);
+    } else if (std::strcmp(how, "ctrl-c-typed-at-the-pause") == 0) {
+        HANDLE typing = CreateThread(nullptr, 0, type_ctrl_c_at_the_pause, nullptr, 0, nullptr);
+        const bool pressed = console::wait_for_any_key();
+        WaitForSingleObject(typing, INFINITE);
+        CloseHandle(typing);
+        const bool left = ctrl_c_press_waiting();
+        FlushConsoleInputBuffer(input());
+        return pressed && !left ? 0 : pause_ended_early;
     } else if (std::strcmp(how, "ctrl-c-while-drawing") == 0) {
         on_a_thread(raise_ctrl_c);
         const ULONGLONG until = GetTickCount64() + 5000;
@@ -197,6 +259,7 @@ int main(int argc, char** argv) {
     // lives on (a handler, not the ignore flag, which the child would inherit).
     SetConsoleCtrlHandler(keep_running, TRUE);
     run_child(argv[0], "exit", 0);
+    run_child(argv[0], "ctrl-c-typed-at-the-pause", 0);
     for (const char* how : {"ctrl-c", "ctrl-c-in-line-read", "ctrl-c-typed-in-hidden-entry", "ctrl-c-while-drawing"})
         run_child(argv[0], how, ended_by_ctrl_c);
     std::fclose(results);

@@ -227,7 +227,9 @@ std::int32_t key_waiting();
 std::int32_t push_key(std::int32_t key);
 /// Waits for one press of any key, a key without a character included, and
 /// takes it, with the input mode at 0 meanwhile (nothing echoed, Ctrl+C a
-/// key). False at the end of the input.
+/// key). Shift, Ctrl, Alt, the Windows keys and the lock keys pressed on
+/// their own are passed over: the wait takes the key they go with. False at
+/// the end of the input.
 bool wait_for_any_key();
 /// Reads an echoed entry into a counted buffer: byte 0 the maximum (the
 /// buffer holds maximum + 3 bytes), byte 1 receives the count, the text

@@ -251,10 +251,15 @@ int main(int argc, char** argv) {
     copy_and_move();
     show_keys();
     leave_last_row_to_the_shell();
-    // Keys that could not be read at all (a closed input) end the tour as
-    // a failure, not as the q that ends it well.
+    // A screen that could not be written, or keys that could not be read
+    // at all (a closed input), end the tour as a failure, not as the q
+    // that ends it well.
+    std::cout.flush();
+    if (const int error = console::last_output_error(); error != 0) {
+        std::fprintf(stderr, "console-demo: standard output: %s\n", std::strerror(error));
+        return 1;
+    }
     if (const int error = console::last_input_error(); error != 0) {
-        std::cout.flush();
         std::fprintf(stderr, "console-demo: standard input: %s\n", std::strerror(error));
         return 1;
     }

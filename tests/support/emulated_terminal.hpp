@@ -66,6 +66,7 @@ public:
     EmulatedTerminal(int rows, int columns) : terminal_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
         vterm_set_utf8(terminal_, 1);
         screen_ = vterm_obtain_screen(terminal_);
+        vterm_screen_set_callbacks(screen_, callbacks(), this);
         vterm_screen_reset(screen_, 1);
     }
     ~EmulatedTerminal() { vterm_free(terminal_); }
@@ -121,12 +122,39 @@ public:
     int rows() const { return rows_; }
     int columns() const { return columns_; }
 
+    // The colours text written now would take.
+    ShownColours pen() const {
+        VTermState* state = vterm_obtain_state(terminal_);
+        VTermValue foreground{};
+        VTermValue background{};
+        vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &foreground);
+        vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &background);
+        return {shown_colour(foreground.color, true), shown_colour(background.color, false)};
+    }
+    // The terminal shows its cursor (DECTCEM).
+    bool cursor_visible() const { return cursor_visible_; }
+
 private:
+    static int set_property(VTermProp property, VTermValue* value, void* user) {
+        if (property == VTERM_PROP_CURSORVISIBLE)
+            static_cast<EmulatedTerminal*>(user)->cursor_visible_ = value->boolean;
+        return 1;
+    }
+    static const VTermScreenCallbacks* callbacks() {
+        static const VTermScreenCallbacks all = [] {
+            VTermScreenCallbacks each{};
+            each.settermprop = set_property;
+            return each;
+        }();
+        return &all;
+    }
+
     VTerm* terminal_;
     VTermScreen* screen_;
     int rows_;
     int columns_;
     std::size_t fed_ = 0;
+    bool cursor_visible_ = true;
 };
 
 }  // namespace test_support

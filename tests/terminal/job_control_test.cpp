@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -29,6 +30,7 @@ namespace texts = registry_texts;
 
 const std::string registry_program = REGISTRY_PROGRAM;
 const std::string demo_program = CONSOLE_DEMO_PROGRAM;
+const std::string lending_program = LENDING_PROBE_PROGRAM;
 const std::string shell_prompt = "[sh]$ ";
 
 // Characters of the hidden entries: none of them is in any text of the
@@ -366,5 +368,78 @@ INSTANTIATE_TEST_SUITE_P(UnderBash, KeysTypedAhead,
                                          TypedAhead{Leaving::tstp_from_outside, Pace::output_stopped},
                                          TypedAhead{Leaving::ctrl_c, Pace::output_stopped}),
                          typed_ahead_name);
+
+// ---- Lending the terminal ----------------------------------------------------------
+
+// What the lending probe does while the terminal is lent (see
+// lending_probe.cpp), and the children it runs meanwhile, in order.
+struct LendingCase {
+    const char* how;
+    std::vector<std::string> children;
+};
+
+void PrintTo(const LendingCase& lending, std::ostream* out) { *out << lending.how; }
+
+std::string lending_name(const testing::TestParamInfo<LendingCase>& info) {
+    std::string name = info.param.how;
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+class EachLending : public testing::TestWithParam<LendingCase> {};
+
+// Each child finds the terminal as the shell had it: its own echo and
+// line editing (read with tcgetattr, and said by the child, which reads a
+// line the terminal edits), the terminal's colours and a visible cursor.
+// Afterwards the program has the terminal again: no echo or line editing
+// of the terminal's own while it reads, its line shown once, and at the
+// end the shell gets the terminal as it had it.
+TEST_P(EachLending, EveryChildFindsTheTerminalAsFoundAndTheProgramGetsItBack) {
+    const LendingCase c = GetParam();
+    ShellSession shell;
+    shell.run(lending_program + " " + c.how);
+    shell.expect("LOGIN: ", "the login's prompt");
+    shell.pty.type("eva\r");
+    for (const std::string& child : c.children) {
+        if (child == "after-entry") {
+            shell.expect("PIN: ", "the hidden entry's prompt, while lent");
+            shell.settle();
+            shell.pty.type("@%^@%\r");
+            shell.expect("[entry of 5]", "the entry, ended by Enter");
+        }
+        shell.expect("[" + child + ": ", "the child " + child);
+        shell.expect("]", "the child's mode");
+        const std::string& output = shell.pty.output();
+        const std::size_t said = output.rfind("[" + child + ": ");
+        EXPECT_EQ(output.substr(said, output.find(']', said) - said + 1), "[" + child + ": echo line]");
+        EXPECT_EQ(shell.terminal.pen(), test_support::ShownColours{}) << child << ": the terminal's colours";
+        EXPECT_TRUE(shell.terminal.cursor_visible()) << child << ": the cursor shows";
+        if (child == "dying") continue;  // it leaves the terminal raw and dies
+        const termios mode = shell.pty.terminal_mode();
+        EXPECT_TRUE((mode.c_lflag & ECHO) && (mode.c_lflag & ICANON) && (mode.c_iflag & ICRNL))
+            << child << ": the terminal's own mode, read with tcgetattr";
+        shell.pty.type("ok\r");
+        shell.expect("[" + child + " read: ok]", "the child's line, edited by the terminal");
+    }
+    shell.expect("AGAIN: ", "the program's prompt after the lending");
+    shell.settle();
+    const termios mode = shell.pty.terminal_mode();
+    EXPECT_FALSE(mode.c_lflag & (ECHO | ICANON)) << "the program's mode while it reads";
+    EXPECT_TRUE((mode.c_lflag & ISIG) && (mode.c_oflag & OPOST)) << "the found mode's signals and output";
+    shell.pty.type("done\r");
+    shell.expect("[got: done]", "the line read after the lending");
+    EXPECT_NE(shell.screen_text().find("AGAIN: done "), std::string::npos) << "the line shown once:\n"
+                                                                           << shell.screen_text();
+    shell.expect(shell_prompt, "the shell after the program");
+    const termios left = shell.pty.terminal_mode();
+    EXPECT_TRUE((left.c_lflag & ECHO) && (left.c_lflag & ICANON) && (left.c_oflag & OPOST)) << "the shell's mode";
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderBash, EachLending,
+                         testing::Values(LendingCase{"nested", {"outer", "inner", "after-inner"}},
+                                         LendingCase{"drawing", {"after-drawing"}},
+                                         LendingCase{"hidden", {"before-entry", "after-entry"}},
+                                         LendingCase{"raw", {"dying"}}),
+                         lending_name);
 
 }  // namespace

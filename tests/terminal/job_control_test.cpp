@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -37,13 +38,22 @@ const std::string shell_prompt = "[sh]$ ";
 // registry, the shell or the demo, so any of them on screen is a leak.
 constexpr char secret_characters[] = "@%^";
 
-enum class Transition { stop_fg, stop_bg_fg, stop_bg_pause_fg, stop_from_outside_fg, resize_smaller, resize_larger };
+enum class Transition {
+    stop_fg,
+    stop_bg_fg,
+    stop_bg_pause_fg,
+    stop_bg_sleep_fg,
+    stop_from_outside_fg,
+    resize_smaller,
+    resize_larger
+};
 
 const char* name_of(Transition transition) {
     switch (transition) {
     case Transition::stop_fg: return "StopThenFg";
     case Transition::stop_bg_fg: return "StopBgFg";
     case Transition::stop_bg_pause_fg: return "StopBgPauseFg";
+    case Transition::stop_bg_sleep_fg: return "StopBgSleepFg";
     case Transition::stop_from_outside_fg: return "TstpFromOutsideThenFg";
     case Transition::resize_smaller: return "ResizeSmaller";
     case Transition::resize_larger: return "ResizeLarger";
@@ -109,6 +119,25 @@ public:
         return state + " in " + waiting;
     }
 
+    // The cursor's row as the emulator shows it, cell by cell, and the
+    // cursor's column on it.
+    struct CursorRow {
+        std::vector<std::uint32_t> characters;
+        std::vector<test_support::ShownColours> colours;
+        int cursor_column = 0;
+    };
+    CursorRow cursor_row() const {
+        CursorRow row;
+        const VTermPos cursor = terminal.cursor();
+        for (int column = 0; column < terminal.columns(); ++column) {
+            const VTermScreenCell cell = terminal.cell(column, cursor.row);
+            row.characters.push_back(cell.chars[0]);
+            row.colours.push_back(test_support::shown_colours(cell));
+        }
+        row.cursor_column = cursor.col;
+        return row;
+    }
+
     std::string screen_text() const {
         std::string text;
         for (int row = 0; row < terminal.rows(); ++row) text += terminal.row_text(row) + '\n';
@@ -149,6 +178,12 @@ public:
             stop_with_ctrl_z();
             pty.type("bg; sleep 0.5\r");
             expect(shell_prompt, "after bg and a pause");
+            fg();
+            break;
+        case Transition::stop_bg_sleep_fg:  // long enough for the job to stop itself in the background
+            stop_with_ctrl_z();
+            pty.type("bg; sleep 1\r");
+            expect(shell_prompt, "after bg and a second's sleep");
             fg();
             break;
         case Transition::stop_from_outside_fg: {
@@ -216,10 +251,21 @@ TEST_P(EachTransition, AVisibleReadShowsItsLineAgainAndKeepsTheKeys) {
     shell.choose("1", texts::login_prompt, "the login's prompt");
     shell.pty.type("an");
     shell.settle();
+    const ShellSession::CursorRow before = shell.cursor_row();
     shell.transition(GetParam(), "an");
     EXPECT_NE(shell.screen_text().find(texts::login_prompt + std::string("an")), std::string::npos)
         << "the prompt and what was typed, shown again:\n"
         << shell.screen_text();
+    // Once, on the cursor's row: that row is, cell by cell, the row shown
+    // before, and the cursor is where it was on it.
+    const ShellSession::CursorRow after = shell.cursor_row();
+    EXPECT_EQ(after.cursor_column, before.cursor_column) << shell.screen_text();
+    const std::size_t columns = std::min(before.characters.size(), after.characters.size());
+    for (std::size_t column = 0; column < columns; ++column) {
+        EXPECT_EQ(after.characters[column], before.characters[column]) << "column " << column << "\n"
+                                                                       << shell.screen_text();
+        EXPECT_EQ(after.colours[column], before.colours[column]) << "column " << column;
+    }
     shell.pty.type("ne\r");
     shell.expect(texts::utf8(texts::password_prompt), "the password's prompt");
     shell.pty.type("@%\r");
@@ -280,8 +326,8 @@ TEST_P(EachTransition, ADrawnScreenIsDrawnAgain) {
 
 INSTANTIATE_TEST_SUITE_P(UnderBash, EachTransition,
                          testing::Values(Transition::stop_fg, Transition::stop_bg_fg, Transition::stop_bg_pause_fg,
-                                         Transition::stop_from_outside_fg, Transition::resize_smaller,
-                                         Transition::resize_larger),
+                                         Transition::stop_bg_sleep_fg, Transition::stop_from_outside_fg,
+                                         Transition::resize_smaller, Transition::resize_larger),
                          transition_name);
 
 // ---- Keys typed ahead of a stop or an end --------------------------------------

@@ -153,8 +153,7 @@ std::size_t StandIn::read_stream(char* buffer, std::size_t capacity) {
 // while in the background: see Output::write.
 void StandIn::take_input() {
     mode_.take();
-    output_.hold_in_background(mode_.state() == TerminalMode::State::foreground ||
-                               mode_.state() == TerminalMode::State::background);
+    output_.hold_in_background(mode_.owns_input());
 }
 
 // ---- The code page -----------------------------------------------------------
@@ -183,12 +182,12 @@ void StandIn::restore() {
 }
 
 void StandIn::give_back_terminal() {
-    if (mode_.state() == TerminalMode::State::lent) return;
+    if (mode_.lent()) return;
     lend_terminal();
 }
 
 void StandIn::take_back_terminal() {
-    if (mode_.state() != TerminalMode::State::lent) return;
+    if (!mode_.lent()) return;
     take_terminal();
 }
 
@@ -211,7 +210,7 @@ void StandIn::take_terminal() {
 // A file or a pipe for input needs no terminal taken.
 void StandIn::hold_for_reading() {
     if (reading_holds_++ > 0 || !device_.input_is_terminal()) return;
-    if (mode_.state() != TerminalMode::State::lent) return;
+    if (!mode_.lent()) return;
     taken_for_reading_ = true;
     take_terminal();
 }

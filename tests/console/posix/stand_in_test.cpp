@@ -401,19 +401,22 @@ TEST(Lending, AHiddenReadWhileLentShowsNothing) {
     }
 }
 
-// Lent before the program ever read, the terminal taken back is still the
-// terminal's own until the first read takes it: that read hides what it
-// should.
-TEST(Lending, LentBeforeAnyReadTheFirstReadStillTakesTheTerminal) {
-    test_support::MemoryConsole console;
+// Lent before the library took the input at all (no standard streams
+// attached, no read yet), the terminal taken back is still the terminal's
+// own: the first look at the keys takes it, and the terminal's echo (which
+// a terminal in memory does as a real one does) never shows them.
+TEST(Lending, LentBeforeTheInputWasTakenTheFirstLookStillTakesIt) {
+    console::posix::MemoryDevice device;
+    console::posix::StandIn stand_in(device, "UTF-8");
+    console::posix::use_stand_in(&stand_in);
     { console::TerminalLent lent; }
-    console::set_input_mode(console::processed_input | console::line_input);
-    console.type("s3cr3t\r");
-    std::string line;
-    std::getline(std::cin, line);
-    EXPECT_EQ(line, "s3cr3t");
-    EXPECT_EQ(console.device.output.find("s3c"), std::string::npos) << test_support::visible(console.device.output);
-    EXPECT_FALSE(console.device.mode.c_lflag & (ECHO | ICANON));
+    EXPECT_TRUE(device.mode.c_lflag & ECHO) << "not taken yet";
+    device.input = "s3cr3t";
+    const int waiting = console::key_waiting();
+    console::posix::use_stand_in(nullptr);
+    EXPECT_EQ(waiting, 1);
+    EXPECT_EQ(device.output.find("s3c"), std::string::npos) << test_support::visible(device.output);
+    EXPECT_FALSE(device.mode.c_lflag & (ECHO | ICANON));
 }
 
 }  // namespace

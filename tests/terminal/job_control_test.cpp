@@ -5,7 +5,10 @@
 // what was typed, no character of a hidden entry is ever on it (checked
 // after every piece of output, since a cursor move between letters would
 // hide a secret from a look at the bytes), and the keys typed afterwards
-// land in the field being read.
+// land in the field being read. A program that lends the terminal to
+// children of its own (nested, drawing meanwhile, reading a hidden entry
+// meanwhile, or to a child that dies leaving it raw) gives each child the
+// terminal as the shell had it and has it back afterwards.
 #include "tests/support/emulated_terminal.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/pty_session.hpp"

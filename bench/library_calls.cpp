@@ -79,6 +79,7 @@ public:
     }
     bool get_mode(termios& mode) override { return inner_.get_mode(mode); }
     void set_mode(const termios& mode) override { inner_.set_mode(mode); }
+    void keep_found_mode(const termios& mode) override { inner_.keep_found_mode(mode); }
     bool in_background() override { return inner_.in_background(); }
     bool window_size(int& columns, int& rows) override { return inner_.window_size(columns, rows); }
     bool input_window_size(int& columns, int& rows) override { return inner_.input_window_size(columns, rows); }

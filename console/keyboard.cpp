@@ -16,9 +16,11 @@ constexpr int end_of_input = -1;
 // ---- Raw input --------------------------------------------------------------------
 
 // Runs `read` with the input mode at 0 (every key at once, no echo, Ctrl+C
-// as a character) and sets the mode found back afterwards.
+// as a character) and sets the mode found back afterwards. The terminal is
+// held for the whole entry: lent, it is taken once for all its keys.
 template <typename Read>
 auto with_raw_input(Read read) {
+    const platform::HeldReading held;
     const std::uint32_t saved = platform::console().input_mode();
     platform::console().set_input_mode(0);
     const auto result = read();

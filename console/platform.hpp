@@ -77,6 +77,11 @@ using Console = windows::ConsoleCalls;
 static_assert(ConsoleCalls<Console>);
 using windows::HeldDrawing;
 using windows::wipe;
+// The console's own reads set the modes they need for each call, lent or
+// not: an entry read key by key needs nothing held.
+struct HeldReading {
+    HeldReading() {}
+};
 
 // The console of this process.
 inline Console& console() { return windows::console_calls(); }
@@ -93,6 +98,7 @@ namespace console::platform {
 using Console = posix::StandIn;
 static_assert(ConsoleCalls<Console>);
 using posix::HeldDrawing;
+using posix::HeldReading;
 using posix::wipe;
 
 // The console of this process (or the one a test put in its place).

@@ -67,6 +67,7 @@ bool MemoryDevice::get_mode(termios& current) {
 }
 
 void MemoryDevice::set_mode(const termios& wanted) {
+    ++mode_sets;
     if (input_terminal) mode = wanted;
 }
 
@@ -91,6 +92,7 @@ Device::StopOutcome MemoryDevice::stop_for_input() {
     foreground = true;
     background = false;
     lost_screen = true;
+    if (while_stopped) while_stopped();
     return StopOutcome::continued;
 }
 

@@ -6,6 +6,7 @@
 #include "console/posix/device.hpp"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -19,10 +20,13 @@ public:
     // file, as a program started with < or > has them.
     MemoryDevice(bool input_terminal, bool output_terminal);
 
-    std::string output;  // every byte written to the output, terminal echo included
-    std::string echo;    // what was written to the input's terminal besides the output
-    std::string input;   // keystrokes not yet read, in the terminal's codeset
-    termios mode{};      // the mode the program set last
+    std::string output;    // every byte written to the output, terminal echo included
+    std::string echo;      // what was written to the input's terminal besides the output
+    std::string input;     // keystrokes not yet read, in the terminal's codeset
+    termios mode{};        // the mode the program set last
+    int mode_sets = 0;     // how many times it set one
+    termios found_mode{};  // the mode handed over as found
+    int found_modes_kept = 0;
     bool input_terminal;
     bool output_terminal;
     bool fail_writes = false;  // every write fails, as on a full device
@@ -46,6 +50,9 @@ public:
     bool foreground = true;
     bool can_stop = true;
     int stops_for_input = 0;
+    // Called while the program is stopped for a read (it then goes on in
+    // the foreground, unless this puts it back in the background, as `bg`).
+    std::function<void()> while_stopped;
 
     bool output_is_terminal() override { return output_terminal; }
     bool input_is_terminal() override { return input_terminal; }
@@ -57,6 +64,10 @@ public:
     long read_input(char* buffer, std::size_t capacity, int timeout_ms) override;
     bool get_mode(termios& current) override;
     void set_mode(const termios& wanted) override;
+    void keep_found_mode(const termios& found) override {
+        found_mode = found;
+        ++found_modes_kept;
+    }
     bool window_size(int& width, int& height) override;
     // The input's terminal is as wide as the output's when both are one.
     bool input_window_size(int& width, int& height) override;

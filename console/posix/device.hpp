@@ -56,6 +56,9 @@ public:
     // terminal; set_mode keeps what was typed ahead.
     virtual bool get_mode(termios& mode) = 0;
     virtual void set_mode(const termios& mode) = 0;
+    // The mode found at start, handed over once by the terminal's owner
+    // (TerminalMode) before any set_mode: what the signal handlers put back.
+    virtual void keep_found_mode(const termios& mode) = 0;
 
     // The program runs in the background of the output's terminal (bg, or
     // started with &): between its writes the terminal must look as the

@@ -170,11 +170,17 @@ void LineReader::end_echo(EchoLine& echo) {
 // written so far in its own colours and what was typed (nothing of a
 // hidden entry). Output kept back in the background goes out now instead:
 // the terminal never showed it.
+//
+// A loss seen in the background (continued there by `bg`) shows nothing:
+// the line would only be kept back, and go out on top of the one shown
+// when the terminal is ours again, which is a loss of its own (a stop and
+// SIGCONT, or a return the read finds without a signal).
 void LineReader::show_line_again(EchoLine& echo, const LineEditor& editor, bool echoing) {
     if (view_.drawn()) {
         view_.flush();
         return;
     }
+    if (device_.in_background()) return;
     if (output_.held_back()) {
         view_.flush();
     } else if (device_.output_is_input_terminal()) {

@@ -58,11 +58,13 @@ bool Output::write() {
 bool Output::write_now() {
     held_back_ = false;
     if (pending_.empty()) return true;
-    if (colours_shown_ && colours_ != default_colours && device_.in_background()) {
-        // In the background the shell and other jobs write between ours.
+    if (colours_shown_ && colours_ != default_colours && (lent_ || device_.in_background())) {
+        // In the background the shell and other jobs write between ours;
+        // lent, the program the terminal is lent to.
         append_colour_change(pending_, colours_, default_colours);
         colours_ = default_colours;
     }
+    if (colours_shown_ && lent_ && (cursor_changed_ || model_drawn_)) append_default_cursor(pending_);
     if (colours_shown_) note_restore_bytes(pending_.find('\x1b') != std::string::npos);
     bool written = device_.write_output(pending_.data(), pending_.size());
     if (!written) error_ = errno != 0 ? errno : EIO;

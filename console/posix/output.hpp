@@ -55,6 +55,9 @@ public:
     // whatever the place.
     bool write();
     void hold_in_background(bool hold) { hold_in_background_ = hold; }
+    // While the terminal is lent, another program writes between our
+    // writes: each one leaves the terminal in its own colours and cursor.
+    void set_lent(bool lent) { lent_ = lent; }
     // Bytes were kept back in the background and have not gone out yet.
     bool held_back() const { return held_back_ && !pending_.empty(); }
     // The echo of typed text, to the terminal the input comes from, when
@@ -102,6 +105,7 @@ private:
     int error_ = 0;
     bool hold_in_background_ = false;
     bool held_back_ = false;
+    bool lent_ = false;
 };
 
 // However much is written without a flush, what is held back stays small:

@@ -99,9 +99,8 @@ sigset_t handled_signal_set() {
     return set;
 }
 
-termios original_mode;  // the mode we found, read once
-bool have_original_mode = false;
-termios current_mode;  // the mode we want while we run
+termios original_mode;  // the mode found at start, as TerminalMode handed it: this copy is the handlers'
+termios current_mode;   // the mode we want while we run
 bool mode_changed = false;
 char restore_bytes[128];  // undoes our colours and cursor
 std::size_t restore_length = 0;
@@ -568,13 +567,14 @@ public:
 
     bool get_mode(termios& mode) override { return tcgetattr(STDIN_FILENO, &mode) == 0; }
 
+    void keep_found_mode(const termios& mode) override {
+        SignalsHeld held;
+        original_mode = mode;
+    }
+
     void set_mode(const termios& mode) override {
         {
             SignalsHeld held;
-            if (!have_original_mode) {
-                if (tcgetattr(STDIN_FILENO, &original_mode) != 0) return;
-                have_original_mode = true;
-            }
             current_mode = mode;
             mode_changed = !same_mode(mode, original_mode);
             update_handlers();

@@ -105,6 +105,7 @@ bool ScreenView::forget_shown(bool lost) {
     if (!device_.take_lost_screen() && !lost) return false;
     ++losses_;
     output_.forget_colours();
+    output_.show_cursor_shape_again();  // drawn or not, the program's shape
     shown_.cells.clear();
     if (life_ != Life::drawn) return true;
     // Redrawn whole, in the size the terminal has now.
@@ -117,7 +118,6 @@ bool ScreenView::forget_shown(bool lost) {
     shown_.columns = std::min(columns, screen_.width);
     shown_.rows = std::min(rows, screen_.height);
     shown_.rows_below = rows > screen_.height;
-    output_.show_cursor_shape_again();
     return true;
 }
 

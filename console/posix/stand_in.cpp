@@ -92,6 +92,7 @@ void StandIn::take_arrived() {
 }
 
 int StandIn::read_character() {
+    HeldReading held(*this);
     take_input();
     prepare_read();
     wait_for(has_key_press);
@@ -99,6 +100,7 @@ int StandIn::read_character() {
 }
 
 bool StandIn::read_any_press() {
+    HeldReading held(*this);
     take_input();
     prepare_read();
     wait_for(has_any_press);
@@ -107,6 +109,7 @@ bool StandIn::read_any_press() {
 }
 
 std::size_t StandIn::waiting_records() {
+    HeldReading held(*this);
     take_input();
     flush_output();
     take_arrived();
@@ -118,6 +121,7 @@ std::size_t StandIn::waiting_records() {
 }
 
 bool StandIn::key_press_waiting() {
+    HeldReading held(*this);
     take_input();
     flush_output();
     take_arrived();
@@ -133,12 +137,14 @@ std::size_t StandIn::peek_records(KeyRecord* out, std::size_t capacity) {
 }
 
 bool StandIn::write_records(const KeyRecord* records, std::size_t count) {
+    HeldReading held(*this);
     take_input();
     take_arrived();
     return keys_.add_records(records, count);
 }
 
 std::size_t StandIn::read_stream(char* buffer, std::size_t capacity) {
+    HeldReading held(*this);
     if (device_.input_is_terminal()) take_input();
     return lines_.read(buffer, capacity);
 }
@@ -147,8 +153,7 @@ std::size_t StandIn::read_stream(char* buffer, std::size_t capacity) {
 // while in the background: see Output::write.
 void StandIn::take_input() {
     mode_.take();
-    output_.hold_in_background(mode_.state() == TerminalMode::State::foreground ||
-                               mode_.state() == TerminalMode::State::background);
+    output_.hold_in_background(mode_.owns_input());
 }
 
 // ---- The code page -----------------------------------------------------------
@@ -177,19 +182,42 @@ void StandIn::restore() {
 }
 
 void StandIn::give_back_terminal() {
-    if (mode_.state() == TerminalMode::State::lent) return;
+    if (mode_.lent()) return;
+    lend_terminal();
+}
+
+void StandIn::take_back_terminal() {
+    if (!mode_.lent()) return;
+    take_terminal();
+}
+
+void StandIn::lend_terminal() {
     flush_output();
     output_.restore(Output::Leaving::for_a_while);
+    output_.set_lent(true);
     mode_.lend();
 }
 
 // Whatever the other program left on the screen, the next drawing (or the
 // next read's prompt) starts afresh.
-void StandIn::take_back_terminal() {
-    if (mode_.state() != TerminalMode::State::lent) return;
+void StandIn::take_terminal() {
+    output_.set_lent(false);
     mode_.take_back();
     view_.forget_shown(true);
     if (view_.drawn()) flush_output();
+}
+
+// A file or a pipe for input needs no terminal taken.
+void StandIn::hold_for_reading() {
+    if (reading_holds_++ > 0 || !device_.input_is_terminal()) return;
+    if (!mode_.lent()) return;
+    taken_for_reading_ = true;
+    take_terminal();
+}
+
+void StandIn::release_for_reading() {
+    if (--reading_holds_ > 0 || !std::exchange(taken_for_reading_, false)) return;
+    lend_terminal();
 }
 
 // ---- The process's console ---------------------------------------------------

@@ -150,11 +150,24 @@ public:
     // Puts the terminal back as it was found: mode, colours, cursor.
     void restore();
     // Gives the terminal back as found for a while (another program runs
-    // on it), then takes it again and shows the screen afresh.
+    // on it), then takes it again and shows the screen afresh. Meanwhile
+    // whatever the stand-in writes leaves the terminal in its own colours
+    // and cursor. (console::TerminalLent counts nested lendings: these are
+    // called for the outermost alone.)
     void give_back_terminal();
     void take_back_terminal();
+    // The stand-in's reads and looks at the terminal hold it: while the
+    // terminal is lent, the first hold takes it for the reading, in the
+    // stand-in's own mode (nothing typed shows, nothing of a hidden entry),
+    // and the last one lends it again. An entry read key by key holds it
+    // around all its keys, so that none of them arrives in the terminal's
+    // own mode between two reads. Holds nest.
+    void hold_for_reading();
+    void release_for_reading();
 
 private:
+    void lend_terminal();
+    void take_terminal();
     void prepare_read();
     template <typename Wanted>
     void wait_for(Wanted wanted);
@@ -167,6 +180,8 @@ private:
     ScreenView view_;
     KeyInput keys_;
     LineReader lines_;
+    int reading_holds_ = 0;
+    bool taken_for_reading_ = false;  // the first hold took a lent terminal
 };
 
 // The console of this process: on first use, the process's own terminal in
@@ -180,6 +195,20 @@ public:
     ~HeldDrawing() { held_.release_drawing(); }
     HeldDrawing(const HeldDrawing&) = delete;
     HeldDrawing& operator=(const HeldDrawing&) = delete;
+
+private:
+    StandIn& held_;
+};
+
+// Holds the terminal for reading for the life of the object: see
+// StandIn::hold_for_reading.
+class HeldReading {
+public:
+    HeldReading() : HeldReading(stand_in()) {}
+    explicit HeldReading(StandIn& held) : held_(held) { held_.hold_for_reading(); }
+    ~HeldReading() { held_.release_for_reading(); }
+    HeldReading(const HeldReading&) = delete;
+    HeldReading& operator=(const HeldReading&) = delete;
 
 private:
     StandIn& held_;

@@ -16,9 +16,36 @@ EditingKeys editing_keys_of(const termios& mode) {
 
 TerminalMode::TerminalMode(Device& device) : device_(device) {
     have_found_mode_ = device_.get_mode(found_mode_);
-    if (have_found_mode_) editing_keys_ = editing_keys_of(found_mode_);
+    if (have_found_mode_) {
+        editing_keys_ = editing_keys_of(found_mode_);
+        device_.keep_found_mode(found_mode_);
+    }
+    told_ = found_mode_;
     line_feed_returns_ = have_found_mode_ && (found_mode_.c_oflag & OPOST) && (found_mode_.c_oflag & ONLCR);
     newline_ = line_feed_returns_ || !have_found_mode_ ? "\n" : "\r\n";
+}
+
+// The one writer of the state, and the one place that sets the terminal's
+// mode: the row of the table for the state and `event`.
+bool TerminalMode::step(Event event) {
+    const TerminalTransition* row = find_transition(state_, event);
+    if (row == nullptr) return false;
+    state_ = row->to;
+    switch (row->action) {
+    case TerminalAction::none: break;
+    case TerminalAction::set_ours:
+        if (same_mode(mode_for(input_mode_), told_)) break;
+        [[fallthrough]];
+    case TerminalAction::set_ours_again:
+        told_ = mode_for(input_mode_);
+        device_.set_mode(told_);
+        break;
+    case TerminalAction::set_found:
+        told_ = found_mode_;
+        device_.set_mode(found_mode_);
+        break;
+    }
+    return true;
 }
 
 // While the stand-in owns the input the terminal hands over each byte as it
@@ -42,43 +69,32 @@ termios TerminalMode::mode_for(std::uint32_t mode) const {
     return wanted;
 }
 
-// The device sets the mode only while we are in the foreground, and keeps it
-// for the continue handler otherwise.
-void TerminalMode::apply(bool again) {
-    if (state_ != State::foreground && state_ != State::background) return;
-    termios wanted = mode_for(input_mode_);
-    if (!again && mode_set_ && same_mode(wanted, mode_applied_)) return;
-    mode_set_ = true;
-    mode_applied_ = wanted;
-    device_.set_mode(wanted);
-}
-
+// Given back, a read after all (from a destructor at exit) takes it again.
+// Only where a row takes it is the terminal asked where the process is.
 void TerminalMode::take() {
-    // Given back, a read after all (from a destructor at exit) takes it again.
-    if ((state_ != State::not_owned && state_ != State::given_back) || !have_found_mode_) return;
-    state_ = device_.input_in_foreground() ? State::foreground : State::background;
-    apply();
+    if (!have_found_mode_ || find_transition(state_, Event::take_in_foreground) == nullptr) return;
+    step(device_.input_in_foreground() ? Event::take_in_foreground : Event::take_in_background);
 }
 
 void TerminalMode::set_input_mode(std::uint32_t mode) {
     input_mode_ = mode;
-    apply();
+    step(Event::input_mode_changed);
 }
 
+// Not owned, lent or given back, the terminal is read as it is.
 TerminalMode::ReadPlace TerminalMode::before_read(bool waits) {
-    if (state_ != State::foreground && state_ != State::background) return ReadPlace::foreground;
+    if (!owns_input()) return ReadPlace::foreground;
     bool came_back = false;
     while (!device_.input_in_foreground()) {
-        state_ = State::background;
+        step(Event::read_in_background);
         if (!waits) return ReadPlace::background;
-        if (device_.stop_for_input() == Device::StopOutcome::cannot_stop) return ReadPlace::ended;
+        step(Event::stop_for_read);
+        const bool continued = device_.stop_for_input() == Device::StopOutcome::continued;
+        step(continued ? Event::continued : Event::cannot_stop);
+        if (!continued) return ReadPlace::ended;
         came_back = true;
     }
-    if (state_ == State::background || !mode_in_force()) {
-        came_back = true;
-        state_ = State::foreground;
-        apply(true);
-    }
+    if (step(Event::read_in_foreground) || (!mode_in_force() && step(Event::shell_mode_found))) came_back = true;
     return came_back ? ReadPlace::came_back : ReadPlace::foreground;
 }
 
@@ -87,29 +103,16 @@ TerminalMode::ReadPlace TerminalMode::before_read(bool waits) {
 // the one sure sign is the mode itself. Only the flags that say who echoes
 // and edits are compared, which every terminal reports as they were set.
 bool TerminalMode::mode_in_force() {
-    if (!mode_set_) return true;
     termios now{};
     if (!device_.get_mode(now)) return true;
     constexpr tcflag_t owned_flags = ICANON | ECHO | ECHONL | ISIG | IEXTEN;
-    return (now.c_lflag & owned_flags) == (mode_applied_.c_lflag & owned_flags);
+    return (now.c_lflag & owned_flags) == (told_.c_lflag & owned_flags);
 }
 
-void TerminalMode::lend() {
-    if (state_ == State::lent || state_ == State::given_back) return;
-    if (mode_set_) device_.set_mode(found_mode_);
-    state_ = State::lent;
-}
+bool TerminalMode::lend() { return step(Event::lend); }
 
-void TerminalMode::take_back() {
-    if (state_ != State::lent) return;
-    state_ = mode_set_ ? State::foreground : State::not_owned;
-    if (mode_set_) apply(true);
-}
+bool TerminalMode::take_back() { return step(Event::take_back); }
 
-void TerminalMode::give_back() {
-    if (mode_set_) device_.set_mode(found_mode_);
-    mode_set_ = false;
-    state_ = State::given_back;
-}
+bool TerminalMode::give_back() { return step(Event::give_back); }
 
 }  // namespace console::posix

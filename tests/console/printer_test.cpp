@@ -110,6 +110,7 @@ public:
     long read_input(char*, std::size_t, int) override { return 0; }
     bool get_mode(termios&) override { return false; }
     void set_mode(const termios&) override {}
+    void keep_found_mode(const termios&) override {}
     bool window_size(int&, int&) override { return false; }
     bool input_window_size(int&, int&) override { return false; }
     bool input_in_foreground() override { return true; }

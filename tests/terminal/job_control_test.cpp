@@ -5,7 +5,10 @@
 // what was typed, no character of a hidden entry is ever on it (checked
 // after every piece of output, since a cursor move between letters would
 // hide a secret from a look at the bytes), and the keys typed afterwards
-// land in the field being read.
+// land in the field being read. A program that lends the terminal to
+// children of its own (nested, drawing meanwhile, reading a hidden entry
+// meanwhile, or to a child that dies leaving it raw) gives each child the
+// terminal as the shell had it and has it back afterwards.
 #include "tests/support/emulated_terminal.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/pty_session.hpp"
@@ -13,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -29,19 +34,29 @@ namespace texts = registry_texts;
 
 const std::string registry_program = REGISTRY_PROGRAM;
 const std::string demo_program = CONSOLE_DEMO_PROGRAM;
+const std::string lending_program = LENDING_PROBE_PROGRAM;
 const std::string shell_prompt = "[sh]$ ";
 
 // Characters of the hidden entries: none of them is in any text of the
 // registry, the shell or the demo, so any of them on screen is a leak.
 constexpr char secret_characters[] = "@%^";
 
-enum class Transition { stop_fg, stop_bg_fg, stop_bg_pause_fg, stop_from_outside_fg, resize_smaller, resize_larger };
+enum class Transition {
+    stop_fg,
+    stop_bg_fg,
+    stop_bg_pause_fg,
+    stop_bg_sleep_fg,
+    stop_from_outside_fg,
+    resize_smaller,
+    resize_larger
+};
 
 const char* name_of(Transition transition) {
     switch (transition) {
     case Transition::stop_fg: return "StopThenFg";
     case Transition::stop_bg_fg: return "StopBgFg";
     case Transition::stop_bg_pause_fg: return "StopBgPauseFg";
+    case Transition::stop_bg_sleep_fg: return "StopBgSleepFg";
     case Transition::stop_from_outside_fg: return "TstpFromOutsideThenFg";
     case Transition::resize_smaller: return "ResizeSmaller";
     case Transition::resize_larger: return "ResizeLarger";
@@ -107,6 +122,25 @@ public:
         return state + " in " + waiting;
     }
 
+    // The cursor's row as the emulator shows it, cell by cell, and the
+    // cursor's column on it.
+    struct CursorRow {
+        std::vector<std::uint32_t> characters;
+        std::vector<test_support::ShownColours> colours;
+        int cursor_column = 0;
+    };
+    CursorRow cursor_row() const {
+        CursorRow row;
+        const VTermPos cursor = terminal.cursor();
+        for (int column = 0; column < terminal.columns(); ++column) {
+            const VTermScreenCell cell = terminal.cell(column, cursor.row);
+            row.characters.push_back(cell.chars[0]);
+            row.colours.push_back(test_support::shown_colours(cell));
+        }
+        row.cursor_column = cursor.col;
+        return row;
+    }
+
     std::string screen_text() const {
         std::string text;
         for (int row = 0; row < terminal.rows(); ++row) text += terminal.row_text(row) + '\n';
@@ -147,6 +181,12 @@ public:
             stop_with_ctrl_z();
             pty.type("bg; sleep 0.5\r");
             expect(shell_prompt, "after bg and a pause");
+            fg();
+            break;
+        case Transition::stop_bg_sleep_fg:  // long enough for the job to stop itself in the background
+            stop_with_ctrl_z();
+            pty.type("bg; sleep 1\r");
+            expect(shell_prompt, "after bg and a second's sleep");
             fg();
             break;
         case Transition::stop_from_outside_fg: {
@@ -214,10 +254,21 @@ TEST_P(EachTransition, AVisibleReadShowsItsLineAgainAndKeepsTheKeys) {
     shell.choose("1", texts::login_prompt, "the login's prompt");
     shell.pty.type("an");
     shell.settle();
+    const ShellSession::CursorRow before = shell.cursor_row();
     shell.transition(GetParam(), "an");
     EXPECT_NE(shell.screen_text().find(texts::login_prompt + std::string("an")), std::string::npos)
         << "the prompt and what was typed, shown again:\n"
         << shell.screen_text();
+    // Once, on the cursor's row: that row is, cell by cell, the row shown
+    // before, and the cursor is where it was on it.
+    const ShellSession::CursorRow after = shell.cursor_row();
+    EXPECT_EQ(after.cursor_column, before.cursor_column) << shell.screen_text();
+    const std::size_t columns = std::min(before.characters.size(), after.characters.size());
+    for (std::size_t column = 0; column < columns; ++column) {
+        EXPECT_EQ(after.characters[column], before.characters[column]) << "column " << column << "\n"
+                                                                       << shell.screen_text();
+        EXPECT_EQ(after.colours[column], before.colours[column]) << "column " << column;
+    }
     shell.pty.type("ne\r");
     shell.expect(texts::utf8(texts::password_prompt), "the password's prompt");
     shell.pty.type("@%\r");
@@ -278,8 +329,8 @@ TEST_P(EachTransition, ADrawnScreenIsDrawnAgain) {
 
 INSTANTIATE_TEST_SUITE_P(UnderBash, EachTransition,
                          testing::Values(Transition::stop_fg, Transition::stop_bg_fg, Transition::stop_bg_pause_fg,
-                                         Transition::stop_from_outside_fg, Transition::resize_smaller,
-                                         Transition::resize_larger),
+                                         Transition::stop_bg_sleep_fg, Transition::stop_from_outside_fg,
+                                         Transition::resize_smaller, Transition::resize_larger),
                          transition_name);
 
 // ---- Keys typed ahead of a stop or an end --------------------------------------
@@ -366,5 +417,78 @@ INSTANTIATE_TEST_SUITE_P(UnderBash, KeysTypedAhead,
                                          TypedAhead{Leaving::tstp_from_outside, Pace::output_stopped},
                                          TypedAhead{Leaving::ctrl_c, Pace::output_stopped}),
                          typed_ahead_name);
+
+// ---- Lending the terminal ----------------------------------------------------------
+
+// What the lending probe does while the terminal is lent (see
+// lending_probe.cpp), and the children it runs meanwhile, in order.
+struct LendingCase {
+    const char* how;
+    std::vector<std::string> children;
+};
+
+void PrintTo(const LendingCase& lending, std::ostream* out) { *out << lending.how; }
+
+std::string lending_name(const testing::TestParamInfo<LendingCase>& info) {
+    std::string name = info.param.how;
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
+class EachLending : public testing::TestWithParam<LendingCase> {};
+
+// Each child finds the terminal as the shell had it: its own echo and
+// line editing (read with tcgetattr, and said by the child, which reads a
+// line the terminal edits), the terminal's colours and a visible cursor.
+// Afterwards the program has the terminal again: no echo or line editing
+// of the terminal's own while it reads, its line shown once, and at the
+// end the shell gets the terminal as it had it.
+TEST_P(EachLending, EveryChildFindsTheTerminalAsFoundAndTheProgramGetsItBack) {
+    const LendingCase c = GetParam();
+    ShellSession shell;
+    shell.run(lending_program + " " + c.how);
+    shell.expect("LOGIN: ", "the login's prompt");
+    shell.pty.type("eva\r");
+    for (const std::string& child : c.children) {
+        if (child == "after-entry") {
+            shell.expect("PIN: ", "the hidden entry's prompt, while lent");
+            shell.settle();
+            shell.pty.type("@%^@%\r");
+            shell.expect("[entry of 5]", "the entry, ended by Enter");
+        }
+        shell.expect("[" + child + ": ", "the child " + child);
+        shell.expect("]", "the child's mode");
+        const std::string& output = shell.pty.output();
+        const std::size_t said = output.rfind("[" + child + ": ");
+        EXPECT_EQ(output.substr(said, output.find(']', said) - said + 1), "[" + child + ": echo line]");
+        EXPECT_EQ(shell.terminal.pen(), test_support::ShownColours{}) << child << ": the terminal's colours";
+        EXPECT_TRUE(shell.terminal.cursor_visible()) << child << ": the cursor shows";
+        if (child == "dying") continue;  // it leaves the terminal raw and dies
+        const termios mode = shell.pty.terminal_mode();
+        EXPECT_TRUE((mode.c_lflag & ECHO) && (mode.c_lflag & ICANON) && (mode.c_iflag & ICRNL))
+            << child << ": the terminal's own mode, read with tcgetattr";
+        shell.pty.type("ok\r");
+        shell.expect("[" + child + " read: ok]", "the child's line, edited by the terminal");
+    }
+    shell.expect("AGAIN: ", "the program's prompt after the lending");
+    shell.settle();
+    const termios mode = shell.pty.terminal_mode();
+    EXPECT_FALSE(mode.c_lflag & (ECHO | ICANON)) << "the program's mode while it reads";
+    EXPECT_TRUE((mode.c_lflag & ISIG) && (mode.c_oflag & OPOST)) << "the found mode's signals and output";
+    shell.pty.type("done\r");
+    shell.expect("[got: done]", "the line read after the lending");
+    EXPECT_NE(shell.screen_text().find("AGAIN: done "), std::string::npos) << "the line shown once:\n"
+                                                                           << shell.screen_text();
+    shell.expect(shell_prompt, "the shell after the program");
+    const termios left = shell.pty.terminal_mode();
+    EXPECT_TRUE((left.c_lflag & ECHO) && (left.c_lflag & ICANON) && (left.c_oflag & OPOST)) << "the shell's mode";
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderBash, EachLending,
+                         testing::Values(LendingCase{"nested", {"outer", "inner", "after-inner"}},
+                                         LendingCase{"drawing", {"after-drawing"}},
+                                         LendingCase{"hidden", {"before-entry", "after-entry"}},
+                                         LendingCase{"raw", {"dying"}}),
+                         lending_name);
 
 }  // namespace

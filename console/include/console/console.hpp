@@ -393,10 +393,21 @@ private:
 /// of these meanwhile: for its lifetime the terminal is as the library found
 /// it (mode, colours, cursor); afterwards the library takes it again and
 /// shows its screen afresh.
+///
+/// Lendings nest: a function that lends the terminal may call another that
+/// lends it too, and the terminal is taken back only when the outermost
+/// lending ends. Whatever the library writes meanwhile leaves the terminal
+/// in its own colours and cursor. A read of the library's own while the
+/// terminal is lent (read_key(), read_hidden(), the attached std::cin, a
+/// look such as key_waiting()...) takes the terminal for that read, in the
+/// library's mode, with its screen shown afresh, and lends it again when the
+/// read ends; an entry read key by key is one read. So nothing typed shows
+/// before the read takes it and nothing of a hidden entry ever shows, lent
+/// or not. Lend and take back on one thread.
 class TerminalLent {
 public:
-    TerminalLent();   ///< Puts the terminal back as the library found it.
-    ~TerminalLent();  ///< Takes the terminal again and shows the screen afresh.
+    TerminalLent();   ///< Puts the terminal back as the library found it, unless already lent.
+    ~TerminalLent();  ///< The outermost: takes the terminal again and shows the screen afresh.
     TerminalLent(const TerminalLent&) = delete;
     TerminalLent& operator=(const TerminalLent&) = delete;
 };

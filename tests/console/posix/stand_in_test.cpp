@@ -4,6 +4,7 @@
 #include "tests/support/emulated_terminal.hpp"
 #include "tests/support/memory_console.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/pty_session.hpp"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +317,125 @@ TEST(LineInput, ALentTerminalIsAsFoundThenOwnedAgain) {
         EXPECT_TRUE(console.device.output.ends_with("\x1b[0m")) << "colours as found";
     }
     EXPECT_FALSE(console.device.mode.c_lflag & (ECHO | ICANON));
+}
+
+// ---- Lending the terminal ---------------------------------------------------------
+
+// What the terminal shows for the next text, and whether it shows its
+// cursor, once everything written so far is replayed.
+struct LeftAs {
+    test_support::ShownColours pen;
+    bool cursor_visible;
+    termios mode;
+};
+
+LeftAs left_as(const test_support::MemoryConsole& console) {
+    test_support::EmulatedTerminal terminal(25, 80);
+    terminal.line_feed_returns = true;
+    terminal.catch_up(console.device.output);
+    return {terminal.pen(), terminal.cursor_visible(), console.device.mode};
+}
+
+void expect_as_found(const LeftAs& left, const std::string& when) {
+    const termios found = console::posix::MemoryDevice().mode;
+    EXPECT_EQ(left.mode.c_lflag, found.c_lflag) << when << ": the terminal's own echo and line editing";
+    EXPECT_EQ(left.mode.c_iflag, found.c_iflag) << when;
+    EXPECT_EQ(left.pen, test_support::ShownColours{}) << when << ": the terminal's own colours";
+    EXPECT_TRUE(left.cursor_visible) << when << ": the cursor shows";
+}
+
+// A program with its colours and a hidden cursor, owning the input.
+void own_the_terminal(test_support::MemoryConsole& console) {
+    console::set_text_color(12);
+    console::set_cursor_shape(0);
+    std::cout << "x" << std::flush;
+    console.stand_in.take_input();
+    ASSERT_FALSE(console.device.mode.c_lflag & ECHO);
+}
+
+TEST(Lending, NestedLendingsTakeTheTerminalBackOnlyWhenTheOutermostEnds) {
+    test_support::MemoryConsole console;
+    own_the_terminal(console);
+    {
+        console::TerminalLent outer;
+        expect_as_found(left_as(console), "lent");
+        { console::TerminalLent inner; }
+        expect_as_found(left_as(console), "after the inner lending");
+        { console::TerminalLent again; }
+        expect_as_found(left_as(console), "after a second inner lending");
+    }
+    std::cout << "y" << std::flush;  // the program writes again
+    const LeftAs taken = left_as(console);
+    EXPECT_FALSE(taken.mode.c_lflag & (ECHO | ICANON)) << "taken back";
+    EXPECT_FALSE(taken.cursor_visible) << "the program's cursor again";
+}
+
+// Drawn while lent, the screen changes, but the other program still finds
+// the terminal in its own colours and cursor.
+TEST(Lending, ADrawingWhileLentLeavesTheTerminalAsFound) {
+    test_support::MemoryConsole console;
+    own_the_terminal(console);
+    console::clear_window();
+    {
+        console::TerminalLent lent;
+        console::set_text_color(14);
+        console::put_string("DURING");
+        console::set_cursor_shape(2);
+        console::print_colored("PRINTED", 1, 10, 1);
+        expect_as_found(left_as(console), "after the drawing");
+        EXPECT_NE(test_support::strip_escape_sequences(console.device.output).find("DURING"), std::string::npos)
+            << "the drawing went out";
+    }
+    EXPECT_FALSE(console.device.mode.c_lflag & (ECHO | ICANON)) << "taken back";
+}
+
+// The library's own reads while lent take the terminal for the read: the
+// terminal's own echo (which a terminal in memory does as a real one does)
+// never shows a key of it, and Enter ends the entry. Afterwards the
+// terminal is lent again, as found.
+TEST(Lending, AHiddenReadWhileLentShowsNothing) {
+    struct Case {
+        const char* name;
+        std::string (*read)();
+    };
+    const Case cases[] = {
+        {"read_hidden", [] { return std::string(console::read_hidden("PIN: ")); }},
+        {"std::cin without echo",
+         [] {
+             console::set_input_mode(console::processed_input | console::line_input);
+             std::string line;
+             std::getline(std::cin, line);
+             return line;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::MemoryConsole console;
+        own_the_terminal(console);
+        console::TerminalLent lent;
+        console.type("s3cr3t\r");
+        EXPECT_EQ(c.read(), "s3cr3t");
+        EXPECT_EQ(console.device.output.find("s3c"), std::string::npos) << test_support::visible(console.device.output);
+        expect_as_found(left_as(console), "after the read");
+    }
+}
+
+// Lent before the library took the input at all (no standard streams
+// attached, no read yet), the terminal taken back is still the terminal's
+// own: the first look at the keys takes it, and the terminal's echo (which
+// a terminal in memory does as a real one does) never shows them.
+TEST(Lending, LentBeforeTheInputWasTakenTheFirstLookStillTakesIt) {
+    console::posix::MemoryDevice device;
+    console::posix::StandIn stand_in(device, "UTF-8");
+    console::posix::use_stand_in(&stand_in);
+    { console::TerminalLent lent; }
+    EXPECT_TRUE(device.mode.c_lflag & ECHO) << "not taken yet";
+    device.input = "s3cr3t";
+    const int waiting = console::key_waiting();
+    console::posix::use_stand_in(nullptr);
+    EXPECT_EQ(waiting, 1);
+    EXPECT_EQ(device.output.find("s3c"), std::string::npos) << test_support::visible(device.output);
+    EXPECT_FALSE(device.mode.c_lflag & (ECHO | ICANON));
 }
 
 }  // namespace

@@ -129,6 +129,12 @@ protected:
             add(Step::Kind::hold_reading, {}, part);
             left -= part;
         }
+        // Ctrl+C or Ctrl+\ more often here than the draw of the signal
+        // gives: a key typed into a terminal whose output is full.
+        if (keyboard_signals && !typed_signal_ && rng_.chance(30)) {
+            signal_ = rng_.chance(70) ? SIGINT : SIGQUIT;
+            typed_signal_ = true;
+        }
         if (keyboard_signals && typed_signal_) {
             type(signal_ == SIGINT ? "\x03" : "\x1c");
             script_.tags |= tag_signal_typed;

@@ -34,6 +34,23 @@ std::vector<std::string> probes(const std::string& secret) {
     return found;
 }
 
+// What a terminal shows once it has been given every byte written so far:
+// the colours the next text would take, and the cursor. A write cut short
+// by a signal may end in the middle of a sequence; a terminal, unlike a
+// search of the bytes for the last SGR, takes the next ESC as a new start.
+void check_shown_as_found(Session& session, const std::string& when) {
+    test_support::EmulatedTerminal terminal(25, 80);
+    terminal.catch_up(session.pty->output());
+    if (terminal.pen() != test_support::ShownColours{}) {
+        problem(session, when + ": the terminal would write in colour (foreground " +
+                             std::to_string(terminal.pen().foreground) + ", background " +
+                             std::to_string(terminal.pen().background) + ")");
+    }
+    if (!terminal.cursor_visible()) problem(session, when + ": the cursor is left hidden");
+    if (terminal.cursor_shape() != VTERM_PROP_CURSORSHAPE_BLOCK)
+        problem(session, when + ": the cursor is left in shape " + std::to_string(terminal.cursor_shape()));
+}
+
 }  // namespace
 
 void check_terminal_as_found(Session& session, const std::string& when) {
@@ -45,10 +62,12 @@ void check_terminal_as_found(Session& session, const std::string& when) {
                              flags(start.c_iflag) + ")");
     }
     const std::string& output = session.pty->output();
-    if (!session.output_stopped && !colours_are_default(output)) {
+    if (session.output_stopped) return;
+    if (!colours_are_default(output)) {
         problem(session,
                 when + ": the terminal is left in colour (last SGR " + test_support::visible(last_sgr(output)) + ")");
     }
+    check_shown_as_found(session, when);
 }
 
 void check_exit_status(Session& session) {

@@ -1,5 +1,6 @@
 #include "soak/generators.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <iterator>
@@ -9,6 +10,7 @@
 
 #include "soak/program_texts.hpp"
 #include "soak/random.hpp"
+#include "soak/standard_input.hpp"
 
 namespace soak {
 
@@ -88,10 +90,60 @@ protected:
             // The registry ignores SIGPIPE: a reader gone is a failed write
             // to it, reported as such.
             do {
-                signal_ = fatal_signals[rng_.below(static_cast<int>(std::size(fatal_signals)))];
+                signal_ = any_fatal_signal();
             } while (signal_ == SIGPIPE && script_.target == Target::registry);
             typed_signal_ = (signal_ == SIGINT || signal_ == SIGQUIT) && rng_.chance(50);
         }
+    }
+
+    // The POSIX signals half the time, so each of them is still tried
+    // often beside the thirty and more of the system's own.
+    int any_fatal_signal() {
+        if (rng_.chance(50)) return posix_fatal_signals[rng_.below(static_cast<int>(std::size(posix_fatal_signals)))];
+        const std::vector<int>& signals = fatal_signals();
+        return signals[static_cast<std::size_t>(rng_.below(static_cast<int>(signals.size())))];
+    }
+
+    // The signal is due here, at a moment the script knows where the
+    // program is.
+    bool signal_due_here() const {
+        return script_.ending == Script::Ending::signal && points_left_ == 0 && !typing_ahead();
+    }
+
+    // The soak reads nothing for a while (300 ms to 1.5 s) as the program
+    // writes: `keys` it answers, typed first, and the window resized now
+    // and then (each a whole new screen), so that its writes wait on a full
+    // queue. The hold comes in parts of up to `longest_part_ms`, each after
+    // a resize at `resize_percent`. Then the fatal signal, typed where
+    // `keyboard_signals`, and still nothing read for a moment, well within
+    // the second a program may wait for room to put the terminal back.
+    void hold_then_signal(const std::string& keys, bool keyboard_signals, int resize_percent, int longest_part_ms) {
+        script_.tags |= tag_reading_held;
+        if (!keys.empty()) type(keys);
+        for (int left = rng_.between(300, 1500); left > 0;) {
+            if (rng_.chance(resize_percent)) {
+                add(Step::Kind::resize, {}, rng_.between(60, 220), Settle::none, rng_.between(20, 70));
+                script_.tags |= tag_resize;
+            }
+            int part = std::min(left, rng_.between(30, longest_part_ms));
+            add(Step::Kind::hold_reading, {}, part);
+            left -= part;
+        }
+        // Ctrl+C or Ctrl+\ more often here than the draw of the signal
+        // gives: a key typed into a terminal whose output is full.
+        if (keyboard_signals && !typed_signal_ && rng_.chance(30)) {
+            signal_ = rng_.chance(70) ? SIGINT : SIGQUIT;
+            typed_signal_ = true;
+        }
+        if (keyboard_signals && typed_signal_) {
+            type(signal_ == SIGINT ? "\x03" : "\x1c");
+            script_.tags |= tag_signal_typed;
+        } else {
+            add(Step::Kind::signal, {}, signal_);
+            script_.signal_sent = signal_;
+        }
+        if (int after = rng_.between(0, 400); after > 0) add(Step::Kind::hold_reading, {}, after);
+        end(killed_by(signal_));
     }
 
     // Sometimes the signal comes before the program has shown anything,
@@ -429,6 +481,7 @@ public:
         for (;;) {
             show(main_prompt);
             if (rounds_left_ == 0) make_due();
+            if (held_at_menu("123")) return;
             if (at_prompt(Settle::none)) return;
             if (rounds_left_ == 0) return finish();
             --rounds_left_;
@@ -469,8 +522,14 @@ private:
 
     // A line whose first character is none of `valid`.
     std::string junk_choice(const std::string& valid) {
+        std::string first = junk_start(valid);
+        return first.empty() ? "\r" : first + line_tail() + "\r";
+    }
+
+    // The start of such a line, or nothing: an empty line.
+    std::string junk_start(const std::string& valid) {
         int roll = rng_.below(100);
-        if (roll < 12) return "\r";
+        if (roll < 12) return "";
         std::string first;
         if (roll < 55) {
             static const std::string starts = "0456789abxyzABXYZ#-. ";
@@ -483,7 +542,24 @@ private:
             first = rng_.pick(broken) + "x";
             script_.tags |= tag_invalid_utf8;
         }
-        return first + line_tail() + "\r";
+        return first;
+    }
+
+    // At a menu where the signal is due, now and then: short lines of
+    // invalid choices pasted, each answered with a few hundred bytes (the
+    // menu again), as the soak reads nothing. The paste stays within what
+    // the terminal's input keeps, so the signal's key still gets in. True
+    // when the session ended here.
+    bool held_at_menu(const std::string& valid) {
+        if (!signal_due_here() || !rng_.chance(40)) return false;
+        std::string paste;
+        for (int limit = rng_.between(200, 3000);;) {
+            std::string line = junk_start(valid) + "\r";
+            if (paste.size() + line.size() > static_cast<std::size_t>(limit)) break;
+            paste += line;
+        }
+        hold_then_signal(paste, true, 15, 400);
+        return true;
     }
 
     std::string new_token() {
@@ -585,6 +661,7 @@ private:
         int edits_left = rng_.between(0, 4);
         for (;;) {
             show(edit_prompt);
+            if (held_at_menu("1234")) return true;
             if (at_prompt(Settle::none)) return true;
             int roll = edits_left-- > 0 ? rng_.below(100) : 100;
             if (roll < 22) {
@@ -651,12 +728,15 @@ public:
 
     void make() {
         if (signal_at_start()) return;
+        // Held from the start: the demo's first screens wait on the queue.
+        if (script_.ending == Script::Ending::signal && rng_.chance(8)) return hold_then_signal({}, false, 100, 150);
         show(demo_ready);
         // A person starts typing once the keys are read one by one.
         settle(Settle::key_mode);
         int rounds_left = rng_.between(1, 12);
         for (;;) {
             if (rounds_left == 0) make_due();
+            if (held_at_keys()) return;
             if (at_key_wait()) return;
             // Read as keys while the demo waits for one: its keys are raw.
             if (rng_.chance(8)) {
@@ -678,6 +758,15 @@ public:
     }
 
 private:
+    // Where the signal is due, now and then: keys pasted and the window
+    // resized as the soak reads nothing. A key's answer is short: the
+    // resizes, each a whole new screen, are what fill the queue.
+    bool held_at_keys() {
+        if (!signal_due_here() || !rng_.chance(40)) return false;
+        hold_then_signal(rng_.chance(50) ? printable(rng_.between(1, 2000), 'q') : std::string(), false, 100, 150);
+        return true;
+    }
+
     std::string demo_keys() {
         std::string keys;
         if (rng_.chance(5)) {
@@ -709,7 +798,10 @@ private:
 
 Script make_script(std::uint64_t seed) {
     Script script;
-    if (mix(seed ^ 0x5eed) % 100 < 75) {
+    std::uint64_t kind = mix(seed ^ 0x5eed) % 100;
+    if (kind < 5) {
+        make_input_script(seed, script);
+    } else if (kind < 77) {
         RegistryScript(seed, script).make();
     } else {
         DemoScript(seed, script).make();

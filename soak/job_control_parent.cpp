@@ -28,7 +28,9 @@ void say(const std::string& text) { console::posix::write_waiting(STDOUT_FILENO,
         sigemptyset(&set);
         sigaddset(&set, signal_number);
         sigprocmask(SIG_UNBLOCK, &set, nullptr);
-        raise(signal_number);
+        // kill(), not raise(): the C library's raise refuses the signals it
+        // keeps for itself (32 and 33), which end a process all the same.
+        kill(getpid(), signal_number);
         _exit(128 + signal_number);
     }
     _exit(WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 125);

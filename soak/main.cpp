@@ -3,7 +3,8 @@
 // from a seed, mixing what people do to a program at a terminal with what
 // happens to it there: odd keys, lines far too long, bytes that are not
 // UTF-8, secrets typed ahead of their prompts, Ctrl+D, every signal that
-// ends a process, output stopped, a non-blocking terminal, Ctrl+Z, bg, fg.
+// ends a process, output stopped or left unread, a non-blocking terminal,
+// Ctrl+Z, bg, fg, and a standard input that is not the terminal.
 //
 //   soak [SECONDS] [--seed N] [--jobs N] [--registry PATH] [--demo PATH]
 //   soak --replay SESSION_SEED      one session again, with its script and output
@@ -12,7 +13,9 @@
 // The files beside this one, by concern: script (a session's steps),
 // generators (scripts from seeds), session and session_runner (taking the
 // steps), job_control (stops, bg and fg), terminal_faults (output stopped,
-// O_NONBLOCK), checks (what must hold after each session),
+// O_NONBLOCK), reading_held (the terminal's output left unread a while),
+// standard_input (an input closed, a directory, /dev/null, a pipe that
+// ends), checks (what must hold after each session),
 // job_control_parent (the second program mode), timed_run and results (the
 // workers and the summary), replay. Ordinary writes go through the
 // library's one write loop, console/posix/write_waiting.hpp.

@@ -110,16 +110,17 @@ void print_summary(const Summary& summary, std::uint64_t run_seed, double second
         "\nsoak: %d sessions in %.0f s (registry %d, console-demo %d; %d as a job under job control), seed %s\n",
         summary.sessions, seconds, sessions_of(summary.by_target, Target::registry),
         sessions_of(summary.by_target, Target::demo), summary.under_job_control, hex(run_seed).c_str());
-    std::printf("  ended: %d by their own end, %d at end of input, %d by a signal\n",
-                sessions_of(summary.by_ending, Script::Ending::normal),
-                sessions_of(summary.by_ending, Script::Ending::end_of_input),
-                sessions_of(summary.by_ending, Script::Ending::signal));
+    std::printf(
+        "  ended: %d by their own end, %d at end of input, %d by a signal, %d at an input that cannot be read\n",
+        sessions_of(summary.by_ending, Script::Ending::normal),
+        sessions_of(summary.by_ending, Script::Ending::end_of_input),
+        sessions_of(summary.by_ending, Script::Ending::signal),
+        sessions_of(summary.by_ending, Script::Ending::input_failed));
     std::printf("\n  %-10s %-40s %9s %7s  %s\n", "tried", "", "sessions", "failed", "one to replay");
     const char* group = "sent";
-    for (int signal_number : fatal_signals) {
+    for (int signal_number : fatal_signals()) {
         auto found = summary.by_signal.find(signal_number);
-        print_row(group, std::string("SIG") + sigabbrev_np(signal_number),
-                  found == summary.by_signal.end() ? Tally{} : found->second);
+        print_row(group, signal_name(signal_number), found == summary.by_signal.end() ? Tally{} : found->second);
         group = "";
     }
     for (const TagInfo& info : tag_infos) {

@@ -34,6 +34,12 @@ enum Tag : unsigned {
     tag_non_blocking = 1u << 16,
     tag_non_blocking_held = 1u << 17,
     tag_fg_at_once = 1u << 18,
+    tag_input_closed = 1u << 19,
+    tag_input_directory = 1u << 20,
+    tag_input_dev_null = 1u << 21,
+    tag_input_ended_pipe = 1u << 22,
+    tag_reading_held = 1u << 23,
+    tag_queue_full = 1u << 24,
 };
 
 struct TagInfo {
@@ -47,6 +53,8 @@ inline constexpr TagInfo tag_infos[] = {
     {tag_at_start, "", "a signal before the first prompt"},
     {tag_output_stopped_typed, "", "Ctrl+S (output stopped), then a signal"},
     {tag_output_stopped_tcflow, "", "tcflow TCOOFF, then a signal"},
+    {tag_reading_held, "", "nothing read a while, then a signal"},
+    {tag_queue_full, "", "... its writes waiting on a full queue"},
     {tag_stop_typed, "stops", "Ctrl+Z typed, then fg"},
     {tag_stop_sent, "", "SIGTSTP at a random moment, then fg"},
     {tag_stop_mid_line, "", "Ctrl+Z or SIGTSTP mid-line, then fg"},
@@ -62,15 +70,38 @@ inline constexpr TagInfo tag_infos[] = {
     {tag_over_long, "bad input", "over-long line"},
     {tag_invalid_utf8, "", "invalid UTF-8"},
     {tag_end_of_input, "", "end of input (Ctrl+D)"},
+    {tag_input_closed, "input", "standard input closed (<&-)"},
+    {tag_input_directory, "", "a directory as standard input"},
+    {tag_input_dev_null, "", "/dev/null as standard input"},
+    {tag_input_ended_pipe, "", "a pipe that ends at once"},
 };
 
-// Every signal whose default action ends a process, as a session may send
-// it; the last six are faults of a program's own, sent here with kill().
-inline constexpr int fatal_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGABRT, SIGUSR1,
-                                        SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV,
-                                        SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGSYS};
+// The signals whose default action ends a process on every POSIX system;
+// the last six are faults of a program's own, sent here with kill().
+inline constexpr int posix_fatal_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGABRT, SIGUSR1,
+                                              SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGSEGV,
+                                              SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGSYS};
+
+// Every signal whose default action ends a process on this system, as a
+// session may send it: the POSIX ones first, then the system's own (on
+// Linux SIGSTKFLT, SIGPWR, SIGPOLL, the two or three that the C library
+// keeps below SIGRTMIN, and SIGRTMIN to SIGRTMAX).
+const std::vector<int>& fatal_signals();
+
+// SIGINT, SIGRTMIN+3, SIGRTMAX; "signal 32" for one the C library keeps.
+std::string signal_name(int signal_number);
 
 enum class Target { registry, demo };
+
+// What the program is started with as its standard input, its output and
+// error being the terminal all the same.
+enum class StandardInput {
+    terminal,
+    closed,      // <&-
+    directory,   // < /
+    dev_null,    // < /dev/null
+    ended_pipe,  // a pipe whose writer has nothing to say
+};
 
 const char* target_name(Target target);
 
@@ -96,10 +127,11 @@ struct Step {
         stop_output,
         resume_output,
         non_blocking,
+        hold_reading,
         end
     } kind = Kind::end;
     std::string text;  // show: what must appear next; type: the keys
-    int value = 0;     // sleep: ms; signal: its number; stop, stop_output: 1 if typed; resize: columns
+    int value = 0;     // sleep, hold_reading: ms; signal: its number; stop, stop_output: 1 if typed; resize: columns
     int rows = 0;      // resize
     Settle settle = Settle::none;
     bool background = false;  // stop: continued in the background first, until the terminal stops it
@@ -111,15 +143,17 @@ struct Script {
     Target target = Target::registry;
     bool job_control = false;  // run as a job of a job-control parent
     bool utf8_locale = true;   // LANG=C.UTF-8, else the C locale
+    StandardInput input = StandardInput::terminal;
     std::vector<Step> steps;
     test_support::ExitStatus expected;
     std::vector<std::string> secrets;  // typed at hidden prompts
     unsigned tags = 0;
     int signal_sent = 0;  // the fatal signal sent with kill(), if any
-    enum class Ending { normal, end_of_input, signal } ending = Ending::normal;
+    enum class Ending { normal, end_of_input, signal, input_failed } ending = Ending::normal;
 };
 
 const char* settle_name(Settle settle);
+const char* input_name(StandardInput input);
 std::string describe(const Step& step);
 std::string describe(const Script& script);
 

@@ -16,7 +16,9 @@
 #include "soak/checks.hpp"
 #include "soak/job_control.hpp"
 #include "soak/program_texts.hpp"
+#include "soak/reading_held.hpp"
 #include "soak/report_text.hpp"
+#include "soak/standard_input.hpp"
 #include "soak/terminal_faults.hpp"
 
 namespace soak {
@@ -45,6 +47,12 @@ void start(Session& session) {
     std::vector<std::string> environment;
     if (script.utf8_locale) environment.push_back("LANG=C.UTF-8");
     const std::string& program = script.target == Target::registry ? registry_program : demo_program;
+    if (script.input != StandardInput::terminal) {
+        session.pty =
+            std::make_unique<PtySession>(input_shell(), input_shell_arguments(script.input, program), environment);
+        session.program_pid = session.pty->pid();
+        return;
+    }
     if (!script.job_control) {
         session.pty = std::make_unique<PtySession>(program, std::vector<std::string>{}, environment);
         session.program_pid = session.pty->pid();
@@ -78,6 +86,7 @@ void finish(Session& session) {
     check_exit_status(session);
     check_terminal_as_found(session, "at the end");
     check_no_secret_shows(session);
+    check_input_message(session);
 }
 
 // A step failed: the program and its job-control parent go.
@@ -93,7 +102,7 @@ void abandon(Session& session) {
 
 bool send_signal(Session& session, int signal_number) {
     if (kill(session.program_pid, signal_number) == 0) return true;
-    problem(session, std::string("could not send ") + sigabbrev_np(signal_number) + ": " + std::strerror(errno));
+    problem(session, "could not send " + signal_name(signal_number) + ": " + std::strerror(errno));
     return false;
 }
 
@@ -123,6 +132,7 @@ bool perform(Session& session, const Step& step) {
     case Step::Kind::stop_output: return stop_output(session, step);
     case Step::Kind::resume_output: return resume_output(session);
     case Step::Kind::non_blocking: return set_non_blocking(session);
+    case Step::Kind::hold_reading: return hold_reading(session, step);
     case Step::Kind::end: finish(session); return true;
     }
     return true;

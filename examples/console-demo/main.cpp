@@ -17,6 +17,7 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -229,11 +230,26 @@ void print_usage() {
               << std::flush;
 }
 
+// Why the run failed, written at exit once the library has given the
+// terminal back: in the shell's colours, on the row left for the shell.
+char failure[256];
+
+void write_failure() {
+    if (failure[0] != '\0') std::fputs(failure, stderr);
+}
+
+int fail(const char* stream, int error) {
+    std::snprintf(failure, sizeof failure, "console-demo: %s: %s\n", stream, std::strerror(error));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Arguments arguments;
     if (!read_arguments(argc, argv, arguments)) return 2;
+    // Before the library's own exit handler, so that this one runs after it.
+    std::atexit(write_failure);
     std::setlocale(LC_ALL, "");
     console::attach_standard_streams();
     if (arguments.help) {
@@ -255,14 +271,8 @@ int main(int argc, char** argv) {
     // at all (a closed input), end the tour as a failure, not as the q
     // that ends it well.
     std::cout.flush();
-    if (const int error = console::last_output_error(); error != 0) {
-        std::fprintf(stderr, "console-demo: standard output: %s\n", std::strerror(error));
-        return 1;
-    }
-    if (const int error = console::last_input_error(); error != 0) {
-        std::fprintf(stderr, "console-demo: standard input: %s\n", std::strerror(error));
-        return 1;
-    }
+    if (const int error = console::last_output_error(); error != 0) return fail("standard output", error);
+    if (const int error = console::last_input_error(); error != 0) return fail("standard input", error);
 
     if (arguments.dump_path != nullptr && !write_dump(arguments.dump_path)) {
         std::perror(arguments.dump_path);

@@ -3,6 +3,7 @@
 #include "console/console.hpp"
 #include "registry.hpp"
 #include "rules.hpp"
+#include "secrets.hpp"
 
 namespace registry {
 namespace {
@@ -21,12 +22,21 @@ constexpr FieldEdit field_edits[] = {
     {"DIGITE O NOVO SECURITY CODE: ", &Account::security_code, true, "O SECURITY CODE FOI ALTERADO COM SUCESSO!"},
 };
 
-// Reads the new text straight into the slot's field: no copy, no check, no
-// undo. At the end of the input the field keeps its old text.
+// The new text replaces the field: no check, no undo. It is read into a
+// buffer of its own, so that at the end of the input the field keeps its
+// old text; otherwise the field is wiped whole (a shorter text would leave
+// the old one's tail behind it) before it takes the text, and the buffer is
+// wiped once the text is there.
 bool edit_field(Account& account, const FieldEdit& edit) {
     print_colored(edit.prompt, 1, 10, 0);
-    char* field = account.*edit.field;
-    if (!(edit.hidden ? read_hidden_field(field) : read_field(field))) return false;
+    char text[field_size];
+    bool got_line = edit.hidden ? read_hidden_field(text) : read_field(text);
+    if (got_line) {
+        wipe(account.*edit.field);
+        std::memcpy(account.*edit.field, text, std::strlen(text) + 1);
+    }
+    wipe(text);
+    if (!got_line) return false;
     print_colored(edit.message, 1, 12, 1);
     print_rule("-");
     show_edit_menu();

@@ -14,7 +14,9 @@ namespace {
 // Reads one line straight from the stream's buffer, so that neither an
 // over-long line nor the end of the input ever leaves the stream failed.
 // False when the input has ended before any character or newline. The
-// line may be a secret: the copy on the way is wiped once stored.
+// line may be a secret: the field is wiped whole before it takes the line
+// (a shorter text would leave the old one's tail behind it), and the copy
+// on the way and what the stream's buffer held of it are wiped once stored.
 bool read_line(char* field) {
     std::cout.flush();
     end_if_output_failed();
@@ -28,8 +30,10 @@ bool read_line(char* field) {
         c = input->sbumpc();
     }
     line[length] = '\0';
+    wipe(field, field_size);
     std::memcpy(field, line, length + 1);
     wipe(line);
+    input->pubsync();
     return true;
 }
 

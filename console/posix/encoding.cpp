@@ -1,5 +1,7 @@
 #include "console/posix/encoding.hpp"
 
+#include "console/posix/wipe.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -303,6 +305,7 @@ std::string_view InputDecoding::decode_some(std::string_view bytes, std::string&
     bool failed = iconv(decoder_.get(), &in_at, &in_left, &out_at, &out_left) == iconv_failed;
     int error = errno;
     append_code_points(buffer, static_cast<std::size_t>(out_at - buffer), out);
+    wipe(buffer, static_cast<std::size_t>(out_at - buffer));
     std::string_view rest = bytes.substr(window.size() - in_left);
     if (!failed || error == E2BIG || rest.empty()) return rest;
     bool cut_by_window = window.size() < bytes.size();
@@ -325,27 +328,57 @@ void InputDecoding::drain(std::string& out) {
     std::size_t out_left = sizeof buffer;
     iconv(decoder_.get(), nullptr, nullptr, &out_at, &out_left);
     append_code_points(buffer, static_cast<std::size_t>(out_at - buffer), out);
+    wipe(buffer, static_cast<std::size_t>(out_at - buffer));
 }
 
+// The converter may keep what it decoded in buffers of its own (glibc's
+// does, between the steps of a conversion) and writes them from their start
+// each time: a window of NULs decoded after the text writes over all it can
+// have kept. Only where ASCII, NUL included, decodes as itself, so that a
+// NUL is a character on its own that shifts nothing.
+void InputDecoding::scrub() {
+    if (!unchanged_[0]) return;
+    const char nuls[decode_window] = {};
+    char* in_at = const_cast<char*>(nuls);
+    std::size_t in_left = sizeof nuls;
+    char buffer[4 * decode_window + 16];
+    char* out_at = buffer;
+    std::size_t out_left = sizeof buffer;
+    iconv(decoder_.get(), &in_at, &in_left, &out_at, &out_left);
+    if (keeps_back_) iconv(decoder_.get(), nullptr, nullptr, &out_at, &out_left);
+}
+
+// Typed text passes here, a password too: every copy made on the way is
+// wiped. Each byte gives at most one, so `out` gets its room at once.
 void InputDecoding::convert(std::string_view bytes, std::string& out) {
+    constexpr std::size_t drained_room = 16;  // what drain's buffer holds
+    reserve_wiped(out, out.size() + held_.size() + bytes.size() + drained_room);
     std::string joined;
     if (!held_.empty()) {
-        joined = std::exchange(held_, {});
+        joined.reserve(held_.size() + bytes.size());
+        joined = held_;
+        wipe(held_);
         joined += bytes;
         bytes = joined;
     }
+    bool decoded = false;
     while (!bytes.empty()) {
         std::size_t run = unchanged_run(unchanged_, bytes);
         out.append(bytes.substr(0, run));
         bytes.remove_prefix(run);
-        if (!bytes.empty()) bytes = decode_some(bytes, out);
+        if (bytes.empty()) break;
+        bytes = decode_some(bytes, out);
+        decoded = true;
     }
     drain(out);
+    if (decoded) scrub();
+    wipe(joined);
 }
 
 void InputDecoding::finish(std::string& out) {
+    reserve_wiped(out, out.size() + held_.size());
     out += held_;
-    held_.clear();
+    wipe(held_);
     reset(decoder_.get());
 }
 

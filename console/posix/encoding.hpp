@@ -133,6 +133,7 @@ private:
     char byte_for(char32_t code_point) const;
     void append_code_points(const char* utf32, std::size_t size, std::string& out) const;
     void drain(std::string& out);
+    void scrub();
 
     IconvHandle decoder_;                         // codeset -> UTF-32LE
     std::unordered_map<char32_t, char> page_of_;  // code point -> byte

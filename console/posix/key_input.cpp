@@ -69,6 +69,7 @@ void KeyInput::add_decoded(std::string_view bytes) {
 void KeyInput::add_typed(std::string_view bytes) {
     if (!device_.input_is_terminal()) return add_decoded(bytes);
     std::string filtered;
+    filtered.reserve(bytes.size() + longest_key_sequence + 1);  // never moved, so never copied
     std::vector<KeyAt> keys;
     escapes_.feed(bytes, filtered, &keys);
     std::string_view text = filtered;
@@ -78,6 +79,7 @@ void KeyInput::add_typed(std::string_view bytes) {
         std::string rest;
         decoding_.finish(rest);
         add_keys(rest);
+        wipe(rest);
         add_virtual_key(keys_, key.virtual_key);
         at = key.offset;
     }
@@ -186,6 +188,7 @@ void KeyInput::read_file_text(std::string& typed) {
         std::string text;
         decoding_.convert(std::string_view(chunk, static_cast<std::size_t>(got)), text);
         wipe(chunk, sizeof chunk);
+        reserve_wiped(typed, typed.size() + text.size() + 1);
         for (char c : text) {
             if (held_return_ && c != '\n') typed += '\r';
             held_return_ = c == '\r';

@@ -17,6 +17,10 @@ bool is_blank(char c) { return c == ' ' || c == tab; }
 
 // ---- The line ------------------------------------------------------------------
 
+// Room for the longest line at once: a line that grew would leave its
+// shorter copies behind in the blocks it gave up.
+LineEditor::LineEditor() { text_.reserve(longest_line); }
+
 LineEditor::~LineEditor() { clear(); }
 
 void LineEditor::clear() {

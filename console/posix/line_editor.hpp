@@ -48,7 +48,7 @@ public:
     // The longest line a console line read holds; keys past it are refused.
     static constexpr std::size_t longest_line = 255;
 
-    LineEditor() = default;
+    LineEditor();
     ~LineEditor();
     LineEditor(const LineEditor&) = delete;
     LineEditor& operator=(const LineEditor&) = delete;

@@ -86,6 +86,7 @@ void LineReader::read_from_terminal() {
 void LineReader::read_characters() {
     keys_.wait_for(has_key_press,
                    [this](KeyInput::Typed typed) { view_.show_again(typed == KeyInput::Typed::came_back); });
+    reserve_wiped(typed_, 4096);
     int c;
     while (typed_.size() < 4096 && has_key_press(keys_.queue()) && (c = keys_.take_key()) >= 0)
         typed_ += static_cast<char>(c);
@@ -148,6 +149,7 @@ void LineReader::do_echo(Steps steps) {
     TerminalEcho screen(bytes, output_.encoding(), mode_.newline(), output_.plain_terminal());
     steps(screen);
     send_echo(bytes);
+    wipe(bytes);
 }
 
 void LineReader::show_echo(EchoLine& echo, const LineEditor& editor) {
@@ -198,6 +200,14 @@ void LineReader::show_line_again(EchoLine& echo, const LineEditor& editor, bool 
     if (echoing) show_echo(echo, editor);
 }
 
+// The line, and its line break, into one block of typed_: growing by the
+// line break would leave a copy of the line behind.
+void LineReader::take_line(const LineEditor& editor, bool with_line_break) {
+    reserve_wiped(typed_, editor.text().size() + 1);
+    typed_ = editor.text();
+    if (with_line_break) typed_ += '\n';
+}
+
 // The end of the input (the terminal closed, or its end-of-file key on an
 // empty line) hands over what was typed, if anything, as a last line
 // without a line break; the next read then gives the end.
@@ -217,7 +227,7 @@ void LineReader::read_line() {
         }
         if (next == NextPress::woken) continue;
         if (next == NextPress::ended) {
-            typed_ = editor.text();
+            take_line(editor, false);
             return;
         }
         if (output_.plain_terminal() && moves_cursor(press)) continue;  // cannot be shown there
@@ -226,8 +236,7 @@ void LineReader::read_line() {
         if (echoing) show_echo(echo, editor);
         if (outcome == LineOutcome::entered) {
             if (echoing) end_echo(echo);
-            typed_ = editor.text();
-            typed_ += '\n';
+            take_line(editor, true);
             return;
         }
     }

@@ -22,4 +22,17 @@ inline void wipe(std::string& text) {
     text.clear();
 }
 
+// Gives the text room for `capacity` bytes in one block, so that what is
+// appended afterwards never moves it. A std::string that grows copies its
+// text to a larger block and frees the old one as it is; here the old block
+// is wiped before it goes.
+inline void reserve_wiped(std::string& text, std::size_t capacity) {
+    if (capacity <= text.capacity()) return;
+    std::string larger;
+    larger.reserve(capacity);
+    larger.assign(text);
+    wipe(text);
+    text.swap(larger);
+}
+
 }  // namespace console::posix

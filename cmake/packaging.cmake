@@ -26,6 +26,24 @@ foreach(page registry.1 console-demo.1)
     OUTPUT_FILE ${console_packaging_build_dir}/${page}.gz COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 
+# The library's manual pages of section 3 (docs/CMakeLists.txt installs
+# them, where Doxygen is, before this runs) compressed as policy wants, with
+# their links renamed to match.
+set(console_compress_manual [[
+  file(GLOB console_manual_pages "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_MANDIR@/man3/*.3")
+  foreach(page IN LISTS console_manual_pages)
+    if(IS_SYMLINK ${page})
+      file(READ_SYMLINK ${page} target)
+      file(REMOVE ${page})
+      file(CREATE_LINK ${target}.gz ${page}.gz SYMBOLIC)
+    else()
+      execute_process(COMMAND @CONSOLE_GZIP@ -9nf ${page} COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+  endforeach()
+]])
+string(CONFIGURE "${console_compress_manual}" console_compress_manual @ONLY)
+install(CODE "${console_compress_manual}" COMPONENT development)
+
 set(console_component_packages runtime libconsole1 development libconsole-dev)
 if(CONSOLE_BUILD_PROGRAMS)
   list(APPEND console_component_packages programs console-registry)

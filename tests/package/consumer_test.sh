@@ -212,7 +212,7 @@ deb)
     # Doxygen is: whatever pages the build made, and no others.
     manual_pages=""
     if [[ -d $tree/man/man3 ]]; then
-        manual_pages=$(cd "$tree/man/man3" && find . -type f | sed 's|^\.|./usr/share/man/man3|')
+        manual_pages=$(cd "$tree/man/man3" && find . -type f -o -type l | sed 's|^\.\(.*\)|./usr/share/man/man3\1.gz|')
     fi
     # The build type's file of the CMake package takes its name from it: a
     # pattern, so the right-hand side is left unquoted.

@@ -28,5 +28,8 @@ set(mingw_cxx_headers ${mingw_gcc_folder}/include/c++)
 set(CMAKE_CXX_FLAGS_INIT
     "-isystem ${mingw_cxx_headers} -isystem ${mingw_cxx_headers}/${mingw_prefix} -isystem ${mingw_cxx_headers}/backward")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -static -pthread -L${mingw_gcc_folder}")
+# console.dll links the same way: the C++ runtime inside it, so that it
+# needs no DLL but the system's beside it.
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${CMAKE_EXE_LINKER_FLAGS_INIT}")
 
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)

@@ -13,5 +13,8 @@ set(CMAKE_CXX_COMPILER ${mingw_prefix}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw_prefix}-windres)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# console.dll links the same way: the C++ runtime inside it, so that it
+# needs no DLL but the system's beside it.
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${CMAKE_EXE_LINKER_FLAGS_INIT}")
 
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)

@@ -14,6 +14,9 @@
 #   consumer_test.sh subdirectory SOURCE_DIR EXAMPLE_DIR [CMAKE_ARGS...]
 #       add_subdirectory(SOURCE_DIR), with GoogleTest, pkg-config (so
 #       libvterm) and Google Benchmark out of reach
+#   consumer_test.sh subdirectory-c SOURCE_DIR EXAMPLE_DIR [CMAKE_ARGS...]
+#       the same from a project of language C (tests/package/subdirectory-c)
+#       building the C example, examples/hello-console-c
 #
 # CMAKE_ARGS and FLAGS are the compiler and flags of the build tree, so that
 # a sanitized library is linked with its runtime.
@@ -136,8 +139,8 @@ pkg-config)
     build_with_pkg_config "$prefix" "$@"
     echo "hello-console built with pkg-config against $prefix"
     ;;
-subdirectory)
-    quietly "$work/configure.log" cmake -S "$here/subdirectory" -B "$work/build" \
+subdirectory | subdirectory-c)
+    quietly "$work/configure.log" cmake -S "$here/$mode" -B "$work/build" \
         -DCONSOLE_SOURCE_DIR="$tree" -DEXAMPLE_DIR="$example_dir" \
         -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
         -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON \

@@ -139,7 +139,9 @@ enum console_colour {
  *        so 0x1E gives foreground 14 and sets background bit 0 as well. */
 CONSOLE_API void console_set_text_color(int32_t colour);
 /** Background of text written from now on; the foreground stays.
- * @param colour 0 to 15; only its low 4 bits are taken. */
+ * @param colour 0 to 15, moved to bits 4 to 7; bits above 3 land above
+ *        bit 7, which the console keeps (16 bits) and console_text_info
+ *        does not. */
 CONSOLE_API void console_set_text_background(int32_t colour);
 /** The whole attribute of text written from now on.
  * @param value foreground in bits 0 to 3, background in bits 4 to 7; the
@@ -176,35 +178,49 @@ CONSOLE_API void console_set_cursor_shape(int32_t kind);
  * None of those addresses may be null. */
 CONSOLE_API void console_print_colored(const char* text, int32_t repeat, int32_t colour, int32_t line_breaks);
 /** console_print_colored() with `repeat` by address.
- * @param text the text, or null @param repeat address of the count
- * @param colour the foreground @param line_breaks newlines after it */
+ * @param text the text, or null
+ * @param repeat address of the count
+ * @param colour the foreground
+ * @param line_breaks newlines after it */
 CONSOLE_API void console_print_colored_pr(const char* text, const int32_t* repeat, int32_t colour, int32_t line_breaks);
 /** console_print_colored() with `colour` by address.
- * @param text the text, or null @param repeat the count
- * @param colour address of the foreground @param line_breaks newlines after it */
+ * @param text the text, or null
+ * @param repeat the count
+ * @param colour address of the foreground
+ * @param line_breaks newlines after it */
 CONSOLE_API void console_print_colored_pc(const char* text, int32_t repeat, const int32_t* colour, int32_t line_breaks);
 /** console_print_colored() with `line_breaks` by address.
- * @param text the text, or null @param repeat the count
- * @param colour the foreground @param line_breaks address of the newlines' count */
+ * @param text the text, or null
+ * @param repeat the count
+ * @param colour the foreground
+ * @param line_breaks address of the newlines' count */
 CONSOLE_API void console_print_colored_pl(const char* text, int32_t repeat, int32_t colour, const int32_t* line_breaks);
 /** console_print_colored() with `repeat` and `colour` by address.
- * @param text the text, or null @param repeat address of the count
- * @param colour address of the foreground @param line_breaks newlines after it */
+ * @param text the text, or null
+ * @param repeat address of the count
+ * @param colour address of the foreground
+ * @param line_breaks newlines after it */
 CONSOLE_API void console_print_colored_prc(const char* text, const int32_t* repeat, const int32_t* colour,
                                            int32_t line_breaks);
 /** console_print_colored() with `repeat` and `line_breaks` by address.
- * @param text the text, or null @param repeat address of the count
- * @param colour the foreground @param line_breaks address of the newlines' count */
+ * @param text the text, or null
+ * @param repeat address of the count
+ * @param colour the foreground
+ * @param line_breaks address of the newlines' count */
 CONSOLE_API void console_print_colored_prl(const char* text, const int32_t* repeat, int32_t colour,
                                            const int32_t* line_breaks);
 /** console_print_colored() with `colour` and `line_breaks` by address.
- * @param text the text, or null @param repeat the count
- * @param colour address of the foreground @param line_breaks address of the newlines' count */
+ * @param text the text, or null
+ * @param repeat the count
+ * @param colour address of the foreground
+ * @param line_breaks address of the newlines' count */
 CONSOLE_API void console_print_colored_pcl(const char* text, int32_t repeat, const int32_t* colour,
                                            const int32_t* line_breaks);
 /** console_print_colored() with all three numbers by address.
- * @param text the text, or null @param repeat address of the count
- * @param colour address of the foreground @param line_breaks address of the newlines' count */
+ * @param text the text, or null
+ * @param repeat address of the count
+ * @param colour address of the foreground
+ * @param line_breaks address of the newlines' count */
 CONSOLE_API void console_print_colored_prcl(const char* text, const int32_t* repeat, const int32_t* colour,
                                             const int32_t* line_breaks);
 
@@ -214,7 +230,8 @@ CONSOLE_API void console_print_colored_prcl(const char* text, const int32_t* rep
  * @{ */
 
 /** Moves the cursor inside the window.
- * @param x the column, from 1 @param y the row, from 1
+ * @param x the column, from 1
+ * @param y the row, from 1
  *
  * A position outside the window is ignored. */
 CONSOLE_API void console_move_cursor(int32_t x, int32_t y);
@@ -230,8 +247,10 @@ CONSOLE_API int32_t console_visible_columns(void);
 CONSOLE_API int32_t console_visible_rows(void);
 /** Sets the window to a rectangle of the screen buffer, puts the cursor at
  * (1, 1) and clears the window.
- * @param left first column, from 1 @param top first row, from 1
- * @param right last column, inclusive @param bottom last row, inclusive
+ * @param left first column, from 1
+ * @param top first row, from 1
+ * @param right last column, inclusive
+ * @param bottom last row, inclusive
  *
  * Nothing is checked: the width and height are right - left + 1 and
  * bottom - top + 1 wrapped to a byte, so edges out of order give a wide
@@ -249,8 +268,10 @@ CONSOLE_API void console_delete_line(void);
 CONSOLE_API void console_insert_line(void);
 /** Moves a block of cells; what it leaves behind becomes blank. Not limited
  * to the window, only to the screen buffer.
- * @param left first column @param top first row
- * @param right last column, inclusive @param bottom last row, inclusive
+ * @param left first column
+ * @param top first row
+ * @param right last column, inclusive
+ * @param bottom last row, inclusive
  * @param to_x column where the block's top-left cell lands
  * @param to_y row where it lands (all window coordinates, from 1)
  * @return 0. */
@@ -273,12 +294,14 @@ CONSOLE_API int32_t console_put_char(int32_t c);
 CONSOLE_API int32_t console_put_string(const char* s);
 /** Formats as printf does into a buffer of 1024 bytes and writes it with
  * console_put_string().
- * @param format the printf format @param ... its values
+ * @param format the printf format
+ * @param ... its values
  * @return the count the formatting gave, which may be larger than the 1023
  * characters written; negative when the format is bad. */
 CONSOLE_API int32_t console_print_formatted(const char* format, ...) CONSOLE_PRINTF_FORMAT(1, 2);
 /** console_print_formatted() with its values in a va_list.
- * @param format the printf format @param values its values, as vprintf takes them
+ * @param format the printf format
+ * @param values its values, as vprintf takes them
  * @return the count the formatting gave. */
 CONSOLE_API int32_t console_vprint_formatted(const char* format, va_list values) CONSOLE_PRINTF_FORMAT(1, 0);
 
@@ -332,8 +355,10 @@ CONSOLE_API char* console_read_hidden(const char* prompt);
 /** Copies a rectangle of cells out: 2 bytes a cell, character then
  * attribute, row by row. Cells outside the screen buffer copy as a blank
  * (32) in attribute 15.
- * @param left first column @param top first row
- * @param right last column, inclusive @param bottom last row, inclusive
+ * @param left first column
+ * @param top first row
+ * @param right last column, inclusive
+ * @param bottom last row, inclusive
  *        (window coordinates, from 1, not limited to the window)
  * @param buffer 2 x width x height bytes
  * @return nonzero on success; 0, with nothing touched, when left > right or
@@ -342,8 +367,10 @@ CONSOLE_API int32_t console_copy_screen_area(int32_t left, int32_t top, int32_t 
                                              unsigned char* buffer);
 /** Writes cells back onto a rectangle, as console_copy_screen_area() gives
  * them.
- * @param left first column @param top first row
- * @param right last column, inclusive @param bottom last row, inclusive
+ * @param left first column
+ * @param top first row
+ * @param right last column, inclusive
+ * @param bottom last row, inclusive
  * @param buffer 2 x width x height bytes, character then attribute
  * @return nonzero on success; 0 when left > right or top > bottom. */
 CONSOLE_API int32_t console_paste_screen_area(int32_t left, int32_t top, int32_t right, int32_t bottom,

@@ -57,6 +57,9 @@
 
 namespace console {
 
+/// \addtogroup console_state
+/// @{
+
 /// The text-window state. Every field is an unsigned byte.
 struct TextInfo {
     std::uint8_t window_left;       ///< column of the window's left edge, from 0
@@ -76,9 +79,14 @@ struct TextInfo {
 /// 0, 0, 79, 24, 15, 15, 3, 25, 80, 1, 1 and changes only through the library.
 extern CONSOLE_API TextInfo text_info;
 
+/// @}
+
+/// \addtogroup console_colours
+/// @{
+
 /// \name Colours and cursor shape
 /// \details
-/// Example (console_colours has the C form):
+/// Example:
 /// \code
 /// console::set_text_color(14);       // yellow
 /// console::set_text_background(1);   // on blue
@@ -92,7 +100,8 @@ extern CONSOLE_API TextInfo text_info;
 ///        rules): 0x1E gives foreground 14 and sets background bit 0 too.
 CONSOLE_API void set_text_color(std::int32_t colour);
 /// Background of text written from now on; the console's foreground stays.
-/// @param colour 0 to 15; only its low 4 bits are taken.
+/// @param colour 0 to 15, moved to bits 4 to 7; bits above 3 land above
+///        bit 7, which the console keeps (16 bits) and text_info does not.
 CONSOLE_API void set_text_background(std::int32_t colour);
 /// The whole attribute of text written from now on.
 /// @param value foreground in bits 0 to 3, background in bits 4 to 7; the
@@ -113,10 +122,15 @@ CONSOLE_API void set_cursor_shape(std::int32_t kind);
 
 /// @}
 
+/// @}
+
+/// \addtogroup console_printer
+/// @{
+
 /// \name The coloured-text printer
 /// \details
 /// Example: a rule of 40 '=' in cyan and one line break, then a title in
-/// yellow (console_printer has the C form).
+/// yellow.
 /// \code
 /// console::attach_standard_streams();
 /// console::print_colored("=", 40, 11, 1);
@@ -193,6 +207,11 @@ CONSOLE_API void print_colored(const char* text, const std::int32_t* repeat, con
 
 /// @}
 
+/// @}
+
+/// \addtogroup console_window
+/// @{
+
 /// \name Cursor and window
 /// \details
 /// The window is a rectangle of the screen buffer; output wraps at its right
@@ -216,7 +235,7 @@ CONSOLE_API void print_colored(const char* text, const std::int32_t* repeat, con
 /// of sight until the cursor goes back up to it.
 ///
 /// Example: a window of 40 x 10 from column 21, row 8, on blue, with a line
-/// in its middle (console_window has the C form).
+/// in its middle.
 /// \code
 /// console::set_text_background(1);
 /// console::set_window(21, 8, 60, 17);  // cleared in blue, cursor at (1, 1)
@@ -281,6 +300,11 @@ CONSOLE_API std::int32_t move_text(std::int32_t left, std::int32_t top, std::int
 
 /// @}
 
+/// @}
+
+/// \addtogroup console_text
+/// @{
+
 /// \name Text output in the window
 /// \details
 /// Every byte takes one column, control bytes included: the library does not
@@ -289,7 +313,7 @@ CONSOLE_API std::int32_t move_text(std::int32_t left, std::int32_t top, std::int
 /// which the next write places again); every other byte below 32 is shown as
 /// a visible glyph.
 ///
-/// Example (console_text has the C form):
+/// Example:
 /// \code
 /// console::move_cursor(1, 3);
 /// console::put_string("Contas: ");
@@ -317,6 +341,11 @@ CONSOLE_API std::int32_t print_formatted(const char* format, ...) CONSOLE_PRINTF
 
 /// @}
 
+/// @}
+
+/// \addtogroup console_keys
+/// @{
+
 /// \name Keys
 /// \details
 /// Keys arrive one by one, unechoed, with Enter as 13, Backspace as 8 and
@@ -326,7 +355,7 @@ CONSOLE_API std::int32_t print_formatted(const char* format, ...) CONSOLE_PRINTF
 /// input (a closed or non-terminal input that has run out) nothing waits:
 /// read_key gives -1 and entries end as on Enter.
 ///
-/// Example: a menu's choice, Esc (27) to leave (console_keys has the C form).
+/// Example: a menu's choice, Esc (27) to leave.
 /// \code
 /// for (;;) {
 ///     const std::int32_t key = console::read_key();
@@ -358,10 +387,14 @@ CONSOLE_API bool wait_for_any_key();
 
 /// @}
 
+/// @}
+
+/// \addtogroup console_entries
+/// @{
+
 /// \name Entries
 /// \details
-/// Example: a login of up to 20 characters, then a password
-/// (console_entries has the C form).
+/// Example: a login of up to 20 characters, then a password.
 /// \code
 /// char login[20 + 3] = {20};
 /// const char* typed = console::read_line_echo(login);  // login + 2
@@ -385,6 +418,11 @@ CONSOLE_API char* read_hidden(const char* prompt);
 
 /// @}
 
+/// @}
+
+/// \addtogroup console_screen_areas
+/// @{
+
 /// \name Screen areas
 /// \details
 /// A buffer holds 2 bytes a cell, character then attribute (low 8 bits), row
@@ -392,8 +430,7 @@ CONSOLE_API char* read_hidden(const char* prompt);
 /// from 1, inclusive, and not limited to the window. With left > right or
 /// top > bottom nothing is touched and the result is 0.
 ///
-/// Example: a dialogue drawn over the screen, then the screen put back
-/// (console_screen_areas has the C form).
+/// Example: a dialogue drawn over the screen, then the screen put back.
 /// \code
 /// unsigned char saved[2 * 30 * 5];
 /// console::copy_screen_area(26, 10, 55, 14, saved);
@@ -429,17 +466,21 @@ CONSOLE_API char* make_test_pattern();
 
 /// @}
 
+/// @}
+
+/// \addtogroup console_streams
+/// @{
+
 /// \name The standard streams
 /// \details
 /// Example: a prompt, then a line read through the console's line editing
-/// (console_streams has the C form, and says how C's stdout meets the
-/// console).
+/// (console.h says how a C program's stdout meets the console).
 /// \code
 /// console::attach_standard_streams();
 /// std::cout << "Nome: " << std::flush;
 /// std::string name;
 /// if (!std::getline(std::cin, name) && console::last_input_error() != 0)
-///     std::cerr << std::strerror(console::last_input_error()) << '\n';
+///     std::cerr << std::strerror(console::last_input_error()) << std::endl;
 /// \endcode
 /// @{
 
@@ -486,6 +527,11 @@ CONSOLE_API std::int32_t last_input_error();
 
 /// @}
 
+/// @}
+
+/// \addtogroup console_code_pages
+/// @{
+
 /// \name Code pages
 /// \details
 /// Every byte the library takes and gives is a character of one code page:
@@ -512,12 +558,14 @@ CONSOLE_API std::int32_t last_input_error();
 /// '?' on a POSIX terminal; the Windows console gives its nearest byte
 /// where it has one (a box corner as '+'), otherwise '?'.
 ///
-/// Example: a double frame's top in page 437, and a UTF-8 text in it
-/// (console_code_pages has the C form).
+/// Example: a double frame's top in page 437, and a UTF-8 text in it (the
+/// source saved as UTF-8).
 /// \code
 /// if (console::set_code_page(437)) {
-///     console::put_string("\xC9\xCD\xCD\xBB");
-///     console::put_string(console::from_utf8("Ol\u00E1").c_str());  // 'a' acute is 0xA0 here
+///     console::put_char(0xC9);  // the top-left corner
+///     console::put_char(0xCD);  // a double line
+///     console::put_char(0xBB);  // the top-right corner
+///     console::put_string(console::from_utf8("Olá").c_str());  // "Ol" and 0xA0
 /// }
 /// \endcode
 /// @{
@@ -551,10 +599,14 @@ CONSOLE_API std::string from_utf8(std::string_view text);
 
 /// @}
 
+/// @}
+
+/// \addtogroup console_frames
+/// @{
+
 /// \name Frames
 /// \details
-/// Example: a whole screen drawn as one difference (console_frames has
-/// the C form).
+/// Example: a whole screen drawn as one difference.
 /// \code
 /// {
 ///     console::DrawingFrame frame;
@@ -591,9 +643,14 @@ private:
 
 /// @}
 
+/// @}
+
+/// \addtogroup console_lending
+/// @{
+
 /// \name Lending the terminal
 /// \details
-/// Example: an editor run on the terminal (console_lending has the C form).
+/// Example: an editor run on the terminal.
 /// \code
 /// {
 ///     console::TerminalLent lent;
@@ -615,6 +672,8 @@ public:
     TerminalLent(const TerminalLent&) = delete;
     TerminalLent& operator=(const TerminalLent&) = delete;
 };
+
+/// @}
 
 /// @}
 

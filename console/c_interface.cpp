@@ -17,6 +17,10 @@
 #include <type_traits>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/types.h>  // ssize_t, which a stream's write gives on POSIX
+#endif
+
 namespace {
 
 // The C record is console::TextInfo field for field, so that a pointer to

@@ -13,12 +13,13 @@
  * program: a failure is told by its result, by console_last_output_error()
  * or by console_last_input_error(). Call them from one thread at a time.
  *
- * A C program links the C++ library as well: through pkg-config,
+ * A C program links the C++ library as well, with the C++ runtime: through
+ * pkg-config,
  *
  *     cc -std=c99 prog.c $(pkg-config --cflags --libs console)
  *
  * or with CMake, target_link_libraries(prog PRIVATE console::console) in a
- * project of language C.
+ * project of language C that enables CXX too, for the link.
  *
  * \section c_standard_output The standard output of a C program
  * C has no std::cout; a C program writes in the window with
@@ -27,22 +28,24 @@
  * too: from then on what the program writes to stdout reaches the console
  * as the attached std::cout's text does, at the console's cursor, in the
  * current colours, in the code page inside the program and the terminal's
- * codeset outside it, and copy_screen_area() reads it back. A newline or an
- * fflush(stdout) puts what was written on the screen (inside a frame, when
- * the frame ends). Every function of this header first flushes stdout, so
- * that text printed before a call is never overtaken by it: printf("a"),
- * then console_set_text_color(12), then printf("b") gives "a" in the colour
- * before and "b" in red. Before console_attach_standard_streams(), as for a
- * C++ program that never attaches its streams, stdout goes to the standard
- * output as it is: plain bytes the library does not see.
+ * codeset outside it, and console_copy_screen_area() reads it back. A
+ * newline, an fflush(stdout) and the program's exit put what was written on
+ * the screen (inside a frame, when the frame ends).
+ *
+ * Every function of this header but the two that read console_text_info
+ * first flushes stdout, so that text printed before a call is never
+ * overtaken by it: printf("a"), then console_set_text_color(12), then
+ * printf("b") gives "a" in the colour before and "b" in red. Before
+ * console_attach_standard_streams(), as for a C++ program that never
+ * attaches its streams, stdout goes to the standard output as it is: plain
+ * bytes the library does not see.
  *
  * On Windows stdout is the C runtime's, which the library writes its
  * streams through already; on a POSIX system with the GNU C library stdout
  * is replaced by a stream into the console (the one stdout had is flushed
  * first and kept, unused). On other POSIX C libraries stdout is left as it
  * is: write with console_put_string() or console_print_colored() there.
- *
- * The library's stderr is never touched.
+ * stderr is never touched.
  */
 #ifndef CONSOLE_CONSOLE_H
 #define CONSOLE_CONSOLE_H

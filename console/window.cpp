@@ -6,6 +6,7 @@
 // a sum such as window_left + cursor_x - 1 must neither wrap to a byte nor
 // to 16 bits, or it would name a real but wrong cell of the buffer.
 #include "console/console.hpp"
+#include "console/formatting.hpp"
 #include "console/low_16.hpp"
 #include "console/platform.hpp"
 
@@ -241,13 +242,18 @@ std::int32_t put_string(const char* s) {
 
 // The buffer is zeroed and the text cut to 1023 characters rather than
 // overrunning it; the count is still the whole formatted length.
-std::int32_t print_formatted(const char* format, ...) {
+std::int32_t print_formatted_list(const char* format, std::va_list values) {
     char buffer[1024] = {};
+    const int count = std::vsnprintf(buffer, sizeof buffer, format, values);
+    put_string(buffer);
+    return count;
+}
+
+std::int32_t print_formatted(const char* format, ...) {
     va_list values;
     va_start(values, format);
-    const int count = std::vsnprintf(buffer, sizeof buffer, format, values);
+    const std::int32_t count = print_formatted_list(format, values);
     va_end(values);
-    put_string(buffer);
     return count;
 }
 

@@ -20,6 +20,9 @@
 #       add_subdirectory(SOURCE_DIR), with GoogleTest, pkg-config (so
 #       libvterm) and Google Benchmark out of reach, in a project that
 #       exports targets of its own
+#   consumer_test.sh subdirectory-c SOURCE_DIR EXAMPLE_DIR [CMAKE_ARGS...]
+#       the same from a project of language C (tests/package/subdirectory-c)
+#       building the C example, examples/hello-console-c
 #
 # CMAKE_ARGS and FLAGS are the compiler and flags of the build tree, so that
 # a sanitized library is linked with its runtime.
@@ -274,8 +277,8 @@ pkg-config)
     check_linked_shared "$work/hello-console" "$prefix/$libdir"
     echo "hello-console built with pkg-config against $prefix"
     ;;
-subdirectory)
-    quietly "$work/configure.log" cmake -S "$here/subdirectory" -B "$work/build" \
+subdirectory | subdirectory-c)
+    quietly "$work/configure.log" cmake -S "$here/$mode" -B "$work/build" \
         -DCONSOLE_SOURCE_DIR="$tree" -DEXAMPLE_DIR="$example_dir" \
         -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
         -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON \

@@ -39,6 +39,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/console_export.h"
+
 /// Lets GCC and Clang check print_formatted's arguments against its format;
 /// other compilers see nothing. The mingw-w64 runtime formats as C99 says
 /// (not as the system's own printf does), so GCC checks it that way there;
@@ -54,6 +56,9 @@
 #endif
 
 namespace console {
+
+/// \addtogroup console_state
+/// @{
 
 /// The text-window state. Every field is an unsigned byte.
 struct TextInfo {
@@ -72,31 +77,65 @@ struct TextInfo {
 
 /// The one text-window state of the program. It starts as
 /// 0, 0, 79, 24, 15, 15, 3, 25, 80, 1, 1 and changes only through the library.
-extern TextInfo text_info;
-
-/// \name Colours and cursor shape
-/// @{
-
-/// Foreground of text written from now on; the console's background stays.
-/// Bits of `colour` above 3 are ORed in whole (see the attribute rules).
-void set_text_color(std::int32_t colour);
-/// Background of text written from now on; the console's foreground stays.
-void set_text_background(std::int32_t colour);
-/// The whole attribute (low 16 bits) of text written from now on.
-void set_text_attribute(std::int32_t value);
-/// Foreground intensity on / off, starting from text_info.attribute.
-void high_video();
-void low_video();  ///< Foreground intensity off, the same way.
-/// Back to text_info.normal_attribute (15).
-void normal_video();
-/// Copies text_info into `out`.
-void get_text_info(TextInfo& out);
-/// 0 hides the cursor, 1 shows a block, 2 an underline; other kinds do nothing.
-void set_cursor_shape(std::int32_t kind);
+extern CONSOLE_API TextInfo text_info;
 
 /// @}
 
+/// \addtogroup console_colours
+/// @{
+
+/// \name Colours and cursor shape
+/// \details
+/// Example:
+/// \code
+/// console::set_text_color(14);       // yellow
+/// console::set_text_background(1);   // on blue
+/// console::put_string("Aviso");
+/// console::normal_video();           // back to 15 on the background kept
+/// \endcode
+/// @{
+
+/// Foreground of text written from now on; the console's background stays.
+/// @param colour 0 to 15. Bits above 3 are ORed in whole (see the attribute
+///        rules): 0x1E gives foreground 14 and sets background bit 0 too.
+CONSOLE_API void set_text_color(std::int32_t colour);
+/// Background of text written from now on; the console's foreground stays.
+/// @param colour 0 to 15, moved to bits 4 to 7; bits above 3 land above
+///        bit 7, which the console keeps (16 bits) and text_info does not.
+CONSOLE_API void set_text_background(std::int32_t colour);
+/// The whole attribute of text written from now on.
+/// @param value foreground in bits 0 to 3, background in bits 4 to 7; the
+///        console keeps the low 16 bits, text_info the low 8.
+CONSOLE_API void set_text_attribute(std::int32_t value);
+/// Foreground intensity on / off, starting from text_info.attribute.
+CONSOLE_API void high_video();
+CONSOLE_API void low_video();  ///< Foreground intensity off, the same way.
+/// Back to text_info.normal_attribute (15).
+CONSOLE_API void normal_video();
+/// Copies text_info into `out`.
+/// @param out receives the copy.
+CONSOLE_API void get_text_info(TextInfo& out);
+/// The cursor's look.
+/// @param kind 0 hides the cursor, 1 shows a block, 2 an underline; other
+///        kinds do nothing.
+CONSOLE_API void set_cursor_shape(std::int32_t kind);
+
+/// @}
+
+/// @}
+
+/// \addtogroup console_printer
+/// @{
+
 /// \name The coloured-text printer
+/// \details
+/// Example: a rule of 40 '=' in cyan and one line break, then a title in
+/// yellow.
+/// \code
+/// console::attach_standard_streams();
+/// console::print_colored("=", 40, 11, 1);
+/// console::print_colored("CADASTRO", 1, 14, 2);
+/// \endcode
 /// @{
 
 /// Writes `text` `repeat` times to the standard output stream in foreground
@@ -104,24 +143,74 @@ void set_cursor_shape(std::int32_t kind);
 /// the foreground back to 15. Counts of 0 or less write nothing. A null text
 /// writes no text and leaves the stream good; colours and line breaks still
 /// happen. Each number may be passed by value or by address.
-void print_colored(const char* text, std::int32_t repeat, std::int32_t colour, std::int32_t line_breaks);
+/// @param text the text, or null.
+/// @param repeat how many times the text is written.
+/// @param colour its foreground, 0 to 15, as set_text_color() takes it.
+/// @param line_breaks how many newlines follow it.
+CONSOLE_API void print_colored(const char* text, std::int32_t repeat, std::int32_t colour, std::int32_t line_breaks);
 /// \overload
-void print_colored(const char* text, const std::int32_t* repeat, std::int32_t colour, std::int32_t line_breaks);
+/// print_colored() with `repeat` by address.
+/// @param text the text, or null.
+/// @param repeat the address of the count; not null.
+/// @param colour its foreground.
+/// @param line_breaks how many newlines follow it.
+CONSOLE_API void print_colored(const char* text, const std::int32_t* repeat, std::int32_t colour,
+                               std::int32_t line_breaks);
 /// \overload
-void print_colored(const char* text, std::int32_t repeat, const std::int32_t* colour, std::int32_t line_breaks);
+/// print_colored() with `colour` by address.
+/// @param text the text, or null.
+/// @param repeat how many times the text is written.
+/// @param colour the address of the foreground; not null.
+/// @param line_breaks how many newlines follow it.
+CONSOLE_API void print_colored(const char* text, std::int32_t repeat, const std::int32_t* colour,
+                               std::int32_t line_breaks);
 /// \overload
-void print_colored(const char* text, std::int32_t repeat, std::int32_t colour, const std::int32_t* line_breaks);
+/// print_colored() with `line_breaks` by address.
+/// @param text the text, or null.
+/// @param repeat how many times the text is written.
+/// @param colour its foreground.
+/// @param line_breaks the address of the count of newlines; not null.
+CONSOLE_API void print_colored(const char* text, std::int32_t repeat, std::int32_t colour,
+                               const std::int32_t* line_breaks);
 /// \overload
-void print_colored(const char* text, const std::int32_t* repeat, const std::int32_t* colour, std::int32_t line_breaks);
+/// print_colored() with `repeat` and `colour` by address.
+/// @param text the text, or null.
+/// @param repeat the address of the count; not null.
+/// @param colour the address of the foreground; not null.
+/// @param line_breaks how many newlines follow it.
+CONSOLE_API void print_colored(const char* text, const std::int32_t* repeat, const std::int32_t* colour,
+                               std::int32_t line_breaks);
 /// \overload
-void print_colored(const char* text, const std::int32_t* repeat, std::int32_t colour, const std::int32_t* line_breaks);
+/// print_colored() with `repeat` and `line_breaks` by address.
+/// @param text the text, or null.
+/// @param repeat the address of the count; not null.
+/// @param colour its foreground.
+/// @param line_breaks the address of the count of newlines; not null.
+CONSOLE_API void print_colored(const char* text, const std::int32_t* repeat, std::int32_t colour,
+                               const std::int32_t* line_breaks);
 /// \overload
-void print_colored(const char* text, std::int32_t repeat, const std::int32_t* colour, const std::int32_t* line_breaks);
+/// print_colored() with `colour` and `line_breaks` by address.
+/// @param text the text, or null.
+/// @param repeat how many times the text is written.
+/// @param colour the address of the foreground; not null.
+/// @param line_breaks the address of the count of newlines; not null.
+CONSOLE_API void print_colored(const char* text, std::int32_t repeat, const std::int32_t* colour,
+                               const std::int32_t* line_breaks);
 /// \overload
-void print_colored(const char* text, const std::int32_t* repeat, const std::int32_t* colour,
-                   const std::int32_t* line_breaks);
+/// print_colored() with `repeat` and `colour` and `line_breaks` by address.
+/// @param text the text, or null.
+/// @param repeat the address of the count; not null.
+/// @param colour the address of the foreground; not null.
+/// @param line_breaks the address of the count of newlines; not null.
+CONSOLE_API void print_colored(const char* text, const std::int32_t* repeat, const std::int32_t* colour,
+                               const std::int32_t* line_breaks);
 
 /// @}
+
+/// @}
+
+/// \addtogroup console_window
+/// @{
 
 /// \name Cursor and window
 /// \details
@@ -144,19 +233,34 @@ void print_colored(const char* text, const std::int32_t* repeat, const std::int3
 /// row it scrolls up one row to show it, as a console window follows its
 /// output, and the top row of a window as tall as the terminal is then out
 /// of sight until the cursor goes back up to it.
+///
+/// Example: a window of 40 x 10 from column 21, row 8, on blue, with a line
+/// in its middle.
+/// \code
+/// console::set_text_background(1);
+/// console::set_window(21, 8, 60, 17);  // cleared in blue, cursor at (1, 1)
+/// console::move_cursor(15, 5);
+/// console::put_string("no meio");
+/// \endcode
 /// @{
 
 /// Moves the cursor to window column x, row y (from 1). A position outside
 /// the window is ignored.
-void move_cursor(std::int32_t x, std::int32_t y);
-std::int32_t cursor_column();  ///< The cursor's column in the window, from 1.
-std::int32_t cursor_row();     ///< The cursor's row in the window, from 1.
+/// @param x the column, from 1.
+/// @param y the row, from 1.
+CONSOLE_API void move_cursor(std::int32_t x, std::int32_t y);
+/// @return the cursor's column in the window, from 1.
+CONSOLE_API std::int32_t cursor_column();
+/// @return the cursor's row in the window, from 1.
+CONSOLE_API std::int32_t cursor_row();
 /// The part of the screen buffer the user sees, in columns and rows: the
 /// terminal's size, within the buffer (80 x 25 where the output is not a
 /// terminal). A program that may meet a small terminal keeps what must be
 /// read within it.
-std::int32_t visible_columns();
-std::int32_t visible_rows();  ///< The same part's rows.
+/// @return the part's columns.
+CONSOLE_API std::int32_t visible_columns();
+/// @return the rows of the part visible_columns() tells of.
+CONSOLE_API std::int32_t visible_rows();
 /// Sets the window to screen-buffer columns left..right and rows top..bottom
 /// (from 1, inclusive), puts the cursor at (1, 1) and clears the window.
 /// Nothing is checked: the width and height are right - left + 1 and
@@ -165,25 +269,41 @@ std::int32_t visible_rows();  ///< The same part's rows.
 /// set_window(0, 1, 80, 25) starts at column 256 and is 81 wide). Output
 /// wraps at that width; parts outside the screen buffer are neither read nor
 /// written. A span of 256 wraps to 0: such a window takes no output.
-void set_window(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
+/// @param left the first column, from 1.
+/// @param top the first row, from 1.
+/// @param right the last column, inclusive.
+/// @param bottom the last row, inclusive.
+CONSOLE_API void set_window(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
 /// Blanks the window in the current attribute; the cursor stays where it is.
-void clear_window();
+CONSOLE_API void clear_window();
 /// Blanks from the cursor to the window's right edge; the cursor stays.
-void clear_to_end_of_line();
+CONSOLE_API void clear_to_end_of_line();
 /// Removes the cursor's row: the rows below move up, the bottom row becomes
 /// blank (also when the cursor is on the bottom row). The cursor goes to
 /// column 1.
-void delete_line();
+CONSOLE_API void delete_line();
 /// Opens a blank row at the cursor: its row and those below move down, the
 /// bottom row is pushed out. The cursor goes to column 1.
-void insert_line();
+CONSOLE_API void insert_line();
 /// Moves the block left..right, top..bottom (window coordinates) so that its
 /// top-left cell lands on (to_x, to_y); what it leaves behind becomes blank.
-/// Not limited to the window, only to the screen buffer. Returns 0.
-std::int32_t move_text(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t to_x,
-                       std::int32_t to_y);
+/// Not limited to the window, only to the screen buffer.
+/// @param left the block's first column.
+/// @param top its first row.
+/// @param right its last column, inclusive.
+/// @param bottom its last row, inclusive.
+/// @param to_x the column where its top-left cell lands.
+/// @param to_y the row where it lands.
+/// @return 0.
+CONSOLE_API std::int32_t move_text(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                                   std::int32_t to_x, std::int32_t to_y);
 
 /// @}
+
+/// @}
+
+/// \addtogroup console_text
+/// @{
 
 /// \name Text output in the window
 /// \details
@@ -192,19 +312,39 @@ std::int32_t move_text(std::int32_t left, std::int32_t top, std::int32_t right, 
 /// tab and bell as a console's processed output does (moving its own cursor,
 /// which the next write places again); every other byte below 32 is shown as
 /// a visible glyph.
+///
+/// Example:
+/// \code
+/// console::move_cursor(1, 3);
+/// console::put_string("Contas: ");
+/// console::print_formatted("%d de %d", 12, 200);  // "Contas: 12 de 200"
+/// console::put_char('!');
+/// \endcode
 /// @{
 
 /// Writes the low 8 bits of c at the cursor and moves it on, wrapping at the
-/// window's right edge and scrolling at its bottom. Returns 0.
-std::int32_t put_char(std::int32_t c);
-/// Writes s in pieces that each fit the rest of the row. Returns its length.
-std::int32_t put_string(const char* s);
+/// window's right edge and scrolling at its bottom.
+/// @param c the byte to write.
+/// @return 0.
+CONSOLE_API std::int32_t put_char(std::int32_t c);
+/// Writes s in pieces that each fit the rest of the row.
+/// @param s the text, ended by a zero byte; not null.
+/// @return its length.
+CONSOLE_API std::int32_t put_string(const char* s);
 /// Formats as printf does into a buffer of 1024 bytes and writes it with
-/// put_string. Text beyond 1023 characters is cut; the result is the count
-/// the formatting gave (which may be larger).
-std::int32_t print_formatted(const char* format, ...) CONSOLE_PRINTF_FORMAT(1, 2);
+/// put_string. Text beyond 1023 characters is cut.
+/// @param format the printf format.
+/// @param ... its values.
+/// @return the count the formatting gave (which may be larger); negative
+/// when the format is bad.
+CONSOLE_API std::int32_t print_formatted(const char* format, ...) CONSOLE_PRINTF_FORMAT(1, 2);
 
 /// @}
+
+/// @}
+
+/// \addtogroup console_keys
+/// @{
 
 /// \name Keys
 /// \details
@@ -214,35 +354,75 @@ std::int32_t print_formatted(const char* format, ...) CONSOLE_PRINTF_FORMAT(1, 2
 /// not count them; only wait_for_any_key takes them. At the end of the
 /// input (a closed or non-terminal input that has run out) nothing waits:
 /// read_key gives -1 and entries end as on Enter.
+///
+/// Example: a menu's choice, Esc (27) to leave.
+/// \code
+/// for (;;) {
+///     const std::int32_t key = console::read_key();
+///     if (key == -1 || key == 27) break;  // the input's end, or Esc
+///     if (key >= '1' && key <= '3') choose(key - '0');
+/// }
+/// \endcode
 /// @{
 
-/// Waits for a key and returns its character, 0 to 255; -1 at the end of the input.
-std::int32_t read_key();
+/// Waits for a key.
+/// @return its character, 0 to 255; -1 at the end of the input.
+CONSOLE_API std::int32_t read_key();
 /// The same, and echoes the character with put_char.
-std::int32_t read_key_echo();
-/// 1 when a key press is waiting (or the input has ended), else 0. Never waits.
-std::int32_t key_waiting();
+/// @return the character, 0 to 255; -1 at the end of the input.
+CONSOLE_API std::int32_t read_key_echo();
+/// Never waits.
+/// @return 1 when a key press is waiting (or the input has ended), else 0.
+CONSOLE_API std::int32_t key_waiting();
 /// Puts the key (its low 8 bits) behind every key already waiting, typed
-/// ones included. Returns the key, or -1 when the console refused it.
-std::int32_t push_key(std::int32_t key);
+/// ones included.
+/// @param key the key.
+/// @return the key, or -1 when the console refused it.
+CONSOLE_API std::int32_t push_key(std::int32_t key);
 /// Waits for one press of any key, a key without a character included, and
 /// takes it, with the input mode at 0 meanwhile (nothing echoed, Ctrl+C a
 /// key). Shift, Ctrl, Alt, the Windows keys and the lock keys pressed on
-/// their own are passed over: the wait takes the key they go with. False at
-/// the end of the input.
-bool wait_for_any_key();
+/// their own are passed over: the wait takes the key they go with.
+/// @return false at the end of the input, else true.
+CONSOLE_API bool wait_for_any_key();
+
+/// @}
+
+/// @}
+
+/// \addtogroup console_entries
+/// @{
+
+/// \name Entries
+/// \details
+/// Example: a login of up to 20 characters, then a password.
+/// \code
+/// char login[20 + 3] = {20};
+/// const char* typed = console::read_line_echo(login);  // login + 2
+/// const char* password = console::read_hidden("Senha: ");
+/// \endcode
+/// @{
+
 /// Reads an echoed entry into a counted buffer: byte 0 the maximum (the
 /// buffer holds maximum + 3 bytes), byte 1 receives the count, the text
 /// starts at byte 2 and ends with a zero. Ends on Enter (not stored) or when
 /// the maximum is reached. There is no line editing. A maximum of 0 returns
-/// an empty entry at once. Returns buffer + 2.
-char* read_line_echo(char* buffer);
+/// an empty entry at once.
+/// @param buffer the counted buffer.
+/// @return buffer + 2.
+CONSOLE_API char* read_line_echo(char* buffer);
 /// Writes the prompt with put_string, then reads up to 8 characters without
-/// echo, ending on Enter. Returns a buffer of the library's own, overwritten
-/// by the next call.
-char* read_hidden(const char* prompt);
+/// echo, ending on Enter.
+/// @param prompt the prompt; not null.
+/// @return a buffer of the library's own, overwritten by the next call.
+CONSOLE_API char* read_hidden(const char* prompt);
 
 /// @}
+
+/// @}
+
+/// \addtogroup console_screen_areas
+/// @{
 
 /// \name Screen areas
 /// \details
@@ -250,22 +430,59 @@ char* read_hidden(const char* prompt);
 /// by row: 2 x width x height bytes. Coordinates are window coordinates,
 /// from 1, inclusive, and not limited to the window. With left > right or
 /// top > bottom nothing is touched and the result is 0.
+///
+/// Example: a dialogue drawn over the screen, then the screen put back.
+/// \code
+/// unsigned char saved[2 * 30 * 5];
+/// console::copy_screen_area(26, 10, 55, 14, saved);
+/// // ... draw the dialogue over columns 26 to 55, rows 10 to 14 ...
+/// console::paste_screen_area(26, 10, 55, 14, saved);
+/// \endcode
 /// @{
 
 /// Copies the rectangle out. Cells outside the screen buffer copy as a blank
-/// (32) in attribute 15. Nonzero on success.
-std::int32_t copy_screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                              unsigned char* buffer);
-/// Writes the buffer back onto the rectangle. Nonzero on success.
-std::int32_t paste_screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                               const unsigned char* buffer);
+/// (32) in attribute 15.
+/// @param left the first column.
+/// @param top the first row.
+/// @param right the last column, inclusive.
+/// @param bottom the last row, inclusive.
+/// @param buffer receives 2 x width x height bytes.
+/// @return nonzero on success.
+CONSOLE_API std::int32_t copy_screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                                          unsigned char* buffer);
+/// Writes the buffer back onto the rectangle.
+/// @param left the first column.
+/// @param top the first row.
+/// @param right the last column, inclusive.
+/// @param bottom the last row, inclusive.
+/// @param buffer 2 x width x height bytes, as copy_screen_area() gives them.
+/// @return nonzero on success.
+CONSOLE_API std::int32_t paste_screen_area(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                                           const unsigned char* buffer);
 /// A sample text of 249 characters: eleven lines of ten "A " pairs, then nine
-/// pairs more. The caller releases it with delete[].
-char* make_test_pattern();
+/// pairs more.
+/// @return the text, which the caller releases with delete[].
+/// @throws std::bad_alloc when there is no memory for it.
+CONSOLE_API char* make_test_pattern();
 
 /// @}
 
+/// @}
+
+/// \addtogroup console_streams
+/// @{
+
 /// \name The standard streams
+/// \details
+/// Example: a prompt, then a line read through the console's line editing
+/// (console.h says how a C program's stdout meets the console).
+/// \code
+/// console::attach_standard_streams();
+/// std::cout << "Nome: " << std::flush;
+/// std::string name;
+/// if (!std::getline(std::cin, name) && console::last_input_error() != 0)
+///     std::cerr << std::strerror(console::last_input_error()) << std::endl;
+/// \endcode
 /// @{
 
 /// Attaches std::cout and std::cin to the console: from then on their texts
@@ -273,7 +490,7 @@ char* make_test_pattern();
 /// colours reach the terminal in order with the text, and lines are read
 /// through the console's input mode. A program that never calls this keeps
 /// its streams untouched.
-void attach_standard_streams();
+CONSOLE_API void attach_standard_streams();
 
 /// The console's input mode, as a set of these flags. The attached std::cin
 /// reads through it: with line_input a read takes a whole edited line, with
@@ -283,29 +500,38 @@ void attach_standard_streams();
 inline constexpr std::uint32_t processed_input = 0x1;
 inline constexpr std::uint32_t line_input = 0x2;  ///< A read takes a whole edited line.
 inline constexpr std::uint32_t echo_input = 0x4;  ///< Typed text shows as it is taken.
-std::uint32_t input_mode();                       ///< The console's input mode now.
-void set_input_mode(std::uint32_t mode);          ///< Sets the console's input mode.
+/// @return the console's input mode now.
+CONSOLE_API std::uint32_t input_mode();
+/// Sets the console's input mode.
+/// @param mode a set of processed_input, line_input and echo_input.
+CONSOLE_API void set_input_mode(std::uint32_t mode);
 
-/// True when the standard input is a console (a terminal) rather than a file
-/// or a pipe.
-bool input_is_console();
+/// @return true when the standard input is a console (a terminal) rather
+/// than a file or a pipe.
+CONSOLE_API bool input_is_console();
 
 /// A write that cannot be made (a full disk, a closed terminal) fails the
 /// attached std::cout: its badbit is set by the write or the flush that
 /// found it, and the bytes are lost. The library never ends the program for
-/// it. This gives the reason, an errno value for strerror, of the last write
-/// of the console that failed, whichever way it was made; 0 while none has.
-std::int32_t last_output_error();
+/// it.
+/// @return the reason, an errno value for strerror, of the last write of the
+/// console that failed, whichever way it was made; 0 while none has.
+CONSOLE_API std::int32_t last_output_error();
 
 /// A read of the standard input that fails (a closed input, a directory, a
 /// terminal hung up) ends the input as its end does: read_key gives -1,
 /// entries end, the attached std::cin reaches its end, and every read after
-/// it does the same at once. This tells the two apart: the reason, an errno
-/// value for strerror, of the read that failed; 0 while none has (the input
-/// may still have simply run out).
-std::int32_t last_input_error();
+/// it does the same at once. This tells the two apart.
+/// @return the reason, an errno value for strerror, of the read that failed;
+/// 0 while none has (the input may still have simply run out).
+CONSOLE_API std::int32_t last_input_error();
 
 /// @}
+
+/// @}
+
+/// \addtogroup console_code_pages
+/// @{
 
 /// \name Code pages
 /// \details
@@ -332,6 +558,17 @@ std::int32_t last_input_error();
 /// are read in the new page. A key whose character the page lacks reads as
 /// '?' on a POSIX terminal; the Windows console gives its nearest byte
 /// where it has one (a box corner as '+'), otherwise '?'.
+///
+/// Example: a double frame's top in page 437, and a UTF-8 text in it (the
+/// source saved as UTF-8).
+/// \code
+/// if (console::set_code_page(437)) {
+///     console::put_char(0xC9);  // the top-left corner
+///     console::put_char(0xCD);  // a double line
+///     console::put_char(0xBB);  // the top-right corner
+///     console::put_string(console::from_utf8("Olá").c_str());  // "Ol" and 0xA0
+/// }
+/// \endcode
 /// @{
 
 /// Makes `page` the code page of every byte the library takes and gives from
@@ -341,10 +578,13 @@ std::int32_t last_input_error();
 /// that joins the character before it. A page the system does not know, a
 /// page of several bytes a character (UTF-8, 65001, the East Asian pages) or
 /// one that fails those rules is refused: the result is false and nothing
-/// changes. True when the page is taken (or was the page already).
-bool set_code_page(std::uint32_t page);
-/// The code page of the library's texts: 1252 until set_code_page() changes it.
-std::uint32_t code_page();
+/// changes.
+/// @param page the page's number.
+/// @return true when the page is taken (or was the page already).
+CONSOLE_API bool set_code_page(std::uint32_t page);
+/// @return the code page of the library's texts: 1252 until set_code_page()
+/// changes it.
+CONSOLE_API std::uint32_t code_page();
 /// UTF-8 text as bytes of the current code page, ready for put_string(),
 /// print_colored() or std::cout: each character to its byte, '?' for a
 /// character the page lacks. In a DOS page the glyphs of the bytes below 32
@@ -353,11 +593,31 @@ std::uint32_t code_page();
 /// Ill-formed UTF-8 gives one '?' for each part of it that cannot be read
 /// (the longest start of a character that breaks off, or else one byte).
 /// The result is the same on every platform.
-std::string from_utf8(std::string_view text);
+/// @param text the UTF-8 text.
+/// @return its bytes in the page.
+/// @throws std::bad_alloc when there is no memory for the result.
+CONSOLE_API std::string from_utf8(std::string_view text);
 
 /// @}
 
+/// @}
+
+/// \addtogroup console_frames
+/// @{
+
 /// \name Frames
+/// \details
+/// Example: a whole screen drawn as one difference.
+/// \code
+/// {
+///     console::DrawingFrame frame;
+///     console::clear_window();
+///     for (std::int32_t row = 1; row <= 20; ++row) {
+///         console::move_cursor(1, row);
+///         console::print_formatted("linha %d", row);
+///     }
+/// }  // the terminal is brought up to date here
+/// \endcode
 /// @{
 
 /// Each operation is on the screen when it returns. A program that makes
@@ -371,7 +631,7 @@ std::string from_utf8(std::string_view text);
 /// text so that it is written in blocks: when the last frame ends, before a
 /// read of the standard input and whenever 64 KiB are held. Frames nest. Where the console itself is
 /// the screen, a frame changes nothing.
-class DrawingFrame {
+class CONSOLE_API DrawingFrame {
 public:
     DrawingFrame();   ///< Holds the drawing until the last frame ends.
     ~DrawingFrame();  ///< Ends this frame; the last one sends what differs.
@@ -384,7 +644,20 @@ private:
 
 /// @}
 
+/// @}
+
+/// \addtogroup console_lending
+/// @{
+
 /// \name Lending the terminal
+/// \details
+/// Example: an editor run on the terminal.
+/// \code
+/// {
+///     console::TerminalLent lent;
+///     std::system("vi notas.txt");
+/// }  // the library's screen shows again
+/// \endcode
 /// @{
 
 /// From attach_standard_streams() (or the first read) to the end of the run
@@ -404,13 +677,15 @@ private:
 /// read ends; an entry read key by key is one read. So nothing typed shows
 /// before the read takes it and nothing of a hidden entry ever shows, lent
 /// or not. Lend and take back on one thread.
-class TerminalLent {
+class CONSOLE_API TerminalLent {
 public:
     TerminalLent();   ///< Puts the terminal back as the library found it, unless already lent.
     ~TerminalLent();  ///< The outermost: takes the terminal again and shows the screen afresh.
     TerminalLent(const TerminalLent&) = delete;
     TerminalLent& operator=(const TerminalLent&) = delete;
 };
+
+/// @}
 
 /// @}
 

@@ -290,10 +290,13 @@ subdirectory | subdirectory-c)
         -o -name '*_tests' -o -name soak \) | sort)
     [[ -z $built ]] || fail "the project built more than its library:"$'\n'"$built"
     # The parent's own install holds its export and nothing of the library,
-    # whose install it did not ask for.
+    # whose install it did not ask for (the C++ parent exports its targets;
+    # the C one installs nothing of its own).
     quietly "$work/install.log" cmake --install "$work/build" --prefix "$prefix"
-    installed=$(cd "$prefix" && find . -type f | sort)
-    [[ $installed == ./lib/cmake/hello/helloTargets.cmake ]] || fail "the parent installed other files:"$'\n'"$installed"
+    installed=$( (cd "$prefix" 2>/dev/null && find . -type f | sort) || true)
+    wanted=./lib/cmake/hello/helloTargets.cmake
+    [[ $mode == subdirectory ]] || wanted=
+    [[ $installed == "$wanted" ]] || fail "the parent installed other files:"$'\n'"$installed"
     echo "hello-console built with the project added by add_subdirectory"
     ;;
 *)

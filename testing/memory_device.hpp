@@ -40,6 +40,9 @@ public:
     bool background = false;
     bool plain = false;             // a terminal without escape sequences (TERM=dumb)
     bool background_erase = false;  // erases in the current background colour (terminfo's bce)
+    // The rest of what the terminal can do (an xterm's unless a test fills
+    // it from another entry); its bce is background_erase's.
+    TerminalCapabilities capabilities;
     // Keys typed after each of a series of stops: once `input` is read out,
     // a wait is cut short by a stop and the next of these arrives.
     std::deque<std::string> typed_after_stops;
@@ -58,6 +61,11 @@ public:
     bool input_is_terminal() override { return input_terminal; }
     bool plain_terminal() override { return plain; }
     bool erases_in_background_colour() override { return background_erase; }
+    TerminalCapabilities terminal_capabilities() override {
+        TerminalCapabilities can = capabilities;
+        can.erases_in_background = background_erase;
+        return can;
+    }
     bool output_is_input_terminal() override { return input_terminal && output_terminal; }
     bool write_output(const char* bytes, std::size_t count) override;
     bool write_echo(const char* bytes, std::size_t count) override;

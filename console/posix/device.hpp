@@ -3,6 +3,8 @@
 // tests drive and inspect (testing/memory_device.hpp).
 #pragma once
 
+#include "console/posix/terminal_capabilities.hpp"
+
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -35,6 +37,15 @@ public:
     // The terminal erases in the current background colour (see
     // erases_in_background_colour).
     virtual bool erases_in_background_colour() = 0;
+
+    // Everything else the terminal can do, from its terminfo entry, read
+    // once: a device that can tell no more is an xterm that erases as
+    // erases_in_background_colour says.
+    virtual TerminalCapabilities terminal_capabilities() {
+        TerminalCapabilities can;
+        can.erases_in_background = erases_in_background_colour();
+        return can;
+    }
 
     // The standard output is the very terminal the input comes from, so
     // the echo of typed text can go with the program's own output.

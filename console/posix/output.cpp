@@ -11,7 +11,9 @@ Output::Output(Device& device, const std::string& codeset)
       encoding_(codeset),
       to_terminal_(device.output_is_terminal()),
       plain_(device.plain_terminal()),
-      colours_shown_(to_terminal_ && !plain_) {}
+      colours_shown_(to_terminal_ && !plain_),
+      capabilities_(colours_shown_ ? device.terminal_capabilities() : TerminalCapabilities{}),
+      colour_table_(colour_table_for(capabilities_)) {}
 
 OutputEncoding Output::set_code_page(std::uint32_t page) {
     OutputEncoding now(codeset_, page);
@@ -37,7 +39,7 @@ void Output::note_restore_bytes(bool colours_unsure) {
         append_reset_colours(bytes);
     else
         append_colour_change(bytes, colours_, default_colours);
-    if (cursor_changed_ || model_drawn_) append_default_cursor(bytes);
+    if (cursor_changed_ || model_drawn_) append_default_cursor(bytes, capabilities_);
     if (bytes == restore_bytes_) return;
     restore_bytes_ = bytes;
     device_.set_restore_bytes(bytes);
@@ -64,7 +66,7 @@ bool Output::write_now() {
         append_colour_change(pending_, colours_, default_colours);
         colours_ = default_colours;
     }
-    if (colours_shown_ && lent_ && (cursor_changed_ || model_drawn_)) append_default_cursor(pending_);
+    if (colours_shown_ && lent_ && (cursor_changed_ || model_drawn_)) append_default_cursor(pending_, capabilities_);
     if (colours_shown_) note_restore_bytes(pending_.find('\x1b') != std::string::npos);
     bool written = device_.write_output(pending_.data(), pending_.size());
     if (!written) error_ = errno != 0 ? errno : EIO;
@@ -79,7 +81,7 @@ void Output::write_echo(std::string_view bytes) {
 
 void Output::show_colours(std::uint16_t attribute) {
     if (!colours_shown_) return;
-    DrawnColours wanted = colours_of(attribute);
+    DrawnColours wanted = colours_of(attribute, colour_table_);
     if (wanted == colours_) return;
     append_colour_change(pending_, colours_, wanted);
     colours_ = wanted;
@@ -94,13 +96,13 @@ void Output::set_cursor_shape(bool visible, bool block) {
     cursor_visible_ = visible;
     cursor_block_ = block;
     if (!colours_shown_) return;
-    append_cursor_shape(pending_, cursor_visible_, cursor_block_);
+    append_cursor_shape(pending_, capabilities_, cursor_visible_, cursor_block_);
     cursor_changed_ = true;
     note_restore_bytes(false);
 }
 
 void Output::show_cursor_shape_again() {
-    if (colours_shown_ && cursor_changed_) append_cursor_shape(pending_, cursor_visible_, cursor_block_);
+    if (colours_shown_ && cursor_changed_) append_cursor_shape(pending_, capabilities_, cursor_visible_, cursor_block_);
 }
 
 void Output::set_model_drawn(bool drawn) {
@@ -112,7 +114,7 @@ void Output::restore(Leaving leaving) {
     if (colours_shown_) {
         append_colour_change(pending_, colours_, default_colours);
         colours_ = default_colours;
-        if (cursor_changed_ || model_drawn_) append_default_cursor(pending_);
+        if (cursor_changed_ || model_drawn_) append_default_cursor(pending_, capabilities_);
     }
     if (leaving == Leaving::for_good) {
         cursor_changed_ = false;

@@ -1,4 +1,5 @@
-// The terminal's output, owned in one place: the bytes waiting to go out,
+// The terminal's output, owned in one place: what the terminal can do (read
+// from its entry once, when the output starts), the bytes waiting to go out,
 // the colours and cursor shape the terminal shows, what undoes them should
 // the process die (the restore bytes), and the errors of writes that could
 // not be made. It is the only caller of the device's writes.
@@ -32,6 +33,10 @@ public:
     bool plain_terminal() const { return plain_; }
     bool colours_shown() const { return colours_shown_; }
     const OutputEncoding& encoding() const { return encoding_; }
+    // What the terminal can do, and the colours each attribute shows in
+    // there: what every sequence sent is made with.
+    const TerminalCapabilities& capabilities() const { return capabilities_; }
+    const ColourTable& colour_table() const { return colour_table_; }
 
     // ---- Bytes ----------------------------------------------------------------
     // Text in the code page: at a terminal no byte of it may command the
@@ -95,6 +100,8 @@ private:
     bool to_terminal_;
     bool plain_;
     bool colours_shown_;
+    TerminalCapabilities capabilities_;
+    ColourTable colour_table_;
     std::string pending_;   // bytes for the terminal, not yet written
     DrawnColours colours_;  // what the terminal shows
     bool cursor_visible_ = true;

@@ -462,12 +462,20 @@ public:
         return write_waiting(STDOUT_FILENO, bytes, count);
     }
 
-    bool plain_terminal() override {
-        const char* term = std::getenv("TERM");
-        return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0;
-    }
+    // TERM unset, empty, dumb, or a terminal with no entry (or one without
+    // cursor addressing): text alone.
+    bool plain_terminal() override { return !terminal_capabilities().escapes; }
 
-    bool erases_in_background_colour() override { return posix::erases_in_background_colour(std::getenv("TERM")); }
+    bool erases_in_background_colour() override { return terminal_capabilities().erases_in_background; }
+
+    // The entry is read once per run, on the first question.
+    TerminalCapabilities terminal_capabilities() override {
+        if (!capabilities_read_) {
+            capabilities_ = read_terminal_capabilities(std::getenv("TERM"));
+            capabilities_read_ = true;
+        }
+        return capabilities_;
+    }
 
     bool output_is_input_terminal() override {
         struct stat input {
@@ -620,6 +628,8 @@ private:
     // cost of a system call each time.
     const bool output_is_terminal_ = ::isatty(STDOUT_FILENO) == 1;
     const bool input_is_terminal_ = ::isatty(STDIN_FILENO) == 1;
+    TerminalCapabilities capabilities_;
+    bool capabilities_read_ = false;
 };
 
 }  // namespace

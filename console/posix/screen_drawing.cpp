@@ -26,11 +26,15 @@ void set_colours(TerminalScreen& shown, DrawnColours colours, std::string& out) 
 
 // ---- Glyphs ------------------------------------------------------------------
 
-// How the cells' characters reach the terminal: a control byte in a cell
-// shows as its picture, never as itself (see OutputEncoding::cell_glyph).
+// How the cells reach the terminal: a control byte in a cell shows as its
+// picture, never as itself (see OutputEncoding::cell_glyph), and each
+// attribute in the colours the terminal has (see colour_table_for).
 struct Glyphs {
     const OutputEncoding& encoding;
+    const ColourTable& colours;
 };
+
+DrawnColours colours_of(const Glyphs& glyphs, Cell cell) { return colours_of(cell.attribute, glyphs.colours); }
 
 std::string_view glyph_of(const Glyphs& glyphs, std::uint8_t c) { return glyphs.encoding.cell_glyph(c); }
 
@@ -44,7 +48,7 @@ bool same_glyph(std::string_view a, std::string_view b) {
 
 inline bool looks_alike(const Glyphs& glyphs, Cell a, Cell b) {
     if (a == b) return true;
-    if (colours_of(a.attribute) != colours_of(b.attribute)) return false;
+    if (colours_of(glyphs, a) != colours_of(glyphs, b)) return false;
     return a.character == b.character || same_glyph(glyph_of(glyphs, a.character), glyph_of(glyphs, b.character));
 }
 
@@ -57,9 +61,10 @@ inline bool looks_alike(const Glyphs& glyphs, Cell a, Cell b) {
 
 std::string shorter(std::string a, std::string b) { return b.size() < a.size() ? b : a; }
 
-// Along the row: CR to its start, else CUB / CUF or CHA; a step of up to
-// three columns left is as many backspaces, a byte each.
-std::string along_row(std::int32_t from, std::int32_t to) {
+// Along the row: CR to its start, else CUB / CUF or CHA (where the terminal
+// has it); a step of up to three columns left is as many backspaces, a byte
+// each.
+std::string along_row(const TerminalScreen& shown, std::int32_t from, std::int32_t to) {
     constexpr std::int32_t most_backspaces = 3;
     std::string step;
     if (to == from) return step;
@@ -69,19 +74,21 @@ std::string along_row(std::int32_t from, std::int32_t to) {
         append_cursor_left(step, from - to);
     else
         append_cursor_right(step, to - from);
+    if (!shown.capabilities->moves_to_column) return step;
     std::string column;
     append_cursor_column(column, to);
     return shorter(step, column);
 }
 
-// Up or down the column: CUU / CUD or VPA.
-std::string along_column(std::int32_t from, std::int32_t to) {
+// Up or down the column: CUU / CUD or VPA (where the terminal has it).
+std::string along_column(const TerminalScreen& shown, std::int32_t from, std::int32_t to) {
     std::string step;
     if (to == from) return step;
     if (to < from)
         append_cursor_up(step, from - to);
     else
         append_cursor_down(step, to - from);
+    if (!shown.capabilities->moves_to_row) return step;
     std::string row;
     append_cursor_row(row, to);
     return shorter(step, row);
@@ -98,7 +105,7 @@ std::string by_line_feeds(const TerminalScreen& shown, Coord from, Coord to) {
     }
     feeds.append(static_cast<std::size_t>(to.row - from.row), '\n');
     if (shown.line_feed_returns) column = 0;
-    return feeds + along_row(column, to.column);
+    return feeds + along_row(shown, column, to.column);
 }
 
 // The shortest way from a known place to another row.
@@ -106,7 +113,7 @@ std::string to_other_row(const TerminalScreen& shown, Coord from, Coord to) {
     constexpr std::int32_t most_line_feeds = 4;
     std::string best;
     append_cursor_position(best, to.row, to.column);
-    best = shorter(best, along_column(from.row, to.row) + along_row(from.column, to.column));
+    best = shorter(best, along_column(shown, from.row, to.row) + along_row(shown, from.column, to.column));
     if (to.row > from.row && to.row - from.row <= most_line_feeds) best = shorter(best, by_line_feeds(shown, from, to));
     return best;
 }
@@ -139,12 +146,30 @@ void shift_rows(std::vector<Cell>& cells, std::int32_t columns, LineShift shift)
     }
 }
 
+// A scroll of the region the terminal has set, where it has no SU and SD:
+// line feeds on the region's bottom row, or reverse indexes (RI) on its top
+// row, one a line. The cursor goes there first with CUP; it is left at the
+// start of that row.
+void by_line_feeds_or_ri(LineShift shift, std::string& out) {
+    const std::int32_t count = std::abs(shift.count);
+    if (shift.count > 0) {
+        append_cursor_position(out, shift.bottom, 0);
+        out.append(static_cast<std::size_t>(count), '\n');
+        return;
+    }
+    append_cursor_position(out, shift.top, 0);
+    for (std::int32_t line = 0; line < count; ++line) append_reverse_index(out);
+}
+
 // A shift of a region smaller than the screen, one way: the region set,
-// scrolled and reset, which homes the cursor.
-std::string by_scroll_region(LineShift shift) {
+// scrolled (by SU or SD, else as above) and reset, which homes the cursor.
+std::string by_scroll_region(const TerminalScreen& shown, LineShift shift) {
     std::string bytes;
     append_scroll_region(bytes, shift.top, shift.bottom);
-    append_scroll(bytes, shift.count);
+    if (shown.capabilities->scroll_by_count)
+        append_scroll(bytes, shift.count);
+    else
+        by_line_feeds_or_ri(shift, bytes);
     append_whole_screen_region(bytes);
     return bytes;
 }
@@ -162,7 +187,7 @@ std::string by_lines(const TerminalScreen& shown, LineShift shift, Coord& cursor
     std::string bytes;
     auto go = [&](Coord to) {
         if (cursor.column >= 0 && cursor.row == to.row)
-            bytes += along_row(cursor.column, to.column);
+            bytes += along_row(shown, cursor.column, to.column);
         else if (cursor.column >= 0)
             bytes += to_other_row(shown, cursor, to);
         else if (shown.wrap_row == to.row && to.column == 0)
@@ -194,18 +219,31 @@ std::string by_lines(const TerminalScreen& shown, LineShift shift, Coord& cursor
 // whole screen is the terminal's own region and scrolls as it is, cursor
 // and all (a terminal waiting to wrap still stands in the last column of
 // that row); a smaller region takes the shorter of the two ways above.
+//
+// Without SU and SD the whole screen scrolls by line feeds or RI, as a
+// region does, and where IL and DL are missing a smaller region takes the
+// scroll region alone.
 void replay_shift(LineShift shift, TerminalScreen& shown, std::string& out) {
     set_colours(shown, default_colours, out);
     shift_rows(shown.cells, shown.columns, shift);
-    if (shift.top == 0 && shift.bottom == shown.rows - 1) {
+    const TerminalCapabilities& can = *shown.capabilities;
+    const bool whole_screen = shift.top == 0 && shift.bottom == shown.rows - 1;
+    if (whole_screen && can.scroll_by_count) {
         append_scroll(out, shift.count);
         return;
     }
+    // A line feed on the last row scrolls only where no row lies below it.
+    if (whole_screen && !shown.rows_below) {
+        by_line_feeds_or_ri(shift, out);
+        shown.cursor = {0, shift.count > 0 ? shift.bottom : shift.top};
+        shown.wrap_row = -1;
+        return;
+    }
     Coord cursor = shown.cursor;
-    std::string lines = by_lines(shown, shift, cursor);
-    std::string region = by_scroll_region(shift);
+    std::string lines = can.insert_delete_lines ? by_lines(shown, shift, cursor) : std::string();
+    std::string region = by_scroll_region(shown, shift);
     shown.wrap_row = -1;
-    if (lines.size() <= region.size()) {
+    if (!lines.empty() && lines.size() <= region.size()) {
         out += lines;
         shown.cursor = cursor;
     } else {
@@ -320,7 +358,7 @@ std::int32_t next_difference(const Glyphs& glyphs, const RowPair& pair, std::int
 std::int32_t run_end(const Glyphs& glyphs, const RowPair& pair, std::int32_t column, DrawnColours colours) {
     ++column;
     while (column < pair.columns && differs(glyphs, pair, column) &&
-           colours_of(pair.wanted[column].attribute) == colours)
+           colours_of(glyphs, pair.wanted[column]) == colours)
         ++column;
     return column;
 }
@@ -362,7 +400,7 @@ std::size_t rewrite_size(const TerminalScreen& shown, const Glyphs& glyphs, cons
                          std::int32_t end) {
     std::size_t size = 0;
     for (std::int32_t column = first; column < end; ++column) {
-        if (colours_of(pair.wanted[column].attribute) != shown.colours) return 0;
+        if (colours_of(glyphs, pair.wanted[column]) != shown.colours) return 0;
         size += glyph_of(glyphs, pair.wanted[column].character).size();
     }
     return size;
@@ -382,7 +420,7 @@ void step_right(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pair
     if (rewrite > 0 && rewrite < cursor_step_length(gap))
         draw_cells(shown, glyphs, *pair, from, to, out);
     else
-        out += along_row(from, to);
+        out += along_row(shown, from, to);
 }
 
 void step_along_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pair, std::int32_t from,
@@ -390,7 +428,7 @@ void step_along_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* 
     if (to > from)
         step_right(shown, glyphs, pair, from, to, out);
     else
-        out += along_row(from, to);
+        out += along_row(shown, from, to);
 }
 
 // The ways from a terminal waiting to wrap at the end of `shown.wrap_row`
@@ -406,7 +444,7 @@ std::string from_wrap_to_other_row(const TerminalScreen& shown, Coord to) {
     returned += to_other_row(shown, start, to);
     best = shorter(best, returned);
     if (shown.line_feed_returns && to.row > start.row) best = shorter(best, by_line_feeds(shown, start, to));
-    if (to.column == shown.columns - 1) best = shorter(best, along_column(start.row, to.row));
+    if (to.column == shown.columns - 1) best = shorter(best, along_column(shown, start.row, to.row));
     return best;
 }
 
@@ -456,12 +494,12 @@ bool is_blank(const Glyphs& glyphs, Cell cell) {
 
 // Whether an erase can give `cell`, and in what colours.
 bool erasable(const TerminalScreen& shown, const Glyphs& glyphs, Cell cell, DrawnColours& colours) {
-    colours = colours_of(cell.attribute);
-    return is_blank(glyphs, cell) && (colours == default_colours || shown.erases_in_background);
+    colours = colours_of(glyphs, cell);
+    return is_blank(glyphs, cell) && (colours == default_colours || (shown.erases_in_background && !colours.reverse));
 }
 
 bool erases_to(const Glyphs& glyphs, Cell cell, DrawnColours colours) {
-    return colours_of(cell.attribute) == colours && is_blank(glyphs, cell);
+    return colours_of(glyphs, cell) == colours && is_blank(glyphs, cell);
 }
 
 // The end of the run of cells from `column` on that an erase in `colours`
@@ -512,7 +550,9 @@ std::int32_t erase_run(TerminalScreen& shown, const Glyphs& glyphs, const RowPai
         record_erased(shown, first, below_too ? shown.cells.size() : index_of(0, pair.row + 1, shown.columns), erased);
         return blanks_end;
     }
-    if (static_cast<std::size_t>(count) <= 2 * cursor_step_length(count)) return column;
+    // Without ECH the blanks are written, as cheap as anything else there.
+    if (!shown.capabilities->erase_characters || static_cast<std::size_t>(count) <= 2 * cursor_step_length(count))
+        return column;
     set_colours(shown, colours, out);
     append_erase_cells(out, count);
     record_erased(shown, first, first + static_cast<std::size_t>(count), erased);
@@ -564,7 +604,7 @@ void draw_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, 
         move_cursor(shown, glyphs, &pair, {column, pair.row}, out);
         std::int32_t end = erase_run(shown, glyphs, pair, column, below, out);
         if (end == column) {
-            DrawnColours colours = colours_of(pair.wanted[column].attribute);
+            DrawnColours colours = colours_of(glyphs, pair.wanted[column]);
             set_colours(shown, colours, out);
             end = before_erased_tail(shown, glyphs, pair, column, run_end(glyphs, pair, column, colours));
             draw_cells(shown, glyphs, pair, column, end, out);
@@ -770,7 +810,7 @@ void draw_screen(const ScreenBuffer& model, TerminalScreen& shown, const OutputE
     if (shown.columns <= 0 || shown.rows <= 0) return;
     // Shifts are of use only on what the terminal still shows; a screen just
     // cleared is blank wherever they would land.
-    Glyphs glyphs{encoding};
+    Glyphs glyphs{encoding, *shown.colour_table};
     const RowRange changed = rows_in_view(model.changed_rows, shown);
     if (!is_known(shown)) {
         start_screen(shown, shown.columns, shown.rows, out);

@@ -30,6 +30,12 @@ struct TerminalScreen {
                                         // on the last of them moves down rather than scrolling
     bool erases_in_background = false;  // the terminal erases in the current background colour (terminfo's
                                         // bce), so blanks of any colour may be erased, not only default ones
+    // What the terminal can do, and the colours each attribute shows in
+    // there: the output's (Output::capabilities), an xterm's until it says.
+    const TerminalCapabilities* capabilities = &xterm_capabilities;
+    const ColourTable* colour_table = &colour_detail::colour_table;
+
+    static constexpr TerminalCapabilities xterm_capabilities{};
 };
 
 // Clears the terminal (default colours, every cell blank) and records it so;

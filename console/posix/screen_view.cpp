@@ -57,7 +57,9 @@ void ScreenView::start_model() {
     screen_.shifts.clear();
     if (!output_.colours_shown()) return;
     // Read now, not at start: a program that only writes text never draws.
-    shown_.erases_in_background = device_.erases_in_background_colour();
+    shown_.erases_in_background = output_.capabilities().erases_in_background;
+    shown_.capabilities = &output_.capabilities();
+    shown_.colour_table = &output_.colour_table();
     life_ = Life::drawn;
     forget_shown();  // news from before the drawing began is no news to it
     output_.set_model_drawn(true);

@@ -32,25 +32,36 @@ void append_reset_colours(std::string& out) { out += "\x1b[0m"; }
 
 void append_colour_sequence(std::string& out, const DrawnColours& from, const DrawnColours& to) {
     if (to == default_colours) return append_reset_colours(out);
+    const bool starts_again = (from.bold && !to.bold) || (from.reverse && !to.reverse);
+    const DrawnColours& base = starts_again ? default_colours : from;
     out += "\x1b[";
-    bool foreground_changes = from.foreground != to.foreground;
-    if (foreground_changes) append_number(out, to.foreground);
-    if (from.background != to.background) {
-        if (foreground_changes) out += ';';
-        append_number(out, to.background);
-    }
+    bool first = true;
+    auto code = [&](int number) {
+        if (!first) out += ';';
+        first = false;
+        append_number(out, number);
+    };
+    if (starts_again) code(0);
+    if (to.bold && !base.bold) code(1);
+    if (to.reverse && !base.reverse) code(7);
+    if (base.foreground != to.foreground) code(to.foreground);
+    if (base.background != to.background) code(to.background);
     out += 'm';
 }
 
-void append_cursor_shape(std::string& out, bool visible, bool block) {
+void append_cursor_shape(std::string& out, const TerminalCapabilities& can, bool visible, bool block) {
     if (!visible) {
-        out += "\x1b[?25l";
+        if (can.cursor_visibility) out += "\x1b[?25l";
         return;
     }
-    out += block ? "\x1b[?25h\x1b[2 q" : "\x1b[?25h\x1b[4 q";
+    if (can.cursor_visibility) out += "\x1b[?25h";
+    if (can.cursor_shape) out += block ? "\x1b[2 q" : "\x1b[4 q";
 }
 
-void append_default_cursor(std::string& out) { out += "\x1b[?25h\x1b[0 q"; }
+void append_default_cursor(std::string& out, const TerminalCapabilities& can) {
+    if (can.cursor_visibility) out += "\x1b[?25h";
+    if (can.cursor_shape) out += "\x1b[0 q";
+}
 
 // ---- Cursor moves ---------------------------------------------------------------------
 
@@ -88,6 +99,8 @@ void append_scroll_region(std::string& out, int top, int bottom) {
 void append_whole_screen_region(std::string& out) { out += "\x1b[r"; }
 
 void append_scroll(std::string& out, int count) { append_counted(out, std::abs(count), count > 0 ? 'S' : 'T'); }
+
+void append_reverse_index(std::string& out) { out += "\x1bM"; }
 
 void append_clear_screen(std::string& out) {
     append_whole_screen_region(out);

@@ -1,4 +1,5 @@
 #include "console/posix/screen_drawing.hpp"
+#include "console/posix/terminal_capabilities.hpp"
 #include "tests/support/emulated_terminal.hpp"
 
 #include <gtest/gtest.h>
@@ -792,6 +793,65 @@ TEST(DrawScreen, AfterAnyChangesTheTerminalShowsTheModel) {
                 cursor.column >= 0 && cursor.column < view_columns) {
                 ASSERT_EQ(terminal.cursor().row, cursor.row);
                 ASSERT_EQ(terminal.cursor().col, cursor.column);
+            }
+        }
+    }
+}
+
+// The same changes drawn for terminals that lack part of an xterm's
+// sequences, their capabilities read from the real entries: no sequence
+// the entry lacks is sent (the finals of each, written out by hand from
+// infocmp), and the terminal still shows the model's characters and cursor.
+TEST(DrawScreen, ATerminalLackingSequencesGetsNoneOfThemAndStillShowsTheModel) {
+    struct Case {
+        const char* term;
+        std::string lacking;  // CSI finals: ECH X, SU S, SD T, IL L, DL M, CHA G, VPA d
+    };
+    for (const Case& c :
+         {Case{"vt100", "XSTLMGd"}, Case{"linux", "ST"}, Case{"screen", "X"}, Case{"xterm-mono", "XSTGd"}}) {
+        SCOPED_TRACE(c.term);
+        const TerminalCapabilities can = read_terminal_capabilities(c.term);
+        std::mt19937 random(7);
+        ScreenBuffer model = make_screen_buffer(80, 25);
+        TerminalScreen shown;
+        shown.capabilities = &can;
+        std::string written;
+        start_screen(shown, 80, 25, written);
+        shown.line_feed_returns = true;
+        test_support::EmulatedTerminal terminal(25, 80);
+        terminal.line_feed_returns = true;
+        for (int step = 0; step < 300 && !HasFailure(); ++step) {
+            SCOPED_TRACE(step);
+            if (step == 0) {
+                write_at(model, {0, 3}, std::string(79, 'x'));
+            } else if (step == 1) {
+                fill_characters(model, ' ', 20, {10, 3});  // an xterm erases these with ECH
+            } else {
+                for (int change = std::uniform_int_distribution<int>(1, 3)(random); change > 0; --change)
+                    random_change(model, random);
+            }
+            const std::string bytes = draw(model, shown);
+            for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+                std::size_t end = at + 2;
+                while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) ++end;
+                ASSERT_LT(end, bytes.size());
+                ASSERT_EQ(c.lacking.find(bytes[end]), std::string::npos) << "sent " << bytes.substr(at + 1, end - at);
+            }
+            written += bytes;
+            terminal.catch_up(written);
+            for (std::int32_t row = 0; row < 25; ++row) {
+                for (std::int32_t column = 0; column < 80; ++column) {
+                    const std::uint32_t glyph = known_glyph(cell_at(model, {column, row}).character);
+                    const VTermScreenCell on_screen = terminal.cell(column, row);
+                    const std::uint32_t shown_glyph = on_screen.chars[0] == 0 ? ' ' : on_screen.chars[0];
+                    if (glyph != 0) {
+                        ASSERT_EQ(shown_glyph, glyph) << "row " << row << ", column " << column;
+                    }
+                }
+            }
+            if (!model.wrap_pending && !model.wrapped && model.cursor.row < 25) {
+                ASSERT_EQ(terminal.cursor().row, model.cursor.row);
+                ASSERT_EQ(terminal.cursor().col, model.cursor.column);
             }
         }
     }

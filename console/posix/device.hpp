@@ -30,8 +30,9 @@ public:
     // full or closed output); errno then says why.
     virtual bool write_output(const char* bytes, std::size_t count) = 0;
 
-    // The terminal takes no escape sequences (TERM unset, empty or "dumb"):
-    // only text and the control bytes a teletype knows reach it.
+    // The terminal takes no escape sequences (TERM unset, empty or "dumb",
+    // or naming no terminfo entry): only text and the control bytes a
+    // teletype knows reach it.
     virtual bool plain_terminal() = 0;
 
     // The terminal erases in the current background colour (see

@@ -357,8 +357,7 @@ std::int32_t next_difference(const Glyphs& glyphs, const RowPair& pair, std::int
 // which are written in one go.
 std::int32_t run_end(const Glyphs& glyphs, const RowPair& pair, std::int32_t column, DrawnColours colours) {
     ++column;
-    while (column < pair.columns && differs(glyphs, pair, column) &&
-           colours_of(glyphs, pair.wanted[column]) == colours)
+    while (column < pair.columns && differs(glyphs, pair, column) && colours_of(glyphs, pair.wanted[column]) == colours)
         ++column;
     return column;
 }

@@ -14,18 +14,18 @@ enum class ColourDepth { none, eight, sixteen };
 // The defaults are an xterm's, which is what the drawing was made for and
 // what a terminal in memory is unless a test says otherwise.
 struct TerminalCapabilities {
-    bool escapes = true;                          // an entry with cursor addressing (cup): false for dumb or none
-    ColourDepth colours = ColourDepth::sixteen;   // colors with setaf and setab
-    bool bold = true;                             // bold
-    bool reverse = true;                          // rev
-    bool cursor_visibility = true;                // civis and cnorm: CSI ? 25 l / h
-    bool cursor_shape = true;                     // Ss and Se: CSI n SP q
-    bool erase_characters = true;                 // ech: CSI n X
-    bool scroll_by_count = true;                  // indn and rin: CSI n S / T
-    bool insert_delete_lines = true;              // il and dl: CSI n L / M
-    bool moves_to_column = true;                   // hpa: CSI n G
-    bool moves_to_row = true;                      // vpa: CSI n d
-    bool erases_in_background = false;            // bce
+    bool escapes = true;                         // an entry with cursor addressing (cup): false for dumb or none
+    ColourDepth colours = ColourDepth::sixteen;  // colors with setaf and setab
+    bool bold = true;                            // bold
+    bool reverse = true;                         // rev
+    bool cursor_visibility = true;               // civis and cnorm: CSI ? 25 l / h
+    bool cursor_shape = true;                    // Ss and Se: CSI n SP q
+    bool erase_characters = true;                // ech: CSI n X
+    bool scroll_by_count = true;                 // indn and rin: CSI n S / T
+    bool insert_delete_lines = true;             // il and dl: CSI n L / M
+    bool moves_to_column = true;                 // hpa: CSI n G
+    bool moves_to_row = true;                    // vpa: CSI n d
+    bool erases_in_background = false;           // bce
     friend bool operator==(const TerminalCapabilities&, const TerminalCapabilities&) = default;
 };
 

@@ -1,0 +1,60 @@
+#include "soak/lending.hpp"
+
+#include <chrono>
+#include <memory>
+
+#include "soak/checks.hpp"
+#include "soak/report_text.hpp"
+
+namespace soak {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The rows one after another: a text the window's width wrapped is whole.
+std::string screen_text(const test_support::EmulatedTerminal& terminal) {
+    std::string text;
+    for (int row = 0; row < terminal.rows(); ++row) text += terminal.row_text(row, ' ');
+    return text;
+}
+
+bool library_mode(const termios& mode) { return !(mode.c_lflag & (ECHO | ICANON)); }
+
+}  // namespace
+
+void watch_lender_screen(Session& session) {
+    if (!session.screen) session.screen = std::make_unique<test_support::EmulatedTerminal>(25, 80);
+}
+
+bool show_on_screen(Session& session, const Step& step) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(show_timeout_ms);
+    for (;;) {
+        session.screen->catch_up(session.pty->output());
+        if (screen_text(*session.screen).find(step.text) != std::string::npos) return true;
+        char state = process_state(session.pty->pid());
+        if (Clock::now() > deadline || state == 'Z' || state == '?') break;
+        pump(session, 5);
+    }
+    problem(session, "the screen never showed " + shown_bytes(step.text, false) + " (" + program_state(session) + ")");
+    return false;
+}
+
+bool check_lent(Session& session, const Step& step) {
+    check_terminal_as_found(session, "while " + step.text);
+    return true;
+}
+
+bool await_library_mode(Session& session) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(settle_timeout_ms);
+    while (!library_mode(session.pty->terminal_mode())) {
+        if (Clock::now() > deadline) {
+            problem(session, "at its read the library's mode never came (" + program_state(session) + ")");
+            return false;
+        }
+        pump(session, 2);
+    }
+    return true;
+}
+
+}  // namespace soak

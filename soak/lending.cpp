@@ -19,6 +19,17 @@ std::string screen_text(const test_support::EmulatedTerminal& terminal) {
     return text;
 }
 
+// The rows that hold anything, numbered from 1, for a report.
+std::string shown_rows(const test_support::EmulatedTerminal& terminal) {
+    std::string text;
+    for (int row = 0; row < terminal.rows(); ++row) {
+        std::string shown = terminal.row_text(row, '?');
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        if (!shown.empty()) text += "\n      " + std::to_string(row + 1) + ": " + shown;
+    }
+    return text;
+}
+
 bool library_mode(const termios& mode) { return !(mode.c_lflag & (ECHO | ICANON)); }
 
 }  // namespace
@@ -36,7 +47,8 @@ bool show_on_screen(Session& session, const Step& step) {
         if (Clock::now() > deadline || state == 'Z' || state == '?') break;
         pump(session, 5);
     }
-    problem(session, "the screen never showed " + shown_bytes(step.text, false) + " (" + program_state(session) + ")");
+    problem(session, "the screen never showed " + shown_bytes(step.text, false) + " (" + program_state(session) +
+                         "); its rows:" + shown_rows(*session.screen));
     return false;
 }
 

@@ -99,8 +99,13 @@ void run_child(const std::string& word) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
 }
 
+// The prompt of a line starts a row of its own: the soak looks for it on
+// the screen, and a prompt that the model's right edge cut in two would not
+// be whole on a terminal wider than the model. Notes go by std::cout, as a
+// program's own text; the hidden entry's prompt by put_string, as
+// read_hidden writes it.
 void read_line(const std::string& number) {
-    std::cout << "LINE " << number << ": " << std::flush;
+    std::cout << "\nLINE " << number << ": " << std::flush;
     std::string line;
     std::getline(std::cin, line);
     std::cout << "[line " << number << ": " << line.size() << " bytes]" << std::endl;

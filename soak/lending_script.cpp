@@ -198,7 +198,10 @@ private:
     bool signal_due() const { return points_left_ == 0; }
 
     // The faults a program meets where it waits; true when the session
-    // ended here. `runs` names the child that reads, if one does.
+    // ended here. `runs` names the child that reads, if one does. The
+    // window keeps at least 80 x 25, the least the library's model covers:
+    // in a smaller one the library shows a part of its screen, and its
+    // prompts, looked for on the screen, may lie outside that part.
     bool fault(Waiting waiting, const std::string& runs) {
         if (signal_due()) {
             end_by_signal(waiting);
@@ -206,7 +209,7 @@ private:
         }
         if (points_left_ > 0) --points_left_;
         if (rng_.chance(8)) {
-            add(Step::Kind::resize, {}, rng_.between(20, 200), Settle::none, rng_.between(5, 60));
+            add(Step::Kind::resize, {}, rng_.between(80, 200), Settle::none, rng_.between(25, 60));
             script_.tags |= tag_resize;
             if (waiting == Waiting::child) {
                 script_.tags |= tag_child_resize;
@@ -280,7 +283,7 @@ private:
         script_.tags |= tag_lent_drawing | tag_reading_held;
         for (int left = rng_.between(300, 1500); left > 0;) {
             if (rng_.chance(20)) {
-                add(Step::Kind::resize, {}, rng_.between(60, 220), Settle::none, rng_.between(20, 70));
+                add(Step::Kind::resize, {}, rng_.between(80, 220), Settle::none, rng_.between(25, 70));
                 script_.tags |= tag_resize;
             }
             int part = std::min(left, rng_.between(30, 300));

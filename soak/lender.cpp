@@ -99,22 +99,51 @@ void run_child(const std::string& word) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
 }
 
-// The prompt of a line starts a row of its own: the soak looks for it on
-// the screen, and a prompt that the model's right edge cut in two would not
-// be whole on a terminal wider than the model. Notes go by std::cout, as a
-// program's own text; the hidden entry's prompt by put_string, as
-// read_hidden writes it.
+// Everything the lender shows goes through the window, at the library's
+// cursor: text written by std::cout goes in at the console's cursor and
+// leaves the library's where it was, so that a prompt written next would
+// land over it. Each prompt and note starts a row of its own, cleared, at
+// column 1 of the window (80 columns, whatever the terminal's width), where
+// none of them reaches the right edge: the soak looks for each prompt at
+// the start of a row of the screen.
+void start_row() {
+    if (console::cursor_column() == 1) {
+        console::clear_to_end_of_line();
+        return;
+    }
+    console::TextInfo info{};
+    console::get_text_info(info);
+    if (console::cursor_row() < info.window_height) {
+        console::move_cursor(1, console::cursor_row() + 1);
+    } else {
+        // On the bottom row the window moves up one row, as output that
+        // passes its bottom would scroll it.
+        console::move_cursor(1, 1);
+        console::delete_line();
+        console::move_cursor(1, info.window_height);
+    }
+    console::clear_to_end_of_line();
+}
+
+void show_row(const std::string& text) {
+    start_row();
+    console::put_string(text.c_str());
+}
+
+// The line's echo follows the prompt on its row (std::cin echoes at the
+// console's cursor, which the prompt's write left there).
 void read_line(const std::string& number) {
-    std::cout << "\nLINE " << number << ": " << std::flush;
+    show_row("LINE " + number + ": ");
     std::string line;
     std::getline(std::cin, line);
-    std::cout << "[line " << number << ": " << line.size() << " bytes]" << std::endl;
+    show_row("[line " + number + ": " + std::to_string(line.size()) + " bytes]");
 }
 
 void read_hidden(const std::string& number) {
+    start_row();
     const std::string prompt = "PIN " + number + ": ";
     const std::string entry = console::read_hidden(prompt.c_str());
-    std::cout << "[pin " << number << ": " << entry.size() << " bytes]" << std::endl;
+    show_row("[pin " + number + ": " + std::to_string(entry.size()) + " bytes]");
 }
 
 // Whole rows of text in changing colours, so that every drawing differs

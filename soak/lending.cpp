@@ -12,11 +12,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The rows one after another: a text the window's width wrapped is whole.
-std::string screen_text(const test_support::EmulatedTerminal& terminal) {
-    std::string text;
-    for (int row = 0; row < terminal.rows(); ++row) text += terminal.row_text(row, ' ');
-    return text;
+// The lender starts each prompt at column 1 of a row of the window, whose
+// left edge is the terminal's: a prompt shown whole starts a row there.
+bool row_starts_with(const test_support::EmulatedTerminal& terminal, const std::string& text) {
+    for (int row = 0; row < terminal.rows(); ++row) {
+        if (terminal.row_text(row, ' ').starts_with(text)) return true;
+    }
+    return false;
 }
 
 // The rows that hold anything, numbered from 1, for a report.
@@ -42,13 +44,13 @@ bool show_on_screen(Session& session, const Step& step) {
     auto deadline = Clock::now() + std::chrono::milliseconds(show_timeout_ms);
     for (;;) {
         session.screen->catch_up(session.pty->output());
-        if (screen_text(*session.screen).find(step.text) != std::string::npos) return true;
+        if (row_starts_with(*session.screen, step.text)) return true;
         char state = process_state(session.pty->pid());
         if (Clock::now() > deadline || state == 'Z' || state == '?') break;
         pump(session, 5);
     }
-    problem(session, "the screen never showed " + shown_bytes(step.text, false) + " (" + program_state(session) +
-                         "); its rows:" + shown_rows(*session.screen));
+    problem(session, "no row of the screen started with " + shown_bytes(step.text, false) + " (" +
+                         program_state(session) + "); its rows:" + shown_rows(*session.screen));
     return false;
 }
 

@@ -13,7 +13,8 @@ void watch_lender_screen(Session& session);
 
 // What the library writes goes through its model of the screen, which
 // steps over cells the terminal already shows: its prompts are looked for
-// on the emulated screen, not in the bytes.
+// on the emulated screen, not in the bytes, at the start of a row, where the
+// lender puts each of them by the window's rules.
 bool show_on_screen(Session& session, const Step& step);
 
 // While a child runs: the terminal's mode, read from this side, is as

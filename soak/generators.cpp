@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "soak/lending_script.hpp"
 #include "soak/program_texts.hpp"
 #include "soak/random.hpp"
 #include "soak/standard_input.hpp"
@@ -801,10 +802,12 @@ Script make_script(std::uint64_t seed) {
     std::uint64_t kind = mix(seed ^ 0x5eed) % 100;
     if (kind < 5) {
         make_input_script(seed, script);
-    } else if (kind < 77) {
+    } else if (kind < 65) {
         RegistryScript(seed, script).make();
-    } else {
+    } else if (kind < 82) {
         DemoScript(seed, script).make();
+    } else {
+        make_lending_script(seed, script);
     }
     return script;
 }

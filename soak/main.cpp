@@ -1,12 +1,15 @@
-// A bounded soak of both programs at a terminal: as many short sessions as a
+// A bounded soak of the programs at a terminal (the registry, the console
+// demo, and a lending program of the soak's own): as many short sessions as a
 // time budget allows, each on a pseudo-terminal of its own and each drawn
 // from a seed, mixing what people do to a program at a terminal with what
 // happens to it there: odd keys, lines far too long, bytes that are not
 // UTF-8, secrets typed ahead of their prompts, Ctrl+D, every signal that
 // ends a process, output stopped or left unread, a non-blocking terminal,
-// Ctrl+Z, bg, fg, and a standard input that is not the terminal.
+// Ctrl+Z, bg, fg, a standard input that is not the terminal, and the
+// terminal lent to children (nested, drawn on, read from) that leave it
+// raw, in colour or with its cursor hidden.
 //
-//   soak [SECONDS] [--seed N] [--jobs N] [--registry PATH] [--demo PATH]
+//   soak [SECONDS] [--seed N] [--jobs N] [--registry PATH] [--demo PATH] [--lender PATH]
 //   soak --replay SESSION_SEED      one session again, with its script and output
 //   soak --job-control PROGRAM      (the soak's own job-control parent)
 //
@@ -15,7 +18,8 @@
 // steps), job_control (stops, bg and fg), terminal_faults (output stopped,
 // O_NONBLOCK), reading_held (the terminal's output left unread a while),
 // standard_input (an input closed, a directory, /dev/null, a pipe that
-// ends), checks (what must hold after each session),
+// ends), lender (the lending program), lending_script and lending (its
+// sessions' scripts and the steps only they take), checks (what must hold after each session),
 // job_control_parent (the second program mode), timed_run and results (the
 // workers and the summary), replay. Ordinary writes go through the
 // library's one write loop, console/posix/write_waiting.hpp.
@@ -51,8 +55,8 @@ std::optional<std::uint64_t> parse_number(const char* text) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: soak [SECONDS] [--seed N] [--jobs N] [--registry PATH] [--demo PATH]\n"
-                 "       soak --replay SESSION_SEED [--registry PATH] [--demo PATH]\n");
+                 "usage: soak [SECONDS] [--seed N] [--jobs N] [--registry PATH] [--demo PATH] [--lender PATH]\n"
+                 "       soak --replay SESSION_SEED [--registry PATH] [--demo PATH] [--lender PATH]\n");
     return 2;
 }
 
@@ -68,13 +72,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string word = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (word == "--seed" || word == "--replay" || word == "--jobs" || word == "--registry" || word == "--demo") {
+        if (word == "--seed" || word == "--replay" || word == "--jobs" || word == "--registry" || word == "--demo" ||
+            word == "--lender") {
             if (value == nullptr) return usage();
             ++i;
             if (word == "--registry") {
                 soak::registry_program = value;
             } else if (word == "--demo") {
                 soak::demo_program = value;
+            } else if (word == "--lender") {
+                soak::lender_program = value;
             } else {
                 std::optional<std::uint64_t> number = parse_number(value);
                 if (!number) return usage();

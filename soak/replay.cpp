@@ -16,7 +16,7 @@ int replay(std::uint64_t seed) {
     std::cout << "it ended: " << outcome.status << "\nwritten (" << outcome.output.size() << " bytes):\n"
               << test_support::visible(outcome.output) << "\n";
     std::cout << "tried:";
-    unsigned tags = (script.tags & ~outcome.tags_dropped) | outcome.tags_added;
+    Tags tags = (script.tags & ~outcome.tags_dropped) | outcome.tags_added;
     for (const TagInfo& info : tag_infos)
         if (tags & info.tag) std::cout << "\n  " << info.name;
     std::cout << "\n";

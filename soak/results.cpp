@@ -107,9 +107,11 @@ void print_summary(const Summary& summary, std::uint64_t run_seed, double second
         return found == map.end() ? 0 : found->second;
     };
     std::printf(
-        "\nsoak: %d sessions in %.0f s (registry %d, console-demo %d; %d as a job under job control), seed %s\n",
+        "\nsoak: %d sessions in %.0f s (registry %d, console-demo %d, soak-lender %d; %d as a job under job "
+        "control), seed %s\n",
         summary.sessions, seconds, sessions_of(summary.by_target, Target::registry),
-        sessions_of(summary.by_target, Target::demo), summary.under_job_control, hex(run_seed).c_str());
+        sessions_of(summary.by_target, Target::demo), sessions_of(summary.by_target, Target::lender),
+        summary.under_job_control, hex(run_seed).c_str());
     std::printf(
         "  ended: %d by their own end, %d at end of input, %d by a signal, %d at an input that cannot be read\n",
         sessions_of(summary.by_ending, Script::Ending::normal),

@@ -20,7 +20,7 @@ struct Result {
     std::uint64_t seed = 0;
     Target target = Target::registry;
     bool job_control = false;
-    unsigned tags = 0;
+    Tags tags = 0;
     int signal_sent = 0;
     Script::Ending ending = Script::Ending::normal;
     bool failed = false;
@@ -46,7 +46,7 @@ struct Summary {
     std::map<Target, int> by_target;
     int under_job_control = 0;
     std::map<Script::Ending, int> by_ending;
-    std::map<unsigned, Tally> by_tag;
+    std::map<Tags, Tally> by_tag;
     std::map<int, Tally> by_signal;
     std::vector<std::string> reports;               // of the first failing sessions
     std::vector<std::uint64_t> other_failed_seeds;  // the first few of the rest

@@ -9,7 +9,13 @@
 
 namespace soak {
 
-const char* target_name(Target target) { return target == Target::registry ? "registry" : "console-demo"; }
+const char* target_name(Target target) {
+    switch (target) {
+    case Target::registry: return "registry";
+    case Target::demo: return "console-demo";
+    default: return "soak-lender";
+    }
+}
 
 const std::vector<int>& fatal_signals() {
     static const std::vector<int> signals = [] {
@@ -76,6 +82,9 @@ std::string describe(const Step& step) {
     case Step::Kind::settle: return std::string("wait") + settle_name(step.settle);
     case Step::Kind::hold_reading: return "read nothing for " + std::to_string(step.value) + " ms";
     case Step::Kind::resize: return "resize to " + std::to_string(step.value) + "x" + std::to_string(step.rows);
+    case Step::Kind::show_on_screen: return "wait for " + shown_bytes(step.text, false) + " on the screen";
+    case Step::Kind::check_lent: return "check the terminal is as found while " + step.text;
+    case Step::Kind::library_mode: return "wait for the library's mode at its read";
     case Step::Kind::end: return "expect the end";
     }
     return "?";
@@ -86,6 +95,11 @@ std::string describe(const Script& script) {
     out << "    " << target_name(script.target) << (script.job_control ? " as a job of a job-control parent" : "")
         << ", " << (script.utf8_locale ? "LANG=C.UTF-8" : "C locale")
         << (script.input == StandardInput::terminal ? "" : std::string(", ") + input_name(script.input)) << "\n";
+    if (!script.arguments.empty()) {
+        out << "    arguments:";
+        for (const std::string& argument : script.arguments) out << " " << argument;
+        out << "\n";
+    }
     for (const Step& step : script.steps) out << "    " << describe(step) << "\n";
     std::ostringstream status;
     status << script.expected;

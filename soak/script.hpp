@@ -14,36 +14,50 @@ namespace soak {
 
 // What a session tried, for the end-of-run summary; the fatal signal sent,
 // if any, is counted apart (Script::signal_sent).
-enum Tag : unsigned {
-    tag_signal_typed = 1u << 0,
-    tag_at_start = 1u << 1,
-    tag_stop_typed = 1u << 2,
-    tag_stop_sent = 1u << 3,
-    tag_stop_orphan = 1u << 4,
-    tag_resize = 1u << 5,
-    tag_over_long = 1u << 6,
-    tag_invalid_utf8 = 1u << 7,
-    tag_end_of_input = 1u << 8,
-    tag_control_key = 1u << 9,
-    tag_typed_ahead = 1u << 10,
-    tag_session_pasted = 1u << 11,
-    tag_stop_mid_line = 1u << 12,
-    tag_background = 1u << 13,
-    tag_output_stopped_typed = 1u << 14,
-    tag_output_stopped_tcflow = 1u << 15,
-    tag_non_blocking = 1u << 16,
-    tag_non_blocking_held = 1u << 17,
-    tag_fg_at_once = 1u << 18,
-    tag_input_closed = 1u << 19,
-    tag_input_directory = 1u << 20,
-    tag_input_dev_null = 1u << 21,
-    tag_input_ended_pipe = 1u << 22,
-    tag_reading_held = 1u << 23,
-    tag_queue_full = 1u << 24,
+using Tags = std::uint64_t;
+
+enum Tag : Tags {
+    tag_signal_typed = Tags{1} << 0,
+    tag_at_start = Tags{1} << 1,
+    tag_stop_typed = Tags{1} << 2,
+    tag_stop_sent = Tags{1} << 3,
+    tag_stop_orphan = Tags{1} << 4,
+    tag_resize = Tags{1} << 5,
+    tag_over_long = Tags{1} << 6,
+    tag_invalid_utf8 = Tags{1} << 7,
+    tag_end_of_input = Tags{1} << 8,
+    tag_control_key = Tags{1} << 9,
+    tag_typed_ahead = Tags{1} << 10,
+    tag_session_pasted = Tags{1} << 11,
+    tag_stop_mid_line = Tags{1} << 12,
+    tag_background = Tags{1} << 13,
+    tag_output_stopped_typed = Tags{1} << 14,
+    tag_output_stopped_tcflow = Tags{1} << 15,
+    tag_non_blocking = Tags{1} << 16,
+    tag_non_blocking_held = Tags{1} << 17,
+    tag_fg_at_once = Tags{1} << 18,
+    tag_input_closed = Tags{1} << 19,
+    tag_input_directory = Tags{1} << 20,
+    tag_input_dev_null = Tags{1} << 21,
+    tag_input_ended_pipe = Tags{1} << 22,
+    tag_reading_held = Tags{1} << 23,
+    tag_queue_full = Tags{1} << 24,
+    tag_lent_nested = Tags{1} << 25,
+    tag_child_run = Tags{1} << 26,
+    tag_child_raw = Tags{1} << 27,
+    tag_child_colours = Tags{1} << 28,
+    tag_child_cursor = Tags{1} << 29,
+    tag_child_killed = Tags{1} << 30,
+    tag_lent_hidden = Tags{1} << 31,
+    tag_lent_line = Tags{1} << 32,
+    tag_lent_drawing = Tags{1} << 33,
+    tag_child_signal = Tags{1} << 34,
+    tag_child_stop = Tags{1} << 35,
+    tag_child_resize = Tags{1} << 36,
 };
 
 struct TagInfo {
-    unsigned tag;
+    Tags tag;
     const char* group;  // the first of a group names it, the others ""
     const char* name;
 };
@@ -74,6 +88,18 @@ inline constexpr TagInfo tag_infos[] = {
     {tag_input_directory, "", "a directory as standard input"},
     {tag_input_dev_null, "", "/dev/null as standard input"},
     {tag_input_ended_pipe, "", "a pipe that ends at once"},
+    {tag_child_run, "lending", "a child run while lent"},
+    {tag_lent_nested, "", "lendings nested two deep or more"},
+    {tag_child_raw, "", "a child that leaves the terminal raw"},
+    {tag_child_colours, "", "a child that leaves colours"},
+    {tag_child_cursor, "", "a child that leaves the cursor hidden"},
+    {tag_child_killed, "", "a child that dies by SIGKILL"},
+    {tag_lent_hidden, "", "a hidden entry read while lent"},
+    {tag_lent_line, "", "a line read (std::cin) while lent"},
+    {tag_lent_drawing, "", "drawing while lent"},
+    {tag_child_signal, "", "a fatal signal while a child runs"},
+    {tag_child_stop, "", "Ctrl+Z or SIGTSTP while a child runs"},
+    {tag_child_resize, "", "window resized while a child runs"},
 };
 
 // The signals whose default action ends a process on every POSIX system;
@@ -91,7 +117,7 @@ const std::vector<int>& fatal_signals();
 // SIGINT, SIGRTMIN+3, SIGRTMAX; "signal 32" for one the C library keeps.
 std::string signal_name(int signal_number);
 
-enum class Target { registry, demo };
+enum class Target { registry, demo, lender };
 
 // What the program is started with as its standard input, its output and
 // error being the terminal all the same.
@@ -128,9 +154,12 @@ struct Step {
         resume_output,
         non_blocking,
         hold_reading,
+        show_on_screen,
+        check_lent,
+        library_mode,
         end
     } kind = Kind::end;
-    std::string text;  // show: what must appear next; type: the keys
+    std::string text;  // show, show_on_screen: what must appear next; type: the keys; check_lent: who runs
     int value = 0;     // sleep, hold_reading: ms; signal: its number; stop, stop_output: 1 if typed; resize: columns
     int rows = 0;      // resize
     Settle settle = Settle::none;
@@ -144,10 +173,11 @@ struct Script {
     bool job_control = false;  // run as a job of a job-control parent
     bool utf8_locale = true;   // LANG=C.UTF-8, else the C locale
     StandardInput input = StandardInput::terminal;
+    std::vector<std::string> arguments;  // the program's
     std::vector<Step> steps;
     test_support::ExitStatus expected;
     std::vector<std::string> secrets;  // typed at hidden prompts
-    unsigned tags = 0;
+    Tags tags = 0;
     int signal_sent = 0;  // the fatal signal sent with kill(), if any
     enum class Ending { normal, end_of_input, signal, input_failed } ending = Ending::normal;
 };

@@ -37,8 +37,8 @@ struct Outcome {
     test_support::ExitStatus status;
     // Faults the script chose that the terminal's mode turned into others
     // when the session ran (Ctrl+S with IXON off).
-    unsigned tags_added = 0;
-    unsigned tags_dropped = 0;
+    Tags tags_added = 0;
+    Tags tags_dropped = 0;
 };
 
 struct Session {

@@ -15,6 +15,7 @@
 
 #include "soak/checks.hpp"
 #include "soak/job_control.hpp"
+#include "soak/lending.hpp"
 #include "soak/program_texts.hpp"
 #include "soak/reading_held.hpp"
 #include "soak/report_text.hpp"
@@ -42,11 +43,19 @@ std::string self_path() {
     return std::string(path, static_cast<std::size_t>(length));
 }
 
+const std::string& program_of(Target target) {
+    switch (target) {
+    case Target::registry: return registry_program;
+    case Target::demo: return demo_program;
+    default: return lender_program;
+    }
+}
+
 void start(Session& session) {
     const Script& script = session.script;
     std::vector<std::string> environment;
     if (script.utf8_locale) environment.push_back("LANG=C.UTF-8");
-    const std::string& program = script.target == Target::registry ? registry_program : demo_program;
+    const std::string& program = program_of(script.target);
     if (script.input != StandardInput::terminal) {
         session.pty =
             std::make_unique<PtySession>(input_shell(), input_shell_arguments(script.input, program), environment);
@@ -54,14 +63,17 @@ void start(Session& session) {
         return;
     }
     if (!script.job_control) {
-        session.pty = std::make_unique<PtySession>(program, std::vector<std::string>{}, environment);
+        session.pty = std::make_unique<PtySession>(program, script.arguments, environment);
         session.program_pid = session.pty->pid();
         watch_screen_for_secrets(session);
+        if (script.target == Target::lender) watch_lender_screen(session);
         return;
     }
-    session.pty =
-        std::make_unique<PtySession>(self_path(), std::vector<std::string>{"--job-control", program}, environment);
+    std::vector<std::string> arguments{"--job-control", program};
+    arguments.insert(arguments.end(), script.arguments.begin(), script.arguments.end());
+    session.pty = std::make_unique<PtySession>(self_path(), arguments, environment);
     watch_screen_for_secrets(session);
+    if (script.target == Target::lender) watch_lender_screen(session);
     if (!await(session, job_started, session.notes_from, show_timeout_ms) ||
         !await(session, "]", session.notes_from, show_timeout_ms)) {
         throw std::runtime_error("the job-control parent did not start the job");
@@ -133,6 +145,9 @@ bool perform(Session& session, const Step& step) {
     case Step::Kind::resume_output: return resume_output(session);
     case Step::Kind::non_blocking: return set_non_blocking(session);
     case Step::Kind::hold_reading: return hold_reading(session, step);
+    case Step::Kind::show_on_screen: return show_on_screen(session, step);
+    case Step::Kind::check_lent: return check_lent(session, step);
+    case Step::Kind::library_mode: return await_library_mode(session);
     case Step::Kind::end: finish(session); return true;
     }
     return true;

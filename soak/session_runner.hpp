@@ -16,10 +16,14 @@ namespace soak {
 #ifndef CONSOLE_DEMO_PROGRAM
 #define CONSOLE_DEMO_PROGRAM "build/console-demo"
 #endif
+#ifndef LENDER_PROGRAM
+#define LENDER_PROGRAM "build/soak-lender"
+#endif
 
-// The programs under soak; --registry and --demo change them.
+// The programs under soak; --registry, --demo and --lender change them.
 inline std::string registry_program = REGISTRY_PROGRAM;
 inline std::string demo_program = CONSOLE_DEMO_PROGRAM;
+inline std::string lender_program = LENDER_PROGRAM;
 
 // Failures the test harness reports through GoogleTest (a program that could
 // not be typed into, or outlived its guard timeout) count against the

@@ -13,7 +13,7 @@ namespace {
 constexpr StandardInput inputs[] = {StandardInput::closed, StandardInput::directory, StandardInput::dev_null,
                                     StandardInput::ended_pipe};
 
-unsigned tag_of(StandardInput input) {
+Tags tag_of(StandardInput input) {
     switch (input) {
     case StandardInput::closed: return tag_input_closed;
     case StandardInput::directory: return tag_input_directory;

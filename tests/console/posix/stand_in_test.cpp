@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -436,6 +437,105 @@ TEST(Lending, LentBeforeTheInputWasTakenTheFirstLookStillTakesIt) {
     EXPECT_EQ(waiting, 1);
     EXPECT_EQ(device.output.find("s3c"), std::string::npos) << test_support::visible(device.output);
     EXPECT_FALSE(device.mode.c_lflag & (ECHO | ICANON));
+}
+
+// What another program writes while it has the terminal: its own text over
+// every cell of the library's rows (the first row's first cell included),
+// in colours of its own, and a screen scrolled by its line feeds.
+const std::string over_every_row = [] {
+    std::string text = "\x1b[1;33;44m\x1b[H";
+    for (int row = 0; row < 25; ++row) text += std::string(80, '#') + "\r\n";
+    return text + "\x1b[0m";
+}();
+
+// The rows the library shows, from 0, text only.
+std::vector<std::string> shown_rows(const std::string& output, int columns) {
+    test_support::EmulatedTerminal terminal(25, columns);
+    terminal.line_feed_returns = true;
+    terminal.catch_up(output);
+    std::vector<std::string> rows;
+    for (int row = 0; row < 25; ++row) rows.push_back(terminal.row_text(row).substr(0, 80));
+    return rows;
+}
+
+std::string padded(std::string text) {
+    text.resize(80, ' ');
+    return text;
+}
+
+// Once the outermost lending ends the screen is shown afresh, whatever the
+// library believed it showed: each prompt whole, from its first letter, and
+// nothing of the other program's text. The prompts are on rows 1, 3 and 5
+// of the window: one written before the lending, one while lent, one after.
+TEST(Lending, TakenBackTheScreenShowsAfreshEveryCell) {
+    struct Case {
+        const char* name;
+        void (*while_lent)(test_support::MemoryConsole&);
+        bool prompt_while_lent = true;
+    };
+    const Case cases[] = {
+        {"the other program wrote over it",
+         [](test_support::MemoryConsole& console) { console.device.output += over_every_row; }, false},
+        {"drawn while lent, then written over",
+         [](test_support::MemoryConsole& console) {
+             console::move_cursor(1, 3);
+             console::put_string("LINE 5: ");
+             console.device.output += over_every_row;
+         }},
+        {"a hidden entry read while lent, then written over",
+         [](test_support::MemoryConsole& console) {
+             console::move_cursor(1, 3);
+             console.type("s3cr3t\r");
+             console::read_hidden("LINE 5: ");
+             console.device.output += over_every_row;
+         }},
+        {"an inner lending ended, then written over",
+         [](test_support::MemoryConsole& console) {
+             { console::TerminalLent inner; }
+             console::move_cursor(1, 3);
+             console::put_string("LINE 5: ");
+             console.device.output += over_every_row;
+         }},
+        {"written over, then drawn while lent",
+         [](test_support::MemoryConsole& console) {
+             console.device.output += over_every_row;
+             console::move_cursor(1, 3);
+             console::put_string("LINE 5: ");
+         }},
+        {"written over and widened",
+         [](test_support::MemoryConsole& console) {
+             console::move_cursor(1, 3);
+             console::put_string("LINE 5: ");
+             console.device.output += over_every_row;
+             console.device.columns = 120;
+             console.device.lost_screen = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::MemoryConsole console;
+        own_the_terminal(console);
+        console::clear_window();
+        console::move_cursor(1, 1);
+        console::put_string("PIN 1: ");
+        {
+            console::TerminalLent lent;
+            c.while_lent(console);
+        }
+        console::move_cursor(1, 5);
+        console::put_string("LINE 6: ");
+        console.stand_in.flush_output();
+        const std::vector<std::string> rows = shown_rows(console.device.output, console.device.columns);
+        for (int row = 0; row < 25; ++row) {
+            std::string expected;
+            if (row == 0) expected = "PIN 1: ";
+            if (row == 2 && c.prompt_while_lent) expected = "LINE 5: ";
+            if (row == 4) expected = "LINE 6: ";
+            expected = padded(expected);
+            EXPECT_EQ(rows[static_cast<std::size_t>(row)], expected) << "row " << row + 1 << "\n"
+                                                                     << test_support::visible(console.device.output);
+        }
+    }
 }
 
 }  // namespace

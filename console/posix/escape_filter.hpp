@@ -9,6 +9,9 @@
 //   ESC [ <parameters 0x30-0x3F> <intermediates 0x20-0x2F> <final 0x40-0x7E>
 //                  CSI: the arrows ESC [ A and ESC [ 1 ; 5 C, Home ESC [ H,
 //                  Insert ESC [ 2 ~, F5 ESC [ 1 5 ~, pasted text's brackets.
+//   ESC [ <digits> $
+//                  rxvt's Shift and a numbered key (ESC [ 2 $ Shift+Insert):
+//                  the '$' that would begin the intermediates ends it.
 //   ESC [ [ <one byte>
 //                  the Linux console's F1 to F5 (ESC [ [ A to ESC [ [ E).
 //   ESC O <one byte>

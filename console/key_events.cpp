@@ -30,7 +30,8 @@ KeyEvent key_of_character(std::uint8_t character) {
     if (character >= 'a' && character <= 'z') return key(static_cast<std::uint16_t>(character - 'a' + 'A'), character);
     if (character >= 'A' && character <= 'Z') return key(character, character, records::shift_pressed);
     if (character >= '0' && character <= '9') return key(character, character);
-    if (character <= 26) return key(static_cast<std::uint16_t>('A' + character - 1), character, records::left_ctrl_pressed);
+    if (character <= 26)
+        return key(static_cast<std::uint16_t>('A' + character - 1), character, records::left_ctrl_pressed);
     return key(virtual_key_packet, character);
 }
 

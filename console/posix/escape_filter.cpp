@@ -124,8 +124,8 @@ std::optional<FoundKey> key_of(std::string_view sequence) {
         return with_control_keys(look_up(std::begin(numbered_keys), std::end(numbered_keys), first), *held);
     }
     if (!first.empty() && first != "1") return std::nullopt;
-    return with_control_keys(look_up(std::begin(lettered_keys), std::end(lettered_keys), std::string_view(&final_byte, 1)),
-                             *held);
+    return with_control_keys(
+        look_up(std::begin(lettered_keys), std::end(lettered_keys), std::string_view(&final_byte, 1)), *held);
 }
 
 // rxvt's Shift and a numbered key, ESC [ n $, ends in what is otherwise an
@@ -160,9 +160,8 @@ void EscapeFilter::end_sequence_before(char c, std::string& out) {
 void EscapeFilter::take_in_sequence(unsigned char c, std::string& out) {
     bool misplaced_parameter = state_ == State::intermediates && is_parameter(c);
     if (!fits_in_sequence(c) || misplaced_parameter) return end_sequence_before(static_cast<char>(c), out);
-    const bool rxvt_shifted =
-        state_ == State::parameters && length_ <= longest_key_sequence &&
-        ends_rxvt_shifted_key(std::string_view(sequence_.data(), length_), c);
+    const bool rxvt_shifted = state_ == State::parameters && length_ <= longest_key_sequence &&
+                              ends_rxvt_shifted_key(std::string_view(sequence_.data(), length_), c);
     if (length_ < sequence_.size()) sequence_[length_] = static_cast<char>(c);
     ++length_;
     if (rxvt_shifted) {

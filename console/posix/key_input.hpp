@@ -100,7 +100,7 @@ private:
     KeyQueue keys_;
     bool ended_ = false;
     int error_ = 0;
-    bool held_return_ = false;  // a CR read from a file, waiting to see an LF
+    bool held_return_ = false;          // a CR read from a file, waiting to see an LF
     std::uint32_t held_with_next_ = 0;  // control keys (Alt) for the next character typed
     int escape_delay_ms_;
     using Clock = std::chrono::steady_clock;

@@ -155,7 +155,7 @@ const TypedKey typed_keys[] = {
     // Alt as an Esc before the key
     {"Alt+x", "\x1bx", 0x58, 'x', 0x02},
     {"Alt+X", "\x1bX", 0x58, 'X', 0x12},
-    {"Alt+5", "\x1b" "5", 0x35, '5', 0x02},
+    {"Alt+5", "\x1b\x35", 0x35, '5', 0x02},  // ESC and '5'
     {"Alt+Enter", "\x1b\r", 0x0D, 13, 0x02},
     {"Alt+e acute", "\x1b\xc3\xa9", 0xE7, 0xE9, 0x02},
     {"Alt+Up, an Esc before the arrow", "\x1b\x1b[A", 0x26, 0, 0x02},

@@ -41,6 +41,12 @@ static_assert(offsetof(console_text_info, cursor_y) == offsetof(console::TextInf
 static_assert(CONSOLE_PROCESSED_INPUT == console::processed_input && CONSOLE_LINE_INPUT == console::line_input &&
               CONSOLE_ECHO_INPUT == console::echo_input);
 
+static_assert(CONSOLE_RIGHT_ALT_PRESSED == console::right_alt_pressed &&
+              CONSOLE_LEFT_ALT_PRESSED == console::left_alt_pressed &&
+              CONSOLE_RIGHT_CTRL_PRESSED == console::right_ctrl_pressed &&
+              CONSOLE_LEFT_CTRL_PRESSED == console::left_ctrl_pressed &&
+              CONSOLE_SHIFT_PRESSED == console::shift_pressed);
+
 void keep_order() { std::fflush(stdout); }
 
 // Runs one call of the C interface: stdout first, then the operation, whose
@@ -251,6 +257,12 @@ int32_t console_read_key(void) {
 }
 int32_t console_read_key_echo(void) {
     return guarded(-1, [] { return console::read_key_echo(); });
+}
+struct console_key_event console_read_key_event(void) {
+    return guarded(console_key_event{0, 0, 0}, [] {
+        const console::KeyEvent key = console::read_key_event();
+        return console_key_event{key.virtual_key, key.character, key.control_keys};
+    });
 }
 int32_t console_key_waiting(void) {
     return guarded(0, [] { return console::key_waiting(); });

@@ -45,6 +45,12 @@ struct KeyRecord {
     std::uint32_t control_state = 0;
 };
 
+// Control-key state, as a console's key records hold it: the keys held
+// down with a key (SHIFT_PRESSED, LEFT_CTRL_PRESSED, LEFT_ALT_PRESSED).
+inline constexpr std::uint32_t shift_pressed = 0x10;
+inline constexpr std::uint32_t left_ctrl_pressed = 0x08;
+inline constexpr std::uint32_t left_alt_pressed = 0x02;
+
 // Input mode flags, as a console counts them (ENABLE_PROCESSED_INPUT,
 // ENABLE_LINE_INPUT, ENABLE_ECHO_INPUT). Mode 0 hands over each key at
 // once, unechoed, with Ctrl+C as an ordinary character.

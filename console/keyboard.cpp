@@ -1,5 +1,6 @@
 // Keys straight from the console's input queue, echoed and hidden entries.
 #include "console/console.hpp"
+#include "console/key_events.hpp"
 #include "console/platform.hpp"
 
 #include <algorithm>
@@ -73,10 +74,20 @@ std::int32_t read_key_echo() {
     });
 }
 
-// The queue keeps its count of waiting presses, so nothing is copied; only
-// presses that give a character count, so that read_key never waits after
-// a 1 here.
+// Every press counts, as the console counts its key events: a loop that
+// animates until a key is pressed ends on an arrow too. read_key_event
+// never waits after a 1 here; read_key waits for a character.
 std::int32_t key_waiting() { return platform::console().key_press_waiting() ? 1 : 0; }
+
+KeyEvent read_key_event() {
+    return with_raw_input([] {
+        platform::KeyRecord press;
+        if (!platform::console().read_key_press(press)) return KeyEvent{0, 0, 0};
+        const KeyEvent event = key_events::event_of(press);
+        platform::wipe(&press, sizeof press);
+        return event;
+    });
+}
 
 std::int32_t push_key(std::int32_t key) {
     platform::KeyRecord press;

@@ -29,7 +29,7 @@ template <typename C>
 concept ConsoleCalls = requires(C& console, const C& seen, std::uint16_t attribute, std::uint32_t number,
                                 std::int32_t length, std::uint8_t byte, bool flag, Coord at, Rect area,
                                 const Rect* clip, Cell fill, Cell* cells_out, const Cell* cells_in, const char* text,
-                                char* buffer, std::size_t count, const KeyRecord* records) {
+                                char* buffer, std::size_t count, const KeyRecord* records, KeyRecord& press) {
     { seen.attribute() } -> std::same_as<std::uint16_t>;
     { console.set_attribute(attribute) } -> std::same_as<void>;
     { console.set_cursor_info(number, flag) } -> std::same_as<void>;
@@ -46,6 +46,7 @@ concept ConsoleCalls = requires(C& console, const C& seen, std::uint16_t attribu
     { console.release_drawing() } -> std::same_as<void>;
     { console.read_character() } -> std::same_as<int>;
     { console.read_any_press() } -> std::same_as<bool>;
+    { console.read_key_press(press) } -> std::same_as<bool>;
     { console.key_press_waiting() } -> std::same_as<bool>;
     { console.write_records(records, count) } -> std::same_as<bool>;
     { console.write_stream(text, count) } -> std::same_as<bool>;

@@ -197,6 +197,7 @@ public:
             if (c == '[' || c == 'O') {
                 state_ = c == '[' ? parameters : one_more;
                 length_ = 2;
+                digits_only_ = true;
                 return;
             }
             // ESC and a key is that key with Alt: the key alone. ESC ESC:
@@ -213,8 +214,14 @@ public:
             state_ = text;
             return take(c, out);
         }
+        // rxvt's Shift and a numbered key: ESC [, digits, then '$' ends it.
+        const bool rxvt_shifted = state_ == parameters && c == '$' && length_ >= 3 &&
+                                  length_ <= console::posix::longest_key_sequence && digits_only_;
+        if (!(c >= '0' && c <= '9')) digits_only_ = false;
         ++length_;
-        if (state_ == one_more) {
+        if (rxvt_shifted) {
+            state_ = text;
+        } else if (state_ == one_more) {
             state_ = text;
         } else if (state_ == parameters && length_ == 3 && c == '[') {
             state_ = one_more;  // ESC [ [ and one byte: the Linux console's F1 to F5
@@ -234,6 +241,7 @@ private:
     enum State { text, escape, parameters, intermediates, one_more };
     State state_ = text;
     std::size_t length_ = 0;
+    bool digits_only_ = true;  // the CSI's bytes so far are digits
 };
 
 bool is_subsequence(std::string_view part, std::string_view whole) {

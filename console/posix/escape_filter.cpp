@@ -1,5 +1,6 @@
 #include "console/posix/escape_filter.hpp"
 
+#include "console/console_records.hpp"
 #include "console/posix/virtual_keys.hpp"
 
 #include <algorithm>
@@ -48,42 +49,110 @@ std::optional<std::uint16_t> look_up(const SequenceKey* begin, const SequenceKey
     return found->virtual_key;
 }
 
-// The key a complete sequence stands for, if any. Modifiers are read past:
-// Ctrl+Left is Left. Private forms (CSI ? ...) and pasted text's brackets
+struct FoundKey {
+    std::uint16_t virtual_key;
+    std::uint32_t control_keys;
+};
+
+std::optional<FoundKey> with_control_keys(std::optional<std::uint16_t> key, std::uint32_t control_keys) {
+    if (!key) return std::nullopt;
+    return FoundKey{*key, control_keys};
+}
+
+// xterm's modifier parameter: 1 plus Shift 1, Alt 2, Ctrl 4 and Meta 8
+// (a key a console has not: read past). None is 0.
+std::optional<std::uint32_t> control_keys_of(std::string_view modifier) {
+    if (modifier.empty()) return 0;
+    if (modifier.size() > 2 || modifier.find(';') != std::string_view::npos) return std::nullopt;
+    int value = 0;
+    for (char digit : modifier) value = value * 10 + (digit - '0');
+    if (value < 1 || value > 16) return std::nullopt;
+    const int held = value - 1;
+    std::uint32_t keys = 0;
+    if ((held & 1) != 0) keys |= records::shift_pressed;
+    if ((held & 2) != 0) keys |= records::left_alt_pressed;
+    if ((held & 4) != 0) keys |= records::left_ctrl_pressed;
+    return keys;
+}
+
+// rxvt's arrows with a modifier: ESC [ a to d with Shift, ESC O a to d
+// with Ctrl, in the order of A to D.
+std::optional<FoundKey> rxvt_arrow(char introducer, char letter) {
+    if (letter < 'a' || letter > 'd') return std::nullopt;
+    constexpr std::uint16_t arrows[] = {virtual_key_up, virtual_key_down, virtual_key_right, virtual_key_left};
+    const std::uint32_t held = introducer == '[' ? records::shift_pressed : records::left_ctrl_pressed;
+    return FoundKey{arrows[letter - 'a'], held};
+}
+
+// rxvt's numbered keys end in '$' with Shift, '^' with Ctrl, '@' with both.
+std::optional<std::uint32_t> rxvt_control_keys(char final_byte) {
+    switch (final_byte) {
+    case '$': return records::shift_pressed;
+    case '^': return records::left_ctrl_pressed;
+    case '@': return records::shift_pressed | records::left_ctrl_pressed;
+    default: return std::nullopt;
+    }
+}
+
+// The key a complete sequence stands for, if any, and the control keys
+// held with it. Private forms (CSI ? ...) and pasted text's brackets
 // (CSI 200~, CSI 201~) are no keys.
-std::optional<std::uint16_t> key_of(std::string_view sequence) {
+std::optional<FoundKey> key_of(std::string_view sequence) {
     if (sequence.size() < 3) return std::nullopt;
     const char introducer = sequence[1];
-    const std::string_view final_byte = sequence.substr(sequence.size() - 1);
+    const char final_byte = sequence.back();
     std::string_view parameters = sequence.substr(2, sequence.size() - 3);
     // ESC [ [ A to ESC [ [ E: the Linux console's F1 to F5.
     if (introducer == '[' && parameters == "[") {
-        const char letter = final_byte[0];
-        if (letter < 'A' || letter > 'E') return std::nullopt;
-        return static_cast<std::uint16_t>(virtual_key_f1 + (letter - 'A'));
+        if (final_byte < 'A' || final_byte > 'E') return std::nullopt;
+        return FoundKey{static_cast<std::uint16_t>(virtual_key_f1 + (final_byte - 'A')), 0};
     }
     if (parameters.find_first_not_of("0123456789;") != std::string_view::npos) return std::nullopt;
-    const std::string_view first = parameters.substr(0, parameters.find(';'));
-    if (final_byte == "~") {
+    if (parameters.empty())
+        if (auto arrow = rxvt_arrow(introducer, final_byte)) return arrow;
+    const std::size_t separator = parameters.find(';');
+    const std::string_view first = parameters.substr(0, separator);
+    const std::string_view modifier =
+        separator == std::string_view::npos ? std::string_view() : parameters.substr(separator + 1);
+    const std::optional<std::uint32_t> held = control_keys_of(modifier);
+    if (!held) return std::nullopt;
+    if (introducer == '[' && modifier.empty())
+        if (auto rxvt_held = rxvt_control_keys(final_byte))
+            return with_control_keys(look_up(std::begin(numbered_keys), std::end(numbered_keys), first), *rxvt_held);
+    if (final_byte == '~') {
         if (introducer != '[') return std::nullopt;
-        return look_up(std::begin(numbered_keys), std::end(numbered_keys), first);
+        return with_control_keys(look_up(std::begin(numbered_keys), std::end(numbered_keys), first), *held);
     }
     if (!first.empty() && first != "1") return std::nullopt;
-    return look_up(std::begin(lettered_keys), std::end(lettered_keys), final_byte);
+    return with_control_keys(
+        look_up(std::begin(lettered_keys), std::end(lettered_keys), std::string_view(&final_byte, 1)), *held);
+}
+
+// rxvt's Shift and a numbered key, ESC [ n $, ends in what is otherwise an
+// intermediate byte: after ESC [ and digits alone it ends the sequence.
+bool ends_rxvt_shifted_key(std::string_view gathered, unsigned char c) {
+    if (c != '$' || gathered.size() < 3) return false;
+    return gathered.substr(2).find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 }  // namespace
 
 void EscapeFilter::complete_sequence(const std::string& out) {
     state_ = State::text;
+    const bool alt = alt_;
+    alt_ = false;
     if (keys_ == nullptr || length_ > longest_key_sequence) return;
-    if (auto key = key_of(std::string_view(sequence_.data(), length_))) keys_->push_back({out.size(), *key});
+    if (auto key = key_of(std::string_view(sequence_.data(), length_))) {
+        const std::uint32_t held = key->control_keys | (alt ? records::left_alt_pressed : 0);
+        keys_->push_back({out.size(), key->virtual_key, held});
+    }
 }
 
 // The sequence ends just before `c`, which is not part of it: what was
 // gathered is dropped and `c` is taken afresh.
 void EscapeFilter::end_sequence_before(char c, std::string& out) {
     state_ = State::text;
+    alt_ = false;
     take(c, out);
 }
 
@@ -91,15 +160,22 @@ void EscapeFilter::end_sequence_before(char c, std::string& out) {
 void EscapeFilter::take_in_sequence(unsigned char c, std::string& out) {
     bool misplaced_parameter = state_ == State::intermediates && is_parameter(c);
     if (!fits_in_sequence(c) || misplaced_parameter) return end_sequence_before(static_cast<char>(c), out);
+    const bool rxvt_shifted = state_ == State::parameters && length_ <= longest_key_sequence &&
+                              ends_rxvt_shifted_key(std::string_view(sequence_.data(), length_), c);
     if (length_ < sequence_.size()) sequence_[length_] = static_cast<char>(c);
     ++length_;
-    if (state_ == State::parameters && length_ == 3 && c == '[') {
+    if (rxvt_shifted) {
+        complete_sequence(out);
+    } else if (state_ == State::parameters && length_ == 3 && c == '[') {
         state_ = State::last_byte;
     } else if (state_ == State::last_byte || is_final(c)) {
         complete_sequence(out);
     } else {
         if (is_intermediate(c)) state_ = State::intermediates;
-        if (length_ > longest_key_sequence) state_ = State::text;
+        if (length_ > longest_key_sequence) {
+            state_ = State::text;
+            alt_ = false;
+        }
     }
 }
 
@@ -120,9 +196,14 @@ void EscapeFilter::take(char c, std::string& out) {
             sequence_[1] = c;
             length_ = 2;
         } else if (c != escape) {
-            end_sequence_before(c, out);  // Alt and a key: the key alone
+            // Alt and a key: the key, with Alt.
+            state_ = State::text;
+            alt_ = false;
+            if (keys_ != nullptr) keys_->push_back({out.size(), 0, records::left_alt_pressed});
+            take(c, out);
+        } else {
+            alt_ = true;  // ESC ESC: Alt and whatever the second ESC begins
         }
-        // ESC ESC: Alt and whatever the second ESC begins.
         return;
     default: take_in_sequence(static_cast<unsigned char>(c), out);
     }
@@ -146,6 +227,7 @@ void EscapeFilter::feed(std::string_view bytes, std::string& out, std::vector<Ke
 void EscapeFilter::expire(std::string& out) {
     if (state_ == State::escape) out += escape;
     state_ = State::text;
+    alt_ = false;
 }
 
 }  // namespace console::posix

@@ -9,6 +9,9 @@
 //   ESC [ <parameters 0x30-0x3F> <intermediates 0x20-0x2F> <final 0x40-0x7E>
 //                  CSI: the arrows ESC [ A and ESC [ 1 ; 5 C, Home ESC [ H,
 //                  Insert ESC [ 2 ~, F5 ESC [ 1 5 ~, pasted text's brackets.
+//   ESC [ <digits> $
+//                  rxvt's Shift and a numbered key (ESC [ 2 $ Shift+Insert):
+//                  the '$' that would begin the intermediates ends it.
 //   ESC [ [ <one byte>
 //                  the Linux console's F1 to F5 (ESC [ [ A to ESC [ [ E).
 //   ESC O <one byte>
@@ -17,13 +20,19 @@
 //
 // The keys among them are told to the caller by their virtual-key code,
 // where it asks for them (the arrows, Home, End, Insert, Delete, Page Up,
-// Page Down, F1 to F20, with or without modifiers); other sequences, such
-// as pasted text's brackets, stand for no key. No typed sequence can ever
-// be recalled or shown.
+// Page Down, F1 to F20), with the control keys held: xterm's modifier
+// parameter (ESC [ 1 ; 5 C is Ctrl+Right, ESC [ 1 5 ; 2 ~ Shift+F5) and
+// rxvt's forms (ESC [ a to d Shift and an arrow, ESC O a to d Ctrl and
+// an arrow, ESC [ n $ Shift, ESC [ n ^ Ctrl, ESC [ n @ both, with the key
+// numbered as before '~'). Other sequences, such as pasted text's
+// brackets, stand for no key. No typed sequence can ever be recalled or
+// shown.
 //
 // ESC followed by anything else is that key with Alt held (Alt+x sends
-// ESC x), taken as the key alone: the ESC goes. An ESC that nothing follows
-// in time is the Escape key. A control byte, DEL or a byte above 0x7F where
+// ESC x): the ESC goes, and the caller is told of Alt by a key of
+// virtual-key code 0 where the key's text starts. ESC ESC and a sequence
+// is that key with Alt. An ESC that nothing follows in time is the Escape
+// key. A control byte, DEL or a byte above 0x7F where
 // a sequence cannot have one ends the sequence: what was gathered is dropped
 // and the byte is taken afresh, so a stray ESC [ cannot swallow an Enter.
 //
@@ -46,10 +55,12 @@ namespace console::posix {
 inline constexpr std::size_t longest_key_sequence = 32;
 
 // A key without a character, and where it came among the text: before
-// out[offset].
+// out[offset]; with virtual-key code 0, Alt held with the character that
+// starts at out[offset].
 struct KeyAt {
     std::size_t offset;
     std::uint16_t virtual_key;
+    std::uint32_t control_keys = 0;  // as a console's key record holds them
 };
 
 class EscapeFilter {
@@ -63,8 +74,8 @@ public:
     // Something is held back.
     bool holding() const { return state_ != State::text; }
 
-    // Nothing more came in time: a lone held ESC is the Escape key, 27,
-    // appended to out; an incomplete sequence is dropped.
+    // Nothing more came in time: a lone held ESC (or ESC ESC) is the Escape
+    // key, 27, appended to out; an incomplete sequence is dropped.
     void expire(std::string& out);
 
 private:
@@ -85,6 +96,7 @@ private:
     std::size_t length_ = 0;                                 // bytes of the sequence so far
     std::array<char, longest_key_sequence + 1> sequence_{};  // its first bytes
     std::vector<KeyAt>* keys_ = nullptr;
+    bool alt_ = false;  // an ESC came before the key being gathered
 };
 
 }  // namespace console::posix

@@ -48,11 +48,13 @@ void KeyInput::set_code_page(const code_pages::CodePage& from, const code_pages:
         if (record.character >= 0x80) record.character = byte_in(to, from.characters[record.character]);
 }
 
-// Text of the code page as key presses.
+// Text of the code page as key presses; the first with the control keys
+// an ESC before it gave (Alt).
 void KeyInput::add_keys(std::string_view text) {
     for (char c : text) {
         auto character = static_cast<std::uint8_t>(c);
-        add_key(keys_, character == 0x7F ? 8 : character);  // the terminal's Backspace
+        add_key(keys_, character == 0x7F ? 8 : character, held_with_next_);  // the terminal's Backspace
+        held_with_next_ = 0;
     }
 }
 
@@ -65,7 +67,8 @@ void KeyInput::add_decoded(std::string_view bytes) {
 
 // At a terminal the bytes pass the escape filter first; a key without a
 // character ends any character still being put together, which is then
-// taken byte for byte.
+// taken byte for byte. Alt before a character is kept for it, which may
+// still be coming.
 void KeyInput::add_typed(std::string_view bytes) {
     if (!device_.input_is_terminal()) return add_decoded(bytes);
     std::string filtered;
@@ -80,7 +83,10 @@ void KeyInput::add_typed(std::string_view bytes) {
         decoding_.finish(rest);
         add_keys(rest);
         wipe(rest);
-        add_virtual_key(keys_, key.virtual_key);
+        if (key.virtual_key == 0)
+            held_with_next_ = key.control_keys;
+        else
+            add_virtual_key(keys_, key.virtual_key, key.control_keys);
         at = key.offset;
     }
     add_decoded(text.substr(at));

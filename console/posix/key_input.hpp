@@ -1,7 +1,7 @@
 // The console's input queue and what fills it: typed bytes, decoded from
 // the terminal's codeset into key records of the code page, the escape
 // sequences of keys without a character turned into records with their
-// virtual-key code, and the end of the input. From a file or a pipe, the
+// virtual-key code and control keys, and the end of the input. From a file or a pipe, the
 // bytes as text.
 //
 // A lone Escape is told from the start of an escape sequence by a wait:
@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -99,7 +100,8 @@ private:
     KeyQueue keys_;
     bool ended_ = false;
     int error_ = 0;
-    bool held_return_ = false;  // a CR read from a file, waiting to see an LF
+    bool held_return_ = false;          // a CR read from a file, waiting to see an LF
+    std::uint32_t held_with_next_ = 0;  // control keys (Alt) for the next character typed
     int escape_delay_ms_;
     using Clock = std::chrono::steady_clock;
     Clock::time_point last_byte_at_{};  // when the terminal last delivered bytes

@@ -4,9 +4,11 @@
 //
 // Keys that give no character (arrows, Home, function keys and the like)
 // carry a virtual-key code and character 0. Reading a character skips
-// them, and they are never counted as a waiting key press, so a program
-// that waits for a key is never told of one it cannot read; a line read
-// edits with some of them, and the pause ends on any of them.
+// them; reading a key event takes them as any other press, and a waiting
+// press of any key counts, as a console counts it. A line read edits with
+// some of them, and the pause ends on any of them. Typed characters carry
+// no virtual-key code, as pushed ones; the control keys typed with them
+// (Alt) are kept.
 #pragma once
 
 #include <cstddef>
@@ -30,16 +32,20 @@ bool is_character_press(const KeyRecord& record);
 struct KeyQueue {
     std::deque<KeyRecord> records;
     std::size_t character_presses = 0;  // records that are character presses
+    std::size_t presses = 0;            // records that are presses of any key
 };
 
 // True when `count` more records fit.
 bool has_room(const KeyQueue& queue, std::size_t count);
 // Appends the records when they all fit; false, and nothing added, when not.
 bool add_records(KeyQueue& queue, const KeyRecord* records, std::size_t count);
-// A press and a release of the key that gives `character`.
-bool add_key(KeyQueue& queue, std::uint8_t character);
+// A press of any key (a key event's press, not a release).
+bool is_press(const KeyRecord& record);
+// A press and a release of the key that gives `character`, with the
+// control keys `held`.
+bool add_key(KeyQueue& queue, std::uint8_t character, std::uint32_t held = 0);
 // A press and a release of a key without a character.
-bool add_virtual_key(KeyQueue& queue, std::uint16_t virtual_key);
+bool add_virtual_key(KeyQueue& queue, std::uint16_t virtual_key, std::uint32_t held = 0);
 // Takes records up to and including the first character press and returns
 // its character; -1 (and an emptied queue) when no such press is waiting.
 int take_key(KeyQueue& queue);

@@ -100,11 +100,15 @@ int StandIn::read_character() {
 }
 
 bool StandIn::read_any_press() {
+    KeyRecord press;
+    return read_key_press(press);
+}
+
+bool StandIn::read_key_press(KeyRecord& press) {
     HeldReading held(*this);
     take_input();
     prepare_read();
     wait_for(has_any_press);
-    KeyRecord press;
     return keys_.take_press(press);
 }
 
@@ -125,7 +129,7 @@ bool StandIn::key_press_waiting() {
     take_input();
     flush_output();
     take_arrived();
-    return has_key_press(keys_.queue()) || keys_.ended();
+    return has_any_press(keys_.queue()) || keys_.ended();
 }
 
 std::size_t StandIn::peek_records(KeyRecord* out, std::size_t capacity) {

@@ -93,11 +93,13 @@ public:
     // Waits for the next press of any key, one without a character
     // included, and takes it; false at the end of the input.
     bool read_any_press();
+    // The same, giving the press taken (its record) in `press`.
+    bool read_key_press(KeyRecord& press);
     // Records waiting, after taking in what the terminal has already
     // delivered; never waits. At the end of the input: at least one press.
     std::size_t waiting_records();
-    // A key press that gives a character is waiting (or the input has
-    // ended); never waits and takes nothing.
+    // A press of any key is waiting (or the input has ended), as a
+    // console counts its key events; never waits and takes nothing.
     bool key_press_waiting();
     // Copies up to `capacity` waiting records, oldest first, without taking them.
     std::size_t peek_records(KeyRecord* out, std::size_t capacity);

@@ -62,6 +62,9 @@ public:
     // keypad comes with the Alt key's release.
     int read_character();
     bool read_any_press();
+    // The next press of any key, a repeat count's presses one by one; its
+    // record in `press`.
+    bool read_key_press(KeyRecord& press);
     bool key_press_waiting();
     bool write_records(const KeyRecord* records, std::size_t count);
 
@@ -118,6 +121,7 @@ private:
     // no more records.
     int next_console_character();
     bool console_character_waiting();
+    bool console_press_waiting();
     // Keeps the presses of a record taken beyond its first.
     void keep_repeats(const KeyRecord& taken);
     // Puts presses kept back at the head of the console's queue, for a read

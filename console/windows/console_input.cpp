@@ -59,6 +59,14 @@ bool is_any_press(const INPUT_RECORD& record) {
            !is_modifier(record.Event.KeyEvent.wVirtualKeyCode);
 }
 
+// A record read as a key event: a press of any key, Shift alone too, or
+// the release of Alt that carries a character entered on the numeric
+// keypad.
+bool is_key_event(const INPUT_RECORD& record) {
+    if (record.EventType != KEY_EVENT) return false;
+    return record.Event.KeyEvent.bKeyDown || gives_character(record);
+}
+
 // Presses a record holds: a held key's presses that the console gathered
 // into one record are counted in it.
 std::uint16_t presses_in(const INPUT_RECORD& record) {
@@ -131,6 +139,7 @@ INPUT_RECORD to_input_record(const KeyRecord& key) {
 //
 // Only records that give a character are read as characters; the rest
 // (releases, arrows, function keys, mouse and focus events) are passed over.
+// Key events are every press, and are counted as waiting keys.
 // With the escape-sequence input the library keeps off, an arrow is one
 // record without a character, never a sequence of characters.
 
@@ -183,6 +192,21 @@ void ConsoleCalls::give_back_repeats() {
     SecureZeroMemory(records.data(), records.size() * sizeof(INPUT_RECORD));
     repeats_left_ = 0;
     repeated_key_ = KeyRecord{};
+}
+
+// A press of any key waiting, one still held in a record's repeat count
+// included.
+bool ConsoleCalls::console_press_waiting() {
+    if (repeats_left_ > 0) return true;
+    HANDLE input = input_handle();
+    DWORD count = 0;
+    if (!GetNumberOfConsoleInputEvents(input, &count) || count == 0) return false;
+    std::vector<INPUT_RECORD> records(count);
+    DWORD got = 0;
+    if (!PeekConsoleInputA(input, records.data(), count, &got)) return false;
+    const bool waiting = std::any_of(records.begin(), records.begin() + got, is_key_event);
+    SecureZeroMemory(records.data(), records.size() * sizeof(INPUT_RECORD));
+    return waiting;
 }
 
 bool ConsoleCalls::console_character_waiting() {
@@ -238,13 +262,56 @@ bool ConsoleCalls::read_any_press() {
     return true;
 }
 
-// Looks at every waiting record and counts only those that give a
-// character, so that a read_character after a true here never waits.
+// A press taken as a key event: the record's presses beyond the first
+// are kept for the reads after it. The Alt release that ends a character
+// entered on the keypad is a press of that character, whose key it does
+// not tell.
+bool ConsoleCalls::read_key_press(KeyRecord& press) {
+    flush_output();
+    if (input_ended_) return false;
+    if (!input_is_console()) {
+        const int byte = read_input_byte(input_error_);
+        input_ended_ = byte < 0;
+        press = KeyRecord{};
+        press.character = static_cast<std::uint8_t>(byte);
+        return !input_ended_;
+    }
+    if (repeats_left_ > 0) {
+        press = repeated_key_;
+        press.repeat_count = 1;
+        if (--repeats_left_ == 0) repeated_key_ = KeyRecord{};
+        return true;
+    }
+    INPUT_RECORD record;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadConsoleInputA(input_handle(), &record, 1, &got)) {
+            input_error_ = read_error_of(GetLastError());
+            input_ended_ = true;
+            return false;
+        }
+        if (got == 1 && is_key_event(record)) break;
+    }
+    press = to_key_record(record);
+    SecureZeroMemory(&record, sizeof record);
+    if (!press.key_down) {
+        press.key_down = true;
+        press.virtual_key = 0;
+        press.repeat_count = 1;
+    }
+    keep_repeats(press);
+    press.repeat_count = 1;
+    return true;
+}
+
+// Looks at every waiting record and counts the presses of any key, as the
+// console counts its key events: a read_key_press after a true here never
+// waits (a read_character may).
 bool ConsoleCalls::key_press_waiting() {
     flush_output();
     if (input_ended_) return true;
     if (!input_is_console()) return input_byte_waiting();
-    return console_character_waiting();
+    return console_press_waiting();
 }
 
 bool ConsoleCalls::write_records(const KeyRecord* records, std::size_t count) {

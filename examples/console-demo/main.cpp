@@ -151,16 +151,61 @@ void copy_and_move() {
     console::move_text(window_x(2), window_y(10), window_x(31), window_y(11), window_x(3), window_y(21));
 }
 
-// The row above the last as a status line; each key read is shown there.
+// The name of a key that gives no character, by its virtual-key code;
+// empty for a code not named here.
+std::string name_of_key(std::uint16_t virtual_key) {
+    struct Named {
+        std::uint16_t virtual_key;
+        const char* name;
+    };
+    static constexpr Named names[] = {
+        {0x10, "Shift"},       {0x11, "Ctrl"},    {0x12, "Alt"},     {0x13, "Pause"}, {0x14, "Caps Lock"},
+        {0x21, "PgUp"},        {0x22, "PgDn"},    {0x23, "End"},     {0x24, "Home"},  {0x25, "Left"},
+        {0x26, "Up"},          {0x27, "Right"},   {0x28, "Down"},    {0x2C, "Print"}, {0x2D, "Insert"},
+        {0x2E, "Delete"},      {0x5B, "Windows"}, {0x5C, "Windows"}, {0x5D, "Menu"},  {0x90, "Num Lock"},
+        {0x91, "Scroll Lock"},
+    };
+    if (virtual_key >= 0x70 && virtual_key <= 0x87) return "F" + std::to_string(virtual_key - 0x70 + 1);
+    for (const Named& named : names)
+        if (named.virtual_key == virtual_key) return named.name;
+    return "";
+}
+
+// What the status line shows of a key: a character as its value in the
+// code page (Alt before it when Alt was held), any other key by its name
+// and the control keys held with it ("Shift+F5"), or its virtual-key code
+// where it has no name here.
+std::string key_shown(const console::KeyEvent& key) {
+    const bool ctrl = (key.control_keys & (console::left_ctrl_pressed | console::right_ctrl_pressed)) != 0;
+    const bool alt = (key.control_keys & (console::left_alt_pressed | console::right_alt_pressed)) != 0;
+    const bool shift = (key.control_keys & console::shift_pressed) != 0;
+    // Ctrl and Alt together with a character are AltGr on many keyboards.
+    if (key.character != 0) return (alt && !ctrl ? "Alt+" : "") + std::to_string(key.character);
+    std::string name = name_of_key(key.virtual_key);
+    if (name.empty()) {
+        char code[8];
+        std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(key.virtual_key));
+        name = code;
+    }
+    std::string shown;
+    if (ctrl && key.virtual_key != 0x11) shown += "Ctrl+";
+    if (alt && key.virtual_key != 0x12) shown += "Alt+";
+    if (shift && key.virtual_key != 0x10) shown += "Shift+";
+    return shown + name;
+}
+
+// The row above the last as a status line; each key pressed is shown
+// there, a key without a character too.
 void show_keys() {
     console::set_text_attribute(0x30);  // black on cyan
     constexpr std::uint8_t status_row = screen_rows - 1;
     console::set_window(1, status_row, screen_columns, status_row);
     console::put_string("Carregue em teclas; q termina.");
     console::set_cursor_shape(2);
-    for (int key = console::read_key(); key != 'q' && key != -1; key = console::read_key()) {
+    for (console::KeyEvent key = console::read_key_event(); key.virtual_key != 0 && key.character != 'q';
+         key = console::read_key_event()) {
         console::move_cursor(1, 1);
-        console::print_formatted("tecla: %d", key);
+        console::print_formatted("tecla: %s", key_shown(key).c_str());
         console::clear_to_end_of_line();
     }
 }

@@ -155,6 +155,7 @@ static void from_utf8_as_snprintf(void) {
 
 static void keys_and_the_rest(void) {
     char* pattern;
+    struct console_key_event event;
     console_lend_terminal();
     console_lend_terminal();
     console_take_terminal_back();
@@ -164,6 +165,12 @@ static void keys_and_the_rest(void) {
     check_number("push_key", console_push_key('k'), 'k');
     check_number("key_waiting", console_key_waiting(), 1);
     check_number("read_key", console_read_key(), 'k');
+
+    check_number("push_key A", console_push_key('A'), 'A');
+    event = console_read_key_event();
+    check_number("read_key_event: a pushed A's key", event.virtual_key, 0x41);
+    check_number("read_key_event: its character", event.character, 'A');
+    check_number("read_key_event: Shift", (long)event.control_keys, CONSOLE_SHIFT_PRESSED);
 
     pattern = console_make_test_pattern();
     check(pattern != NULL, "test pattern made", 0, 1);

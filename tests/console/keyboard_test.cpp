@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,7 +89,8 @@ TEST(KeyWaiting, CountsOnlyKeyPressesAndTakesNothing) {
         {"a release", {release}, 0},
         {"another kind of event", {other_event, release}, 0},
         {"a press behind a release", {release, release, press}, 1},
-        {"a key that gives no character", {shift_alone}, 0},
+        {"a key that gives no character, Shift alone", {shift_alone}, 1},
+        {"Shift alone behind a release", {release, shift_alone}, 1},
     };
     for (const Case& c : cases) {
         test_support::MemoryConsole console;
@@ -95,6 +99,180 @@ TEST(KeyWaiting, CountsOnlyKeyPressesAndTakesNothing) {
         EXPECT_EQ(console::key_waiting(), c.waiting) << c.name << ", asked again";
         EXPECT_EQ(console.stand_in.waiting_records(), c.records.size()) << c.name;
     }
+}
+
+// What a key typed at a terminal reads as: the bytes each kind of terminal
+// sends for it, and the console's virtual-key code, character and control
+// keys for that key, written out from the console's tables. A key
+// pressed with Shift is 0x10, left Ctrl 0x08, left Alt 0x02.
+struct TypedKey {
+    const char* terminal;
+    std::string typed;
+    std::uint16_t virtual_key;
+    std::uint8_t character;
+    std::uint32_t control_keys;
+};
+
+const TypedKey typed_keys[] = {
+    // xterm, its cursor keys in normal and in application mode
+    {"xterm Up", "\x1b[A", 0x26, 0, 0},
+    {"xterm Down", "\x1b[B", 0x28, 0, 0},
+    {"xterm Right", "\x1b[C", 0x27, 0, 0},
+    {"xterm Left", "\x1b[D", 0x25, 0, 0},
+    {"xterm Up, application mode", "\x1bOA", 0x26, 0, 0},
+    {"xterm Home", "\x1b[H", 0x24, 0, 0},
+    {"xterm End", "\x1b[F", 0x23, 0, 0},
+    {"xterm Home, application mode", "\x1bOH", 0x24, 0, 0},
+    {"xterm Insert", "\x1b[2~", 0x2D, 0, 0},
+    {"xterm Delete", "\x1b[3~", 0x2E, 0, 0},
+    {"xterm Page Up", "\x1b[5~", 0x21, 0, 0},
+    {"xterm Page Down", "\x1b[6~", 0x22, 0, 0},
+    {"xterm F1", "\x1bOP", 0x70, 0, 0},
+    {"xterm F2", "\x1bOQ", 0x71, 0, 0},
+    {"xterm F3", "\x1bOR", 0x72, 0, 0},
+    {"xterm F4", "\x1bOS", 0x73, 0, 0},
+    {"xterm F5", "\x1b[15~", 0x74, 0, 0},
+    {"xterm F6", "\x1b[17~", 0x75, 0, 0},
+    {"xterm F7", "\x1b[18~", 0x76, 0, 0},
+    {"xterm F8", "\x1b[19~", 0x77, 0, 0},
+    {"xterm F9", "\x1b[20~", 0x78, 0, 0},
+    {"xterm F10", "\x1b[21~", 0x79, 0, 0},
+    {"xterm F11", "\x1b[23~", 0x7A, 0, 0},
+    {"xterm F12", "\x1b[24~", 0x7B, 0, 0},
+    // xterm's modifier parameter: 2 Shift, 3 Alt, 5 Ctrl, 6 Shift+Ctrl,
+    // 8 Shift+Alt+Ctrl, 9 Meta (no console key)
+    {"xterm Shift+Up", "\x1b[1;2A", 0x26, 0, 0x10},
+    {"xterm Alt+Left", "\x1b[1;3D", 0x25, 0, 0x02},
+    {"xterm Ctrl+Right", "\x1b[1;5C", 0x27, 0, 0x08},
+    {"xterm Shift+Ctrl+Home", "\x1b[1;6H", 0x24, 0, 0x18},
+    {"xterm Shift+F1", "\x1b[1;2P", 0x70, 0, 0x10},
+    {"xterm Ctrl+F4", "\x1b[1;5S", 0x73, 0, 0x08},
+    {"xterm Shift+F5", "\x1b[15;2~", 0x74, 0, 0x10},
+    {"xterm Ctrl+Delete", "\x1b[3;5~", 0x2E, 0, 0x08},
+    {"xterm Alt+Page Down", "\x1b[6;3~", 0x22, 0, 0x02},
+    {"xterm Shift+Alt+Ctrl+F12", "\x1b[24;8~", 0x7B, 0, 0x1A},
+    {"xterm Meta+Up", "\x1b[1;9A", 0x26, 0, 0},
+    // Alt as an Esc before the key
+    {"Alt+x", "\x1bx", 0x58, 'x', 0x02},
+    {"Alt+X", "\x1bX", 0x58, 'X', 0x12},
+    {"Alt+5", "\x1b\x35", 0x35, '5', 0x02},  // ESC and '5'
+    {"Alt+Enter", "\x1b\r", 0x0D, 13, 0x02},
+    {"Alt+e acute", "\x1b\xc3\xa9", 0xE7, 0xE9, 0x02},
+    {"Alt+Up, an Esc before the arrow", "\x1b\x1b[A", 0x26, 0, 0x02},
+    {"Alt+Shift+F5, an Esc before it", "\x1b\x1b[15;2~", 0x74, 0, 0x12},
+    // VT220: Find and Select where Home and End are, F6 to F20
+    {"VT220 Find", "\x1b[1~", 0x24, 0, 0},
+    {"VT220 Select", "\x1b[4~", 0x23, 0, 0},
+    {"VT220 F6", "\x1b[17~", 0x75, 0, 0},
+    {"VT220 Help (F15)", "\x1b[28~", 0x7E, 0, 0},
+    {"VT220 Do (F16)", "\x1b[29~", 0x7F, 0, 0},
+    {"VT220 F20", "\x1b[34~", 0x83, 0, 0},
+    // the Linux console
+    {"Linux console F1", "\x1b[[A", 0x70, 0, 0},
+    {"Linux console F3", "\x1b[[C", 0x72, 0, 0},
+    {"Linux console F5", "\x1b[[E", 0x74, 0, 0},
+    {"Linux console Home", "\x1b[1~", 0x24, 0, 0},
+    {"Linux console End", "\x1b[4~", 0x23, 0, 0},
+    {"Linux console Shift+F1 (F13)", "\x1b[25~", 0x7C, 0, 0},
+    // rxvt's modified forms
+    {"rxvt Shift+Up", "\x1b[a", 0x26, 0, 0x10},
+    {"rxvt Shift+Down", "\x1b[b", 0x28, 0, 0x10},
+    {"rxvt Shift+Right", "\x1b[c", 0x27, 0, 0x10},
+    {"rxvt Shift+Left", "\x1b[d", 0x25, 0, 0x10},
+    {"rxvt Ctrl+Up", "\x1bOa", 0x26, 0, 0x08},
+    {"rxvt Ctrl+Left", "\x1bOd", 0x25, 0, 0x08},
+    {"rxvt Home", "\x1b[7~", 0x24, 0, 0},
+    {"rxvt End", "\x1b[8~", 0x23, 0, 0},
+    {"rxvt Shift+Insert", "\x1b[2$", 0x2D, 0, 0x10},
+    {"rxvt Ctrl+Delete", "\x1b[3^", 0x2E, 0, 0x08},
+    {"rxvt Shift+Ctrl+Page Up", "\x1b[5@", 0x21, 0, 0x18},
+    {"rxvt Shift+F11", "\x1b[23$", 0x7A, 0, 0x10},
+    {"rxvt Ctrl+F1", "\x1b[11^", 0x70, 0, 0x08},
+    {"rxvt Shift+F1 (F11)", "\x1b[23~", 0x7A, 0, 0},
+    // characters: every terminal sends them alike
+    {"a", "a", 0x41, 'a', 0},
+    {"A", "A", 0x41, 'A', 0x10},
+    {"z", "z", 0x5A, 'z', 0},
+    {"0", "0", 0x30, '0', 0},
+    {"9", "9", 0x39, '9', 0},
+    {"space", " ", 0x20, ' ', 0},
+    {"Enter", "\r", 0x0D, 13, 0},
+    {"Backspace (DEL)", "\x7f", 0x08, 8, 0},
+    {"Backspace (Ctrl+H)", "\b", 0x08, 8, 0},
+    {"Tab", "\t", 0x09, 9, 0},
+    {"Esc", "\x1b", 0x1B, 27, 0},
+    {"Ctrl+A", "\x01", 0x41, 1, 0x08},
+    {"Ctrl+C", "\x03", 0x43, 3, 0x08},
+    {"Ctrl+Z", "\x1a", 0x5A, 26, 0x08},
+    {"Ctrl+@", std::string(1, '\0'), 0x32, 0, 0x08},
+    {"a comma, no key of its own", ",", 0xE7, ',', 0},
+    {"e acute, in page 1252", "\xc3\xa9", 0xE7, 0xE9, 0},
+};
+
+class TypedKeys : public testing::TestWithParam<TypedKey> {};
+
+TEST_P(TypedKeys, ReadAsTheConsolesKeyEvent) {
+    const TypedKey& key = GetParam();
+    test_support::MemoryConsole console;
+    console.type(key.typed);
+    const console::KeyEvent event = console::read_key_event();
+    EXPECT_EQ(event.virtual_key, key.virtual_key);
+    EXPECT_EQ(event.character, key.character);
+    EXPECT_EQ(event.control_keys, key.control_keys);
+    EXPECT_EQ(console.stand_in.input_mode(), default_input_mode);
+    const console::KeyEvent end = console::read_key_event();
+    EXPECT_EQ(end.virtual_key, 0) << "one key, then the end of the input";
+    EXPECT_EQ(end.character, 0);
+    EXPECT_EQ(end.control_keys, 0u);
+}
+
+void PrintTo(const TypedKey& key, std::ostream* out) { *out << key.terminal; }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TypedKeys, testing::ValuesIn(typed_keys),
+                         [](const testing::TestParamInfo<TypedKey>& each) {
+                             std::string name;
+                             for (char c : std::string(each.param.terminal))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name + "_" + std::to_string(each.index);
+                         });
+
+// An animation that runs until a key is pressed stops on an arrow: its
+// press counts, and read_key_event takes it.
+TEST(KeyWaiting, CountsTheArrowsPress) {
+    test_support::MemoryConsole console;
+    EXPECT_EQ(console::key_waiting(), 0);
+    console.type("\x1b[A");
+    EXPECT_EQ(console::key_waiting(), 1);
+    EXPECT_EQ(console::key_waiting(), 1) << "asked again";
+    EXPECT_EQ(console::read_key_event().virtual_key, 0x26);
+    EXPECT_EQ(console::key_waiting(), 0) << "the arrow taken, nothing more typed";
+}
+
+// read_key and read_key_event take from one queue, in the order typed;
+// read_key takes the keys without a character on its way to a character.
+TEST(ReadKeyEvent, InterleavesWithReadKeyInTheOrderTyped) {
+    test_support::MemoryConsole console;
+    console.type("a\x1b[Ab\x1bOPc\x1b[1;5Dd\re");
+    EXPECT_EQ(console::read_key(), 'a');
+    const console::KeyEvent up = console::read_key_event();
+    EXPECT_EQ(up.virtual_key, 0x26);
+    const console::KeyEvent b = console::read_key_event();
+    EXPECT_EQ(b.virtual_key, 0x42);
+    EXPECT_EQ(b.character, 'b');
+    EXPECT_EQ(console::read_key(), 'c') << "F1 passed over";
+    const console::KeyEvent ctrl_left = console::read_key_event();
+    EXPECT_EQ(ctrl_left.virtual_key, 0x25);
+    EXPECT_EQ(ctrl_left.control_keys, 0x08u);
+    EXPECT_EQ(console::read_key(), 'd');
+    EXPECT_EQ(console::read_key_event().virtual_key, 0x0D);
+    EXPECT_EQ(console::push_key('q'), 'q');
+    EXPECT_EQ(console::read_key(), 'e');
+    const console::KeyEvent pushed = console::read_key_event();
+    EXPECT_EQ(pushed.virtual_key, 0x51) << "a pushed key reads as the key of its character";
+    EXPECT_EQ(pushed.character, 'q');
+    EXPECT_EQ(console::read_key(), end_of_input);
+    EXPECT_EQ(console::read_key_event().virtual_key, 0);
+    EXPECT_EQ(console::cursor_column(), 1) << "nothing is echoed";
 }
 
 TEST(PushKey, QueuesThePressBehindTypedKeys) {

@@ -2,8 +2,8 @@
 // A character's pieces wait for each other as long as it takes; an escape
 // sequence's pieces wait the escape delay (ESCDELAY, in milliseconds), after
 // which an ESC alone is the Escape key. console-demo shows each key it
-// reads on its status line, "tecla: N" with the key's value in code page
-// 437, the demo's; the status line is read from the emulated screen, since
+// reads on its status line, "tecla: N" with a character's value in code
+// page 437, the demo's, or the name of a key without one; the status line is read from the emulated screen, since
 // the demo sends only the cells that change.
 #include "tests/support/emulated_terminal.hpp"
 #include "tests/support/process.hpp"
@@ -71,15 +71,15 @@ TEST_P(SlowLink, APieceByPieceKeyIsOneKey) {
     EXPECT_EQ(session.wait_exit(), test_support::exited_with(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pieces, SlowLink,
-                         testing::Values(SlowKey{"CharacterSplitBy20ms", {"\xc3", "\xa9"}, 20, "", "tecla: 130"},
-                                         SlowKey{"CharacterSplitBy120ms", {"\xc3", "\xa9"}, 120, "", "tecla: 130"},
-                                         SlowKey{"CharacterSplitBy400ms", {"\xc3", "\xa9"}, 400, "", "tecla: 130"},
-                                         SlowKey{
-                                             "ThreeBytesSplitBy120ms", {"\xe2", "\x95", "\x94"}, 120, "", "tecla: 201"},
-                                         SlowKey{"ArrowSplitBy20ms", {"\x1b", "[", "D"}, 20, "", ""},
-                                         SlowKey{"ArrowSplitBy300msWithEscdelay500", {"\x1b", "[D"}, 300, "500", ""}),
-                         [](const testing::TestParamInfo<SlowKey>& each) { return std::string(each.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, SlowLink,
+    testing::Values(SlowKey{"CharacterSplitBy20ms", {"\xc3", "\xa9"}, 20, "", "tecla: 130"},
+                    SlowKey{"CharacterSplitBy120ms", {"\xc3", "\xa9"}, 120, "", "tecla: 130"},
+                    SlowKey{"CharacterSplitBy400ms", {"\xc3", "\xa9"}, 400, "", "tecla: 130"},
+                    SlowKey{"ThreeBytesSplitBy120ms", {"\xe2", "\x95", "\x94"}, 120, "", "tecla: 201"},
+                    SlowKey{"ArrowSplitBy20ms", {"\x1b", "[", "D"}, 20, "", "tecla: Left"},
+                    SlowKey{"ArrowSplitBy300msWithEscdelay500", {"\x1b", "[D"}, 300, "500", "tecla: Left"}),
+    [](const testing::TestParamInfo<SlowKey>& each) { return std::string(each.param.name); });
 
 // Past the delay, a lone ESC is the Escape key at once; the default delay
 // is short enough to feel immediate.

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -169,8 +170,10 @@ void screen_areas() {
 
 void keys() {
     FlushConsoleInputBuffer(input());
+    type({key(VK_LEFT, 0, false)});
+    check(console::key_waiting() == 0, "a release is not counted");
     type({key(VK_LEFT, 0), key(VK_LEFT, 0, false), key(VK_SHIFT, 0)});
-    check(console::key_waiting() == 0, "keys without a character are not counted");
+    check(console::key_waiting() == 1, "keys without a character are counted, Shift alone too");
     check(console::push_key('x') == 'x' && console::key_waiting() == 1, "a pushed key waits");
     check(console::read_key() == 'x', "read_key passes over keys without a character");
     type({key(0, static_cast<char>(0xE9))});
@@ -247,10 +250,101 @@ void repeated_and_numpad_keys() {
     INPUT_RECORD held_arrow = key(VK_DOWN, 0);
     held_arrow.Event.KeyEvent.wRepeatCount = 2;
     type({held_arrow});
-    check(console::key_waiting() == 0 && console::wait_for_any_key(), "a held arrow is no character, but a press");
-    check(console::key_waiting() == 0 && console::wait_for_any_key(), "and its second press is one too");
+    check(console::key_waiting() == 1 && console::wait_for_any_key(), "a held arrow is no character, but a press");
+    check(console::key_waiting() == 1 && console::wait_for_any_key(), "and its second press is one too");
+    check(console::key_waiting() == 0, "and then none waits");
     type({held_arrow, key(0, 'c')});
     check(console::read_key() == 'c', "read_key passes over a held arrow's presses");
+}
+
+// Key records written as a Windows program's input gets them (the wide
+// form, as the console stores them), read back as key events.
+INPUT_RECORD wide_key(WORD virtual_key, wchar_t character, DWORD control_keys, bool down = true, WORD repeats = 1) {
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.bKeyDown = down;
+    record.Event.KeyEvent.wRepeatCount = repeats;
+    record.Event.KeyEvent.wVirtualKeyCode = virtual_key;
+    record.Event.KeyEvent.uChar.UnicodeChar = character;
+    record.Event.KeyEvent.dwControlKeyState = control_keys;
+    return record;
+}
+
+void type_wide(const std::vector<INPUT_RECORD>& records) {
+    DWORD written = 0;
+    WriteConsoleInputW(input(), records.data(), static_cast<DWORD>(records.size()), &written);
+}
+
+struct Expected {
+    std::uint16_t virtual_key;
+    std::uint8_t character;
+    std::uint32_t control_keys;
+};
+
+std::string shown(const console::KeyEvent& event) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%#x %#x %#x", static_cast<unsigned>(event.virtual_key),
+                  static_cast<unsigned>(event.character), static_cast<unsigned>(event.control_keys));
+    return text;
+}
+
+// Reads as many events as `expected` holds, each against its own, each
+// waiting before it is read; then no press waits (releases may: an event takes records up to its press).
+void check_events(const char* what, const std::vector<Expected>& expected) {
+    bool passed = true;
+    std::string got;
+    for (const Expected& one : expected) {
+        if (console::key_waiting() == 0) {  // a read would wait for ever
+            passed = false;
+            got += ", nothing waits";
+            break;
+        }
+        const console::KeyEvent event = console::read_key_event();
+        got += (got.empty() ? "" : ", ") + shown(event);
+        passed = passed && event.virtual_key == one.virtual_key && event.character == one.character &&
+                 event.control_keys == one.control_keys;
+    }
+    check(passed && console::key_waiting() == 0, what, got);
+}
+
+void key_events() {
+    FlushConsoleInputBuffer(input());
+    type_wide({wide_key(VK_UP, 0, ENHANCED_KEY), wide_key(VK_UP, 0, ENHANCED_KEY, false)});
+    check(console::key_waiting() == 1, "an arrow's press waits");
+    check_events("an arrow reads as its code, the console's control keys kept, its release passed over",
+                 {{0x26, 0, 0x100}});
+    type_wide({wide_key(VK_SHIFT, 0, SHIFT_PRESSED), wide_key(VK_F5, 0, SHIFT_PRESSED),
+               wide_key(VK_F5, 0, SHIFT_PRESSED, false), wide_key(VK_SHIFT, 0, 0, false)});
+    check_events("Shift alone, then Shift+F5", {{0x10, 0, 0x10}, {0x74, 0, 0x10}});
+    type_wide({wide_key('A', L'a', 0, true, 3), wide_key('A', L'a', 0, false)});
+    check_events("a record's repeat count gives as many events", {{0x41, 'a', 0}, {0x41, 'a', 0}, {0x41, 'a', 0}});
+    type_wide({wide_key(VK_DOWN, 0, ENHANCED_KEY, true, 2)});
+    check(
+        console::key_waiting() == 1 && console::read_key_event().virtual_key == VK_DOWN && console::key_waiting() == 1,
+        "a held arrow's second press still waits after its first is read");
+    check_events("and reads as the arrow again", {{0x28, 0, 0x100}});
+    type_wide({wide_key(0xDE, L'\u00E9', 0), wide_key('A', 1, LEFT_CTRL_PRESSED),
+               wide_key('5', L'%', SHIFT_PRESSED | NUMLOCK_ON)});
+    check_events("a character in the code page, Ctrl+A, Shift+5 with Num Lock on",
+                 {{0xDE, 0xE9, 0}, {0x41, 1, 0x08}, {0x35, '%', 0x30}});
+    // Alt, the keypad's 2, 3, 3, and the character with Alt's release.
+    type(alt_numpad(0xE9, "233"));
+    check_events("a character entered on the keypad comes with Alt's release, as its character's key",
+                 {{VK_MENU, 0, LEFT_ALT_PRESSED},
+                  {VK_NUMPAD2, 0, LEFT_ALT_PRESSED},
+                  {VK_NUMPAD3, 0, LEFT_ALT_PRESSED},
+                  {VK_NUMPAD3, 0, LEFT_ALT_PRESSED},
+                  {0xE7, 0xE9, 0}});
+    type_wide({wide_key('X', L'x', 0), wide_key(VK_HOME, 0, ENHANCED_KEY), wide_key('Y', L'y', 0),
+               wide_key(VK_END, 0, ENHANCED_KEY), wide_key('Z', L'z', 0)});
+    check(console::read_key_event().character == 'x' && console::read_key() == 'y', "read_key passes over Home");
+    check_events("read_key and read_key_event take keys in the order typed", {{0x23, 0, 0x100}, {0x5A, 'z', 0}});
+    console::push_key('q');
+    check_events("a pushed key reads as its character's key", {{0x51, 'q', 0}});
+    const std::uint32_t mode = console::input_mode();
+    type_wide({wide_key('K', L'k', 0)});
+    check_events("a key read as an event", {{0x4B, 'k', 0}});
+    check(console::input_mode() == mode, "puts the input mode back");
 }
 
 std::string read_stream_line() {
@@ -388,6 +482,7 @@ int main(int argc, char** argv) {
     screen_areas();
     keys();
     repeated_and_numpad_keys();
+    key_events();
     hidden_entry();
     hidden_lines();
     secrets_out_of_the_history();

@@ -313,15 +313,46 @@ CONSOLE_API int32_t console_vprint_formatted(const char* format, va_list values)
 /** \addtogroup console_keys
  * @{ */
 
-/** Waits for a key.
+/** One press of a key, as console::KeyEvent: the codes and rules of the
+ * keys are those console.hpp gives. */
+struct console_key_event {
+    uint16_t virtual_key;  /**< the key's virtual-key code (0x26 Up, 0x70 F1, 0x41 a and A); 0 at the end */
+    uint8_t character;     /**< its character in the code page, 0 for none */
+    uint32_t control_keys; /**< the control keys held, a set of the CONSOLE_..._PRESSED flags */
+};
+
+/** \name Control keys
+ * Flags of console_key_event's control_keys, as the Windows console's
+ * control-key state holds them.
+ * @{ */
+#define CONSOLE_RIGHT_ALT_PRESSED 0x01u  /**< Right Alt (AltGr) held. */
+#define CONSOLE_LEFT_ALT_PRESSED 0x02u   /**< Left Alt held; Alt on a POSIX terminal. */
+#define CONSOLE_RIGHT_CTRL_PRESSED 0x04u /**< Right Ctrl held. */
+#define CONSOLE_LEFT_CTRL_PRESSED 0x08u  /**< Left Ctrl held; Ctrl on a POSIX terminal. */
+#define CONSOLE_SHIFT_PRESSED 0x10u      /**< Shift held. */
+/** @} */
+
+/** Waits for a key that gives a character, passing over (and taking) keys
+ * that give none.
  * @return its character, 0 to 255 (Enter 13, Backspace 8, Ctrl+C 3); -1 at
  * the end of the input or after a read that failed. */
 CONSOLE_API int32_t console_read_key(void);
 /** console_read_key(), then echoes the character with console_put_char().
  * @return the character, 0 to 255, or -1 at the end of the input. */
 CONSOLE_API int32_t console_read_key_echo(void);
+/** Waits for the next press of any key, one without a character included
+ * (an arrow, F1, Home), and takes it, with the input mode at 0 meanwhile.
+ * It takes from the queue console_read_key() takes from, in the order the
+ * keys were typed.
+ * @return the key: its virtual-key code, character and control keys; a
+ * virtual_key of 0 (and nothing else set) at the end of the input or
+ * after a read that failed. */
+CONSOLE_API struct console_key_event console_read_key_event(void);
 /** Never waits.
- * @return 1 when a key press is waiting (or the input has ended), else 0. */
+ * @return 1 when the press of a key is waiting, one that gives no
+ * character included (or the input has ended), else 0: after a 1,
+ * console_read_key_event() does not wait, console_read_key() waits for a
+ * key that gives a character. */
 CONSOLE_API int32_t console_key_waiting(void);
 /** Puts a key behind every key already waiting, typed ones included.
  * @param key the key, its low 8 bits

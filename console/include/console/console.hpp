@@ -349,11 +349,44 @@ CONSOLE_API std::int32_t print_formatted(const char* format, ...) CONSOLE_PRINTF
 /// \name Keys
 /// \details
 /// Keys arrive one by one, unechoed, with Enter as 13, Backspace as 8 and
-/// Ctrl+C as 3. Keys that give no character (arrows, function keys) are
-/// never read as characters: read_key passes over them and key_waiting does
-/// not count them; only wait_for_any_key takes them. At the end of the
-/// input (a closed or non-terminal input that has run out) nothing waits:
-/// read_key gives -1 and entries end as on Enter.
+/// Ctrl+C as 3. read_key and the entries read characters: keys that give
+/// none (arrows, function keys, Home, Delete, Shift alone) are passed over
+/// there. read_key_event reads every key press as a KeyEvent, with its
+/// virtual-key code, its character and the control keys held. Both take
+/// from one queue, in the order the keys were typed.
+///
+/// key_waiting counts the press of any key, one that gives no character
+/// included: after a 1 from it read_key_event never waits, while read_key
+/// waits for the next key that gives a character, taking the keys without
+/// one on its way (a program that wants those reads read_key_event). At
+/// the end of the input (a closed or non-terminal input that has run out)
+/// nothing waits: read_key gives -1, read_key_event a virtual_key of 0, and
+/// entries end as on Enter.
+///
+/// The virtual-key codes are the Windows console's: 0x08 Backspace, 0x09
+/// Tab, 0x0D Enter, 0x1B Esc, 0x20 space, 0x21 Page Up, 0x22 Page Down,
+/// 0x23 End, 0x24 Home, 0x25 Left, 0x26 Up, 0x27 Right, 0x28 Down, 0x2D
+/// Insert, 0x2E Delete, 0x30 to 0x39 the digits, 0x41 to 0x5A the letters
+/// (a and A alike: 0x41), 0x70 to 0x83 F1 to F20, 0x10 Shift, 0x11 Ctrl
+/// and 0x12 Alt pressed alone, and 0xE7 a character that comes without a
+/// key of its own. A key push_key() put in, and any key typed at a POSIX
+/// terminal, which sends characters rather than keys, has the code of the
+/// key that types its character: a letter's (capitals with Shift), a
+/// digit's, space, Enter, Esc, Backspace or Tab, Ctrl and a letter for
+/// bytes 1 to 26 (Ctrl+A is 0x41 with character 1), and 0xE7 for any other
+/// character (punctuation and accented letters, whose keys differ from one
+/// keyboard to another). There the keys without a character are those the
+/// terminal sends as escape sequences (the arrows, Home, End, Insert,
+/// Delete, Page Up and Down, F1 to F20), the control keys only Shift, left
+/// Ctrl and left Alt, from the terminal's forms of modified keys and from
+/// an Esc before a key (Alt+x), and a key pressed alone never comes. What
+/// a terminal sends alike reads alike: Ctrl+H is Backspace, Ctrl+I Tab,
+/// Ctrl+M Enter. On Windows the events are the console's key records: a
+/// key held down gives one event for each press its record counts,
+/// releases are passed over (save Alt's that ends a character entered on
+/// the numeric keypad, read as that character's key), and the control
+/// keys are the console's whole state (0x20 Num Lock on, 0x80 Caps Lock
+/// on, 0x100 a key of the extended keyboard, besides those below).
 ///
 /// Example: a menu's choice, Esc (27) to leave.
 /// \code
@@ -363,16 +396,47 @@ CONSOLE_API std::int32_t print_formatted(const char* format, ...) CONSOLE_PRINTF
 ///     if (key >= '1' && key <= '3') choose(key - '0');
 /// }
 /// \endcode
+/// Example: a menu driven by the arrows.
+/// \code
+/// for (;;) {
+///     const console::KeyEvent key = console::read_key_event();
+///     if (key.virtual_key == 0 || key.virtual_key == 0x1B) break;  // the end, or Esc
+///     if (key.virtual_key == 0x26) select_previous();               // Up
+///     if (key.virtual_key == 0x28) select_next();                   // Down
+///     if (key.virtual_key == 0x0D) choose_selected();               // Enter
+/// }
+/// \endcode
 /// @{
 
-/// Waits for a key.
+/// One press of a key.
+struct KeyEvent {
+    std::uint16_t virtual_key;   ///< the key's virtual-key code (0x26 Up, 0x70 F1, 0x41 a and A); 0 at the end
+    std::uint8_t character;      ///< its character in the code page, 0 for none
+    std::uint32_t control_keys;  ///< the control keys held, a set of the flags below
+};
+
+inline constexpr std::uint32_t right_alt_pressed = 0x01;   ///< Right Alt (AltGr) held.
+inline constexpr std::uint32_t left_alt_pressed = 0x02;    ///< Left Alt held; Alt on a POSIX terminal.
+inline constexpr std::uint32_t right_ctrl_pressed = 0x04;  ///< Right Ctrl held.
+inline constexpr std::uint32_t left_ctrl_pressed = 0x08;   ///< Left Ctrl held; Ctrl on a POSIX terminal.
+inline constexpr std::uint32_t shift_pressed = 0x10;       ///< Shift held.
+
+/// Waits for a key that gives a character, passing over (and taking) keys
+/// that give none.
 /// @return its character, 0 to 255; -1 at the end of the input.
 CONSOLE_API std::int32_t read_key();
 /// The same, and echoes the character with put_char.
 /// @return the character, 0 to 255; -1 at the end of the input.
 CONSOLE_API std::int32_t read_key_echo();
+/// Waits for the next press of any key, one without a character included,
+/// and takes it, with the input mode at 0 meanwhile (nothing echoed,
+/// Ctrl+C a key).
+/// @return the key: its virtual-key code, character and control keys; a
+/// virtual_key of 0 (and nothing else set) at the end of the input.
+CONSOLE_API KeyEvent read_key_event();
 /// Never waits.
-/// @return 1 when a key press is waiting (or the input has ended), else 0.
+/// @return 1 when the press of a key is waiting, one that gives no
+/// character included (or the input has ended), else 0.
 CONSOLE_API std::int32_t key_waiting();
 /// Puts the key (its low 8 bits) behind every key already waiting, typed
 /// ones included.

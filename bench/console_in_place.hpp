@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The measurements' consoles: each starts from a fresh one in place of the
 // process's, so that none inherits another's screen, colours or window.
 #pragma once

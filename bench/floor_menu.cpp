@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of the registry's start-up: its first screen and prompt, as the
 // registry writes them to a pipe, with std::cout alone; then it waits for a
 // line as the registry does, and ends at the end of the input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of the registry's throughput: the same bytes the registry wrote,
 // written with the same number of write(2) calls of the same sizes, and
 // nothing else. The bytes and the sizes are loaded first; only the writing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's calls, timed with Google Benchmark, each beside a floor that
 // moves the same bytes and does nothing else.
 //

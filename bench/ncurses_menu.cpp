@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ncurses' side of the start-up: the registry's first screen (the main menu
 // and its prompt, in its colours) drawn with ncurses, then the end. Run by
 // startup on a pseudo-terminal beside the registry; ncurses is a peer to

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Instructions per call, the library beside ncurses, under callgrind: unlike
 # CPU time they do not move with the machine's load.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry's main menu as the calls that draw it, for the benchmarks
 // that set it beside ncurses: the library's side makes the registry's own
 // print_colored calls (registry/main_menu.cpp, then the prompt), ncurses'

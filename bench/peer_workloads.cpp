@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library beside ncurses, a terminal library that draws by diffing its
 // own screen too, on the same visible work: bytes sent, CPU time per call
 // and, for scripts/bench to run under callgrind, each workload's calls alone.

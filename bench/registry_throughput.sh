@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Registry throughput: a scripted session of a million input lines piped
 # through the registry, its output to a file, beside floor_writer, which
 # writes the same bytes with the same write(2) calls and does nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: the time from starting a program to its first prompt, and its
 // peak memory: on a piped standard output the registry beside floor_menu;
 // given NCURSES_MENU, on a pseudo-terminal the registry beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rows of the table that scripts/bench prints: figure, value, floor, ratio,
 // tab-separated on the standard output, one row a line. Everything else a
 // measurement has to say goes to the standard error.

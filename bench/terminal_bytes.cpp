@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes sent to a terminal: what the library writes for one screen or one
 // operation, on a terminal in memory, beside the fewest bytes that could show
 // the same thing.

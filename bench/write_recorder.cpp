@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Preloaded into a program (LD_PRELOAD), notes the size of every write(2)
 // it makes to its standard output and, when it ends, stores them in the file
 // named by WRITE_SIZES_FILE as native 32-bit numbers. floor_writer replays

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The compiler flags of the project's own targets, written once: included by
 # the top-level CMakeLists.txt and by fuzz/ when it is built on its own.
 

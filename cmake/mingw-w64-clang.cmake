@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiling for 64-bit Windows with Debian's clang and the mingw-w64
 # runtime and libstdc++ of g++-mingw-w64-x86-64-posix:
 # cmake -S . -B build-windows-clang --toolchain cmake/mingw-w64-clang.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What both Windows toolchain files share: headers and libraries from the
 # cross toolchain alone, programs from the host, and Wine to run what is built
 # (the tests do).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiling for 64-bit Windows with mingw-w64 (Debian's
 # g++-mingw-w64-x86-64): cmake -S . -B build-windows --toolchain cmake/mingw-w64.cmake
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Read by cpack as it starts (CPACK_PROJECT_CONFIG_FILE, written by
 # cmake/packaging.cmake with console_shared_library and console_shlibdeps_dir
 # set): the shared library's package depends on what dpkg-shlibdeps finds it

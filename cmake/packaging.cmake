@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian's packages of this build (cpack --config build/CPackConfig.cmake),
 # one for each install component, as Debian splits a library:
 #   libconsole1       runtime      the shared library libconsole.so.1

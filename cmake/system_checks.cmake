@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What this system offers of the calls that are not everywhere, found once
 # and written to a generated header (system_features.hpp) that the library
 # and the registry include. Each call has a portable path beside it; with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text-window state and the colour operations. The console's attribute
 // lives in the stand-in; text_info keeps its low 8 bits for readers.
 #include "console/console.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C interface (console/console.h): each function hands over to the C++
 // operation of the same name. Nothing may throw across into C: each call
 // runs in `guarded`, which catches everything (an allocation that failed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The characters of a code page, and UTF-8 text taken to its bytes. Written
 // once for both platforms, so that from_utf8 gives the same bytes on either:
 // each platform only reads what every byte of a page is from its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page of the library's texts, and UTF-8 text taken to it.
 #include "console/code_page_characters.hpp"
 #include "console/console.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records and flags the console calls pass, the same on every
 // platform, so that the library's operations read alike over either
 // implementation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // print_formatted with its values in a va_list: the one formatting of the
 // C++ and C interfaces (console_vprint_formatted takes a va_list).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames: the screen's drawing held while a program makes many calls.
 #include "console/console.hpp"
 #include "console/platform.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/key_events.hpp"
 
 namespace console::key_events {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key events as a program reads them: one press of a key, with the
 // virtual-key code a console gives it, its character and the control keys
 // held. A record without a virtual-key code (a key the program pushed, a

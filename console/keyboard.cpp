@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys straight from the console's input queue, echoed and hidden entries.
 #include "console/console.hpp"
 #include "console/key_events.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Coordinates as the console takes them: signed 16-bit values, which wrap
 // (never clamp) when a sum passes 32767.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console calls the library's operations make, and the records they
 // pass: one set, with one implementation per platform, chosen when the
 // library is built. On Windows they are the real console's calls

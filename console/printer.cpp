@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coloured-text printer: every text of a dialogue goes through it.
 #include "console/console.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copies of screen areas to and from a program's buffer, and the sample
 // text that fills one.
 #include "console/console.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard streams, attached to the console: their bytes go through the
 // stand-in, which converts the console's code page at the boundary and keeps
 // colours and text in order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lending the terminal to another program and taking it back.
 #include "console/console.hpp"
 #include "console/platform.hpp"

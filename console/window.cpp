@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text window: its cursor, clearing, line moves and the wrapped, scrolled
 // output. All the state is text_info; the console only ever sees screen-buffer
 // positions worked out from it at the moment of each call.

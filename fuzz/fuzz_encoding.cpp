@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes through the conversions at the terminal's boundary: OutputEncoding
 // (code page 1252 to the terminal), InputDecoding (the terminal to code page
 // 1252) and the EscapeFilter that drops the sequences of keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any keys typed at a terminal of any width, read line by line through the
 // attached standard input with echo on or off, with stops (and the prompt
 // shown again) anywhere between the keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typed input of any bytes, read field by field with registry::read_field and
 // registry::read_hidden_field until the input ends.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input as a program: a sequence of the library's screen and key
 // operations with any arguments, run on a console in memory whose output is a
 // terminal, so that every change is drawn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen fuzzer's operations, and a way to watch which it makes and with
 // what: the differential corpus (tests/differential) replays each regression
 // input of this target so and makes a program of library calls of it.

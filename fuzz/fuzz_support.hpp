@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzz targets share: a failed check that libFuzzer records as a
 // crash, an independent table of code page 1252, and a console in memory put
 // in place of the process's own for the length of one input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accounts of one run, kept in memory only.
 #pragma once
 

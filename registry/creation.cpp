@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Creating an account: the three fields, then the checks for clashes.
 #include "console/console.hpp"
 #include "registry.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editing menu of a found account: one field at a time, no checks,
 // until the user cancels.
 #include "console/console.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the lines of every dialogue from the standard input.
 #include "console/console.hpp"
 #include "registry.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding an account by its security code, and showing it with its secrets
 // masked.
 #include "console/console.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The account registry: an interactive dialogue that creates, finds, shows
 // and edits accounts kept in memory for one run.
 #include "console/console.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main menu: the first screen, and the loop that hands each choice on.
 #include "console/console.hpp"
 #include "registry.hpp"

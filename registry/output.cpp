@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry's output: a write that could not be made ends the run.
 #include "console/console.hpp"
 #include "registry.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialogues of the account registry. Each works on the table in place,
 // through the addresses of its first slot and of its counters.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rule lines that frame every screen of the dialogue.
 #pragma once
 

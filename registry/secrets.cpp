@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #define __STDC_WANT_LIB_EXT1__ 1  // memset_s, where the C library has it
 
 #include "secrets.hpp"

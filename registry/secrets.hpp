@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Secrets at rest: what the registry does so that a password or a security
 // code outlives neither its use nor the process.
 #pragma once

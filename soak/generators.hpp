@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Scripts made from seeds: the registry's dialogue followed with a model of

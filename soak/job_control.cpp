@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "soak/job_control.hpp"
 
 #include <cerrno>

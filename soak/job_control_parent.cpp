@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "soak/job_control_parent.hpp"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The soak's second program mode, `soak --job-control PROGRAM`: runs PROGRAM

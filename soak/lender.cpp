@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The soak's lending program, soak-lender: on the console library, in its
 // own colours and with its cursor hidden, it takes its arguments one by one
 // as a plan the soak drew from a session's seed:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The soak's side of sessions of its lending program (lender.cpp): the

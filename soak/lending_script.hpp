@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Sessions of the soak's lending program (lender.cpp): a plan of lendings

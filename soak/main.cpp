@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bounded soak of the programs at a terminal (the registry, the console
 // demo, and a lending program of the soak's own): as many short sessions as a
 // time budget allows, each on a pseudo-terminal of its own and each drawn

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "soak/reading_held.hpp"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The soak reading nothing from the terminal for a while, as a terminal

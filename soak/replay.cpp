@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "soak/replay.hpp"
 
 #include <iostream>

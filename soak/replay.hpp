@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // `soak --replay SEED`: one session again, with its script, each step as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "soak/report_text.hpp"
 
 #include <cstdio>

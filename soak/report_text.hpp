@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // How the soak shows seeds, bytes and mode flags in its reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What each session of a run comes to, how a worker hands it to the soak,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "soak/script.hpp"
 
 #include <csignal>

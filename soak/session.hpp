@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A session under way: one program at its pseudo-terminal, with where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "soak/standard_input.hpp"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "soak/terminal_faults.hpp"
 
 #include "soak/job_control_parent.hpp"

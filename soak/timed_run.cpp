@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "soak/timed_run.hpp"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A run of the soak: as many sessions as a time budget allows, shared out

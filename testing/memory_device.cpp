@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "testing/memory_device.hpp"
 
 #include <algorithm>

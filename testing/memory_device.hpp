@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal in memory, for tests and measurements: it keeps everything
 // written to it, serves scripted keystrokes, and honours the input mode as a
 // terminal's line discipline does (whole lines or single bytes, echo or not).

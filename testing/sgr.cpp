@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "testing/sgr.hpp"
 
 namespace sgr {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colours a terminal shows text in, read from the SGR sequences sent to
 // it: for the tests' transcript form and for the benchmark that weighs the
 // bytes the library sends against the fewest that would show the same.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system calls that the console stand-in makes, as one seam: the
 // process's own terminal (posix_device.cpp), or a scripted terminal that
 // tests drive and inspect (testing/memory_device.hpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two screens a line's echo is drawn on: the terminal itself, in
 // bytes, or the console's screen model, which the drawing then shows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/encoding.hpp"
 
 #include "console/posix/wipe.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Between the program's texts and the terminal's bytes.
 //
 // Inside the program every text is in the console's code page (1252 at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/escape_filter.hpp"
 
 #include "console/console_records.hpp"

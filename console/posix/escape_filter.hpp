@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps the keys that give no character out of typed text.
 //
 // A terminal sends the arrows, Home, End, Insert, Delete, the function keys

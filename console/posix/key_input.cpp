@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/key_input.hpp"
 
 #include "console/posix/wipe.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's input queue and what fills it: typed bytes, decoded from
 // the terminal's codeset into key records of the code page, the escape
 // sequences of keys without a character turned into records with their

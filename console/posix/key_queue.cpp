@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/key_queue.hpp"
 
 #include <algorithm>

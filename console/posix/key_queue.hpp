@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's input queue: key records, oldest first, as typed keys and
 // pushed keys arrive. Each key is a press followed by a release, as a
 // console records it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line input a console gives a program that reads whole lines with
 // echo: the stand-in reads the keys itself and edits and echoes the line,
 // so nothing typed shows before a read takes it and nothing of a hidden

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/line_reader.hpp"
 
 #include "console/posix/echo_screens.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the attached standard input. At a terminal the line input a
 // console does when its line and echo modes are on: keys come from the
 // input queue, typed or pushed, and wait there unseen until a read takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's output, owned in one place: what the terminal can do (read
 // from its entry once, when the output starts), the bytes waiting to go out,
 // the colours and cursor shape the terminal shows, what undoes them should

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process's own terminal, through POSIX calls, and the promise that goes
 // with changing it: whatever way the process leaves or stops, the terminal
 // gets back the mode it had and its own colours and cursor.

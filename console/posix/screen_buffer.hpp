@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console as the library keeps it in memory: a screen buffer of character
 // cells, the console's own cursor and the attribute of text written next.
 //

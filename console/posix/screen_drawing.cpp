@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/screen_drawing.hpp"
 
 #include <algorithm>

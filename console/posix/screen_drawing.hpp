@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing the console's model on a terminal: only what changed, in as few
 // bytes as the terminal allows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/screen_view.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's screen model and what the terminal shows of it.
 //
 // The model's life: none (a program that only writes text and colours

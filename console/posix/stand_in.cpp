@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/stand_in.hpp"
 
 #include <algorithm>

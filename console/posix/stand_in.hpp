@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stand-in for the console: the console calls the library makes, as one
 // small interface over one device (the real terminal, or one in memory).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each call here takes what the build found on this system
 // (system_features.hpp), and the portable path where it found nothing.
 #define __STDC_WANT_LIB_EXT1__ 1  // memset_s, where the C library has it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The few calls the stand-in makes that not every POSIX system has, each
 // written once with the system's own call where the build found it
 // (system_features.hpp) and a portable path beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal can do, as its terminfo entry says, for everything the
 // stand-in sends: read once per run, when the output starts, and kept by
 // the output (Output) alone; the sequence writers and the drawing consult

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/terminal_mode.hpp"
 
 namespace console::posix {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Who owns the terminal's input, and in which mode: one state machine, the
 // table `terminal_transitions` below, which TerminalMode::step alone
 // follows. It is the only writer of the state and the only caller of the

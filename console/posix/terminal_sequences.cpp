@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/terminal_sequences.hpp"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every escape sequence the stand-in sends to a terminal, and what it does.
 // All are ECMA-48 (CSI = ESC [), understood by any terminal emulator today.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Virtual-key codes, as a console numbers the keys that give no character.
 #pragma once
 

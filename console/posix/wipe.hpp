@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wiping memory that held typed text, so that a password once taken is not
 // left behind in freed or reused memory for a core dump or a later read to
 // find. The compiler may not drop these writes as dead stores.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/posix/write_waiting.hpp"
 
 #include <cerrno>

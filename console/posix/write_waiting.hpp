@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one loop for ordinary writes, the library's and that of the programs
 // that test, soak and measure it. The signal handlers have their own, which
 // never waits (posix_device.cpp).

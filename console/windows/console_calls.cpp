@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console calls on the real Windows console. Texts are bytes of the
 // library's code page (1252 unless the program chose another): the A calls
 // take them as they are, and the console's own code pages are set to that

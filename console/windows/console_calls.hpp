@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console calls on Windows: the same set the POSIX stand-in offers, each
 // made straight on the real console through <windows.h>. Nothing of the
 // console is kept here: every call asks GetStdHandle for the handle at that

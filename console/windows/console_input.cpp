@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's input on Windows: key records taken one by one for the key
 // reads and hidden entries, the console's own line editing for visible
 // lines, and the bytes of a file or a pipe as they are, CR LF one line end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // <windows.h> for the console calls' own files, without its min and max
 // macros, and the handles every call asks for afresh.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tour of the console library: a frame drawn with the box characters of
 // code page 437, a coloured title, a window whose wrapped text scrolls,
 // lines inserted and deleted, a block moved, a screen area copied and

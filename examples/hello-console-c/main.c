@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* hello-console in C: the same two lines, the first through the library's
  * printer, the second with printf once the streams are attached. */
 #include <stdio.h>

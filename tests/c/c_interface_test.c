@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The C interface from a C99 program: it draws in a window with colours,
  * put_string, print_formatted, printf through the attached stdout, the
  * printer, a frame, and a copy pasted elsewhere, then reads its own screen

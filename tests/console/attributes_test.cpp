@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The attribute rules: what each colour operation gives the console and
 // what text_info keeps of it.
 #include "console/console.hpp"

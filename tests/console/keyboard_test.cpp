@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys, echoed and hidden entries, screen-area copies and the sample text,
 // over a console in memory with scripted typing. Enter is typed as "\r".
 #include "console/console.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A write the terminal cannot take: the attached std::cout fails, the reason
 // is kept, and the library goes on without ending the program.
 #include "console/console.hpp"

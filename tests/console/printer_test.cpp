@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coloured-text printer: colours, repeats and line breaks, in order.
 #include "console/console.hpp"
 #include "tests/support/memory_console.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text window: cursor bounds, clearing, line and block moves, and the
 // wrapped, scrolled output, checked cell by cell on the console's model.
 #include "console/console.hpp"

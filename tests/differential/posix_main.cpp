@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The corpus on the stand-in's model: each program on a fresh console in
 // memory, its reports one after another on the standard error stream (the
 // standard output is the console's, attached to the memory device).

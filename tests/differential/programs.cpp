@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The corpus of programs and the report of a run. Nothing here depends on
 // the platform but the ReadConsole the caller passes.
 #include "tests/differential/programs.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs of library calls that run the same on any console: the stand-in's
 // model on POSIX and a real console on Windows. Each run writes a report of
 // every return value, the window state and console cursor after each call,

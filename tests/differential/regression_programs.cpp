@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen fuzzer's regression inputs (fuzz/regressions/fuzz_screen/) as
 // programs of the differential corpus, one for each input, named after its
 // file. Written by regression_translation (regression_translation.cpp says how

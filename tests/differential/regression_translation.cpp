@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the screen fuzzer's regression inputs programs of the differential
 // corpus: each input is replayed through the fuzzer itself (its checks
 // included), which tells every operation it makes and with what; the
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
     std::sort(files.begin(), files.end());
 
     std::printf(
+        "// SPDX-License-Identifier: MIT\n"
         "// The screen fuzzer's regression inputs (fuzz/regressions/fuzz_screen/) as\n"
         "// programs of the differential corpus, one for each input, named after its\n"
         "// file. Written by regression_translation (regression_translation.cpp says how\n"

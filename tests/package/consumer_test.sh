@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the hello-console example against the console library the ways
 # another project can take it, then checks what the example prints through a
 # pipe (no terminal, so plain text).

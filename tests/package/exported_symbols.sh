@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Compares what a shared library exports (its defined dynamic symbols,
 # demangled, each with its kind: T a function, D a variable, A the version
 # node) with the list kept in the tree.

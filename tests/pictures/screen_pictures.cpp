@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README's pictures: the registry's main menu, its hidden entry and
 // console-demo's screen, each as a terminal emulator (libvterm) shows it
 // after a scripted dialogue on a pseudo-terminal, drawn as SVG, one text run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry's dialogues at a terminal in memory: text, colour and line
 // breaks together, as a person would see them.
 #include "registry/registry.hpp"

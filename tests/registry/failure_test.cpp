@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry when its output cannot be written: one line on the standard
 // error, the terminal as found, and status 1, never a silent success.
 #include "registry/registry.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the lines of the dialogues: length limit, last line, end of input,
 // and what a terminal sends besides text.
 #include "registry/registry.hpp"

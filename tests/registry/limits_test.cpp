@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry whatever the terminal reports: it never needs a screen model,
 // so a window of 65535 x 65535 cells costs it nothing.
 #include "tests/support/process.hpp"

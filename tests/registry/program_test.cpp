@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built registry, run as a user runs it: with piped input, and at a
 // terminal (a pseudo-terminal) with signals arriving mid-entry.
 #include "tests/support/process.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry's screens as a terminal shows them, in transcript form, for
 // building expected transcripts from named pieces.
 #pragma once

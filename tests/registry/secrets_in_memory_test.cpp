@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a secret lives while the registry waits at a prompt, read from the
 // running program's own memory (/proc/<pid>/mem): a stored password or
 // security code once, in its account's slot, in code page 1252, and nowhere

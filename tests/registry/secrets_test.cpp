@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Secrets at rest: the registry's wiping, and its one setting that keeps its
 // memory out of core files, on whichever path this system's build takes.
 #include "registry/secrets.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input as it may arrive: the same bytes split into reads anywhere.
 #pragma once
 

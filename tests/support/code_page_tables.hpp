@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a console shows for each byte of code pages 437, 850 and 1252,
 // written out by hand from the pages' published tables, so that what the
 // tests expect does not come from the converter the library uses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console over a device of the caller's in place of the process's own, with
 // the standard streams attached to it, for as long as the object lives. Each
 // starts from the state a program starts with, so that nothing depends on

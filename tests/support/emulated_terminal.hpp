@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal emulator (libvterm) to replay what a program wrote and read
 // back the screen it would show: cells, colours, cursor. Header-only, so
 // that only the programs that use it link libvterm.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key presses as the console's queue holds them, for tests of line input:
 // typed text, or an editing key by its virtual-key code.
 #pragma once

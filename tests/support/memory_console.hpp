@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console in memory in place of the process's own, with the standard
 // streams attached to it, for as long as the object lives.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A built program on a pseudo-terminal, driven as a person at a terminal would:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry's texts, written down once for the tests, the soak and the
 // benchmarks: each prompt, message and menu line as the registry hands it to
 // the library, in code page 1252, and utf8() for the form a UTF-8 terminal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The harness checked against programs every POSIX system has.
 
 #include <csignal>

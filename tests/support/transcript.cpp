@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/transcript.hpp"
 #include "testing/sgr.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a person sees at the terminal, text and colour together, in one
 // compact form: each run of text is preceded by {f} (its foreground colour
 // number) or {f/b} (with a background), written only when the colour

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A code point as UTF-8 bytes, written out by hand so that what the tests
 // expect of the library's output does not come from the converter it uses.
 #pragma once

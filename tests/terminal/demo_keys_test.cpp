@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // console-demo names every key pressed on its status line, keys without a
 // character too: each key typed at a pseudo-terminal as xterm sends it,
 // and what the status line then shows, read from the emulated screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line read from std::cin with echo after the program has drawn: the echo
 // is made on the console's model, wraps at the screen buffer's right edge as
 // the console's line input does, and after any editing keys both the model

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The echo of a line on a real terminal's rules (an emulated one, a few
 // columns wide): after every key the screen shows exactly what is stored.
 #include "console/posix/echo_screens.hpp"

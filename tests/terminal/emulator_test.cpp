@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console demo on a pseudo-terminal: everything it writes is replayed in a
 // terminal emulator (libvterm), and what the emulator then shows must be, cell
 // by cell and colour by colour, what the demo's own model holds on leaving.

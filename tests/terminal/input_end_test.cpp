@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How each program ends when its standard input is not there to be read:
 // the end of an input ends a run well (status 0, nothing on the standard
 // error); an input that cannot be read at all ends it as a failure, named

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's states under a real job-control shell: bash, interactive,
 // on a pseudo-terminal, its screen replayed in a terminal emulator. For each
 // kind of read and each way of leaving and regaining the terminal (stops,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small program on the console library for the lending tests: in its
 // colours, with its cursor hidden, it reads a login, then lends the
 // terminal to a child of its own (itself, run as "child NAME") in the way

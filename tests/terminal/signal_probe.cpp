@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small program on the console library for the signal tests: it changes
 // the terminal (keys wait unseen, a colour shows), says "ready" and waits
 // for the key q, doing on the way what its first argument asks:

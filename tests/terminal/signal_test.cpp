@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals and a shared terminal against the console library's own terminal:
 // whatever ends or stops the program, the terminal gets back the mode it
 // had, promptly, with the program's own handlers honoured; and a terminal

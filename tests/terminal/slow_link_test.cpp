@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys over a slow link: the bytes of one key arrive in pieces, far apart.
 // A character's pieces wait for each other as long as it takes; an escape
 // sequence's pieces wait the escape delay (ESCDELAY, in milliseconds), after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry and the console demo at terminals that lack part of what an
 // xterm has: what they write holds no sequence the terminal's entry lacks
 // (a table written out by hand from the entries), and what a terminal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the Windows test programs share: the console of the test, sized as
 // the library's window assumes at start, its buffer as tall or taller.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page tables (tests/console/code_pages) on a real console, Wine's,
 // started by launch.exe: bytes written in each page are read back with the
 // console's wide-character read, so that the characters are compared, not

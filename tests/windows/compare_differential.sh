@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the corpus of library programs on Wine's console (differential_test.exe
 # under launch.exe, all programs in one process) and on the POSIX build's
 # stand-in model (differential_posix), and compares the two reports: every

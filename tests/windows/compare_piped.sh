@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs each session through registry.exe (under Wine) and the POSIX build's
 # registry, both piped, and compares the bytes: the session in code page
 # 1252 for the one, UTF-8 for the other, whose output, taken to code page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library on a real console (Wine's, started by launch.exe): each check
 // drives the library, then reads the console back through its own calls
 // (cells, cursor, code pages, input mode) and writes what it found to the

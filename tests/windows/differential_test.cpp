@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The corpus on a real console (Wine's, started by launch.exe), all of it in
 // this one process: before each program the console is made a blank 80 x 50
 // buffer under an 80 x 25 window, in attribute 15 with its cursor at the

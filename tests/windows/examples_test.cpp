@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of what the library promises (tests/console/examples), on a real
 // console (Wine's, started by launch.exe): each row on a fresh 80 x 50
 // buffer under an 80 x 25 window. A row that holds is "ok"; one that fails

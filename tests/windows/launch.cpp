@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a test program in a console of its own that no window shows, which
 // Wine gives without a display (a program started with redirected streams
 // has no console at all). Usage: launch RESULTS PROGRAM [ARGUMENT...]:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // registry.exe under Wine started from a terminal: Wine draws its console on
 // the terminal with escape sequences. A session is typed on a
 // pseudo-terminal, one answer each time its prompt shows, and what Wine

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // registry.exe end to end on a console of Wine's, as a person at the
 // console meets it. Run by launch.exe: this process sets the console up,
 // starts the registry on the same console and types a session into the

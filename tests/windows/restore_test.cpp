@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the console had before a program that uses the library comes back
 // when it ends: its code pages, its attribute and its input and output
 // modes, a parent's escape-sequence modes among them. Run by launch.exe:

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /** \file
  * The console text library for C (C99 or later) and for any language that
  * reaches a library through C: the operations of console/console.hpp as

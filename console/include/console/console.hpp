@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /// \file
 /// The console text library: a text window with its cursor, colour attributes,
 /// wrapped and scrolled output, raw keys, hidden entry and screen-area copies.

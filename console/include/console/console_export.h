@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /** \file
  * CONSOLE_API marks each public function, class and variable of the
  * library: exported from the shared library, imported by its users on

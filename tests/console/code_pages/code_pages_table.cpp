@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/console/code_pages/code_pages_table.hpp"
 
 #include "tests/support/code_page_tables.hpp"

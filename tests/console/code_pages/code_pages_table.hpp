@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the code pages promise, as tables that run on the stand-in in the
 // POSIX build (read back from a terminal emulator) and on a real console in
 // the Windows build (read back with the console's wide-character read), so

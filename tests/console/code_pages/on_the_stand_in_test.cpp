@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code pages on the stand-in: what a terminal emulator (libvterm) shows
 // for bytes written in each page, keys typed in UTF-8 read back as the
 // page's bytes, refused pages, and from_utf8.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table, and the one runner both platforms use. Nothing here depends on
 // the platform but the ConsoleAccess the caller passes.
 #include "tests/console/examples/examples_table.hpp"

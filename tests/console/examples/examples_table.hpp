@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the library promises, as one table of cases: each row makes a few
 // calls on a fresh console and says what they return and what the console
 // then holds (text_info, the console's own cursor and attribute, cells).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of what the library promises, on the stand-in's model: each row
 // on a fresh console in memory, at a terminal of the classic size, a taller
 // one and a smaller one (a wider one gives a wider buffer, where the stream

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line a console's line input edits: each editing key, the limit, and
 // where its cells fall.
 #include "console/posix/line_editor.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen model: made on first use, never larger than 1024 x 1024 cells
 // whatever size the terminal reports, then or after a resize. It reaches
 // below the terminal's rows by as many again, as a console's buffer reaches

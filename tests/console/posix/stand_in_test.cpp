@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stand-in as a whole: when drawing starts, how changes reach the
 // terminal, how typed bytes become keys, and what the terminal is left with.
 #include "console/console.hpp"

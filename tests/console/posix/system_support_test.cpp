@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calls not every system has, on whichever path this build takes: the
 // system's own where it was found, the portable one where it was not or
 // where the build forces it (CONSOLE_FORCE_PORTABLE).

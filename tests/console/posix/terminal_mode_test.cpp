@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's state machine, row by row, over a terminal in memory: each
 // case brings a fresh machine to the row's state by the calls a program's
 // run makes, makes the row's event happen, and looks at what the terminal

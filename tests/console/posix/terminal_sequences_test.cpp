@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exact bytes of every sequence the stand-in sends, builder by builder.
 #include "console/posix/terminal_sequences.hpp"
 #include "tests/support/process.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one loop for ordinary writes: a descriptor made non-blocking is waited
 // for while full, never failed, and nothing is lost or reordered.
 #include "console/posix/write_waiting.hpp"

@@ -252,13 +252,18 @@ deb)
     check_linked_static "$work/build-static/hello-console"
     build_with_pkg_config "$root/usr" hello-shared "$compiler" shared
     check_linked_shared "$work/hello-shared" "$root_lib"
+    # A C program too, as strict as C99 gets, with the same flags: the
+    # shared library brings the C++ runtime with it.
+    quietly "$work/compile-c.log" cc -std=c99 -Wall -Wextra -pedantic -Werror \
+        "$example_dir/../hello-console-c/main.c" "${package_flags[@]}" -o "$work/hello-c"
+    check_linked_shared "$work/hello-c" "$root_lib"
     # A static link takes libtinfo.a and the C library's archive from the
     # machine (libncurses-dev, libc6-dev), as a program linked -static does.
     build_with_pkg_config "$root/usr" hello-static "$compiler" static
     file -b "$work/hello-static" | grep -q 'statically linked' || fail "hello-static is not static: $(file -b "$work/hello-static")"
     check_output "$work/hello-static"
     echo "${made//$'\n'/, } pass lintian; hello-console built from them unpacked in $root with find_package" \
-        "and pkg-config (shared), console::console_static and pkg-config --static (static)"
+        "and pkg-config (shared, in C++ and in C99), console::console_static and pkg-config --static (static)"
     ;;
 cmake-package)
     read_build_tree

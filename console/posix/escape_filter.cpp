@@ -53,7 +53,26 @@ std::optional<std::uint16_t> look_up(const SequenceKey* begin, const SequenceKey
 struct FoundKey {
     std::uint16_t virtual_key;
     std::uint32_t control_keys;
+    char character = 0;  // what the key types, for the keypad's keys
 };
+
+// The keypad in application mode, SS3 M and SS3 j to y: Enter, then
+// * + , - . / and 0 to 9, each with its character.
+std::optional<FoundKey> keypad_key(char final_byte) {
+    if (final_byte == 'M') return FoundKey{virtual_key_return, 0, '\r'};
+    if (final_byte < 'j' || final_byte > 'y') return std::nullopt;
+    constexpr char typed[] = "*+,-./0123456789";
+    const int index = final_byte - 'j';
+    if (index >= 6) return FoundKey{static_cast<std::uint16_t>(virtual_key_numpad0 + index - 6), 0, typed[index]};
+    return FoundKey{static_cast<std::uint16_t>(virtual_key_multiply + index), 0, typed[index]};
+}
+
+// The entry's word for a sequence, where it has one.
+std::optional<FoundKey> entry_key_of(const EntryKeys& keys, std::string_view sequence) {
+    for (std::size_t k = 0; k < keys.count; ++k)
+        if (bytes_of(keys.keys[k]) == sequence) return FoundKey{keys.keys[k].virtual_key, keys.keys[k].control_keys};
+    return std::nullopt;
+}
 
 std::optional<FoundKey> with_control_keys(std::optional<std::uint16_t> key, std::uint32_t control_keys) {
     if (!key) return std::nullopt;
@@ -109,8 +128,13 @@ std::optional<FoundKey> key_of(std::string_view sequence) {
         return FoundKey{static_cast<std::uint16_t>(virtual_key_f1 + (final_byte - 'A')), 0};
     }
     if (parameters.find_first_not_of("0123456789;") != std::string_view::npos) return std::nullopt;
-    if (parameters.empty())
+    if (parameters.empty()) {
         if (auto arrow = rxvt_arrow(introducer, final_byte)) return arrow;
+        if (introducer == 'O')
+            if (auto pad = keypad_key(final_byte)) return pad;
+        // CSI Z: Shift and Tab, which has no other form.
+        if (introducer == '[' && final_byte == 'Z') return FoundKey{virtual_key_tab, records::shift_pressed};
+    }
     const std::size_t separator = parameters.find(';');
     const std::string_view first = parameters.substr(0, separator);
     const std::string_view modifier =
@@ -138,15 +162,25 @@ bool ends_rxvt_shifted_key(std::string_view gathered, unsigned char c) {
 
 }  // namespace
 
-void EscapeFilter::complete_sequence(const std::string& out) {
+EscapeFilter::EscapeFilter(const EntryKeys& entry_keys) : entry_keys_(entry_keys) {}
+
+// The entry's word comes first: a terminal may send for one key what
+// another sends for another (cons25's CSI P is F4, xterm's F1).
+void EscapeFilter::tell_key(std::string_view sequence, bool alt, std::string& out) {
+    std::optional<FoundKey> key = entry_key_of(entry_keys_, sequence);
+    if (!key) key = key_of(sequence);
+    if (!key) return;
+    const std::uint32_t held = key->control_keys | (alt ? records::left_alt_pressed : 0);
+    if (keys_ != nullptr) keys_->push_back({out.size(), key->virtual_key, held, key->character != 0});
+    if (key->character != 0) out += key->character;
+}
+
+void EscapeFilter::complete_sequence(std::string& out) {
     state_ = State::text;
     const bool alt = alt_;
     alt_ = false;
-    if (keys_ == nullptr || length_ > longest_key_sequence) return;
-    if (auto key = key_of(std::string_view(sequence_.data(), length_))) {
-        const std::uint32_t held = key->control_keys | (alt ? records::left_alt_pressed : 0);
-        keys_->push_back({out.size(), key->virtual_key, held});
-    }
+    if (length_ > longest_key_sequence) return;
+    tell_key(std::string_view(sequence_.data(), length_), alt, out);
 }
 
 // The sequence ends just before `c`, which is not part of it: what was
@@ -196,11 +230,18 @@ void EscapeFilter::take(char c, std::string& out) {
             sequence_[0] = escape;
             sequence_[1] = c;
             length_ = 2;
+        } else if (const char pair[] = {escape, c}; c != escape && is_entry_key(std::string_view(pair, 2))) {
+            // An entry's key of two bytes (the Linux console's Shift+Tab,
+            // ESC Tab), rather than Alt and the second.
+            state_ = State::text;
+            const bool alt = alt_;
+            alt_ = false;
+            tell_key(std::string_view(pair, 2), alt, out);
         } else if (c != escape) {
             // Alt and a key: the key, with Alt.
             state_ = State::text;
             alt_ = false;
-            if (keys_ != nullptr) keys_->push_back({out.size(), 0, records::left_alt_pressed});
+            if (keys_ != nullptr) keys_->push_back({out.size(), 0, records::left_alt_pressed, true});
             take(c, out);
         } else {
             alt_ = true;  // ESC ESC: Alt and whatever the second ESC begins
@@ -208,6 +249,10 @@ void EscapeFilter::take(char c, std::string& out) {
         return;
     default: take_in_sequence(static_cast<unsigned char>(c), out);
     }
+}
+
+bool EscapeFilter::is_entry_key(std::string_view sequence) const {
+    return entry_key_of(entry_keys_, sequence).has_value();
 }
 
 void EscapeFilter::feed(std::string_view bytes, std::string& out, std::vector<KeyAt>* keys) {

@@ -37,8 +37,15 @@ int escape_delay_from(const char* text) {
     return static_cast<int>(value);
 }
 
+// The entry's keys only matter where the input is a terminal; asked for
+// there alone, so that a program reading a file never reads the entry
+// for them.
 KeyInput::KeyInput(Device& device, TerminalMode& mode, const std::string& codeset)
-    : device_(device), mode_(mode), decoding_(codeset), escape_delay_ms_(escape_delay_from(std::getenv("ESCDELAY"))) {}
+    : device_(device),
+      mode_(mode),
+      decoding_(codeset),
+      escapes_(device.input_is_terminal() ? device.terminal_capabilities().keys : EntryKeys{}),
+      escape_delay_ms_(escape_delay_from(std::getenv("ESCDELAY"))) {}
 
 // Room for one chunk's keys, those without a character among them.
 bool KeyInput::has_room_for_typing() const { return has_room(keys_, 2 * typed_chunk + 2); }
@@ -49,13 +56,14 @@ void KeyInput::set_code_page(const code_pages::CodePage& from, const code_pages:
         if (record.character >= 0x80) record.character = byte_in(to, from.characters[record.character]);
 }
 
-// Text of the code page as key presses; the first with the control keys
-// an ESC before it gave (Alt).
+// Text of the code page as key presses; the first with the key and the
+// control keys the escape filter told for it (Alt, the keypad's keys).
 void KeyInput::add_keys(std::string_view text) {
     for (char c : text) {
         auto character = static_cast<std::uint8_t>(c);
-        add_key(keys_, character == 0x7F ? 8 : character, held_with_next_);  // the terminal's Backspace
+        add_key(keys_, character == 0x7F ? 8 : character, held_with_next_, key_of_next_);  // DEL: Backspace
         held_with_next_ = 0;
+        key_of_next_ = 0;
     }
 }
 
@@ -84,10 +92,12 @@ void KeyInput::add_typed(std::string_view bytes) {
         decoding_.finish(rest);
         add_keys(rest);
         wipe(rest);
-        if (key.virtual_key == 0)
+        if (key.types_character) {
             held_with_next_ = key.control_keys;
-        else
+            key_of_next_ = key.virtual_key;
+        } else {
             add_virtual_key(keys_, key.virtual_key, key.control_keys);
+        }
         at = key.offset;
     }
     add_decoded(text.substr(at));

@@ -103,6 +103,7 @@ private:
     int error_ = 0;
     bool held_return_ = false;          // a CR read from a file, waiting to see an LF
     std::uint32_t held_with_next_ = 0;  // control keys (Alt) for the next character typed
+    std::uint16_t key_of_next_ = 0;     // its key, where the filter told one (the keypad's)
     int escape_delay_ms_;
     using Clock = std::chrono::steady_clock;
     Clock::time_point last_byte_at_{};  // when the terminal last delivered bytes

@@ -19,7 +19,7 @@ KeyRecord take_front(KeyQueue& queue) {
 }  // namespace
 
 bool is_character_press(const KeyRecord& record) {
-    return record.event_type == key_event && record.key_down && record.virtual_key == 0;
+    return record.event_type == key_event && record.key_down && (record.virtual_key == 0 || record.character != 0);
 }
 
 bool is_press(const KeyRecord& record) { return record.event_type == key_event && record.key_down; }
@@ -48,8 +48,9 @@ bool add_press_and_release(KeyQueue& queue, const KeyRecord& press) {
 
 }  // namespace
 
-bool add_key(KeyQueue& queue, std::uint8_t character, std::uint32_t held) {
+bool add_key(KeyQueue& queue, std::uint8_t character, std::uint32_t held, std::uint16_t virtual_key) {
     KeyRecord press;
+    press.virtual_key = virtual_key;
     press.character = character;
     press.control_state = held;
     return add_press_and_release(queue, press);

@@ -27,7 +27,8 @@ using records::KeyRecord;
 // A queue never grows past this many records, whatever is typed or pushed.
 inline constexpr std::size_t key_queue_capacity = 65536;
 
-// A press that gives a character (pushed keys carry no virtual-key code).
+// A press that gives a character (pushed keys carry no virtual-key code;
+// a keypad key typed at a terminal carries both).
 bool is_character_press(const KeyRecord& record);
 
 struct KeyQueue {
@@ -43,8 +44,9 @@ bool add_records(KeyQueue& queue, const KeyRecord* records, std::size_t count);
 // A press of any key (a key event's press, not a release).
 bool is_press(const KeyRecord& record);
 // A press and a release of the key that gives `character`, with the
-// control keys `held`.
-bool add_key(KeyQueue& queue, std::uint8_t character, std::uint32_t held = 0);
+// control keys `held`: the key `virtual_key` where it is told (the
+// keypad's 5), else the key of the character.
+bool add_key(KeyQueue& queue, std::uint8_t character, std::uint32_t held = 0, std::uint16_t virtual_key = 0);
 // A press and a release of a key without a character.
 bool add_virtual_key(KeyQueue& queue, std::uint16_t virtual_key, std::uint32_t held = 0);
 // Takes records up to and including the first character press and returns

@@ -2,10 +2,42 @@
 // What the terminal can do, as its terminfo entry says, for everything the
 // stand-in sends: read once per run, when the output starts, and kept by
 // the output (Output) alone; the sequence writers and the drawing consult
-// it and send nothing the terminal lacks.
+// it and send nothing the terminal lacks. The keys the entry names go,
+// once, to the key input, whose escape filter reads them.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
 namespace console::posix {
+
+// A key as the entry spells it (kcuu1, kf5, kUP5...): the bytes the
+// terminal sends for it, and the console's key and control keys for them.
+struct EntryKey {
+    std::array<char, 16> bytes{};  // the first `length`
+    std::uint8_t length = 0;
+    std::uint16_t virtual_key = 0;
+    std::uint32_t control_keys = 0;
+    friend bool operator==(const EntryKey&, const EntryKey&) = default;
+};
+
+inline std::string_view bytes_of(const EntryKey& key) { return {key.bytes.data(), key.length}; }
+
+// Every key the stand-in asks an entry for has room here.
+inline constexpr std::size_t most_entry_keys = 64;
+
+// The entry's keys that begin with ESC, in the order asked for: the
+// cursor keys, Home, End, Insert, Delete, Page Up and Down, F1 to F12,
+// Shift+Tab, then the modified arrows, Home and End where the entry has
+// them. None in an xterm's defaults: the escape filter's own table reads
+// all of xterm's.
+struct EntryKeys {
+    std::array<EntryKey, most_entry_keys> keys{};
+    std::size_t count = 0;
+    friend bool operator==(const EntryKeys&, const EntryKeys&) = default;
+};
 
 // How many colours the terminal shows with SGR. `sixteen` also takes the
 // bright ones, SGR 90 to 97 and 100 to 107; `eight` only 30 to 37 and 40 to
@@ -27,6 +59,7 @@ struct TerminalCapabilities {
     bool moves_to_column = true;                 // hpa: CSI n G
     bool moves_to_row = true;                    // vpa: CSI n d
     bool erases_in_background = false;           // bce
+    EntryKeys keys;                              // kcuu1 ... kf12, kcbt, kUP ... kEND7
     friend bool operator==(const TerminalCapabilities&, const TerminalCapabilities&) = default;
 };
 

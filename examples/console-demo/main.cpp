@@ -160,11 +160,11 @@ std::string name_of_key(std::uint16_t virtual_key) {
         const char* name;
     };
     static constexpr Named names[] = {
-        {0x10, "Shift"},       {0x11, "Ctrl"},    {0x12, "Alt"},     {0x13, "Pause"}, {0x14, "Caps Lock"},
-        {0x21, "PgUp"},        {0x22, "PgDn"},    {0x23, "End"},     {0x24, "Home"},  {0x25, "Left"},
-        {0x26, "Up"},          {0x27, "Right"},   {0x28, "Down"},    {0x2C, "Print"}, {0x2D, "Insert"},
-        {0x2E, "Delete"},      {0x5B, "Windows"}, {0x5C, "Windows"}, {0x5D, "Menu"},  {0x90, "Num Lock"},
-        {0x91, "Scroll Lock"},
+        {0x09, "Tab"},       {0x10, "Shift"},       {0x11, "Ctrl"},    {0x12, "Alt"},     {0x13, "Pause"},
+        {0x14, "Caps Lock"}, {0x21, "PgUp"},        {0x22, "PgDn"},    {0x23, "End"},     {0x24, "Home"},
+        {0x25, "Left"},      {0x26, "Up"},          {0x27, "Right"},   {0x28, "Down"},    {0x2C, "Print"},
+        {0x2D, "Insert"},    {0x2E, "Delete"},      {0x5B, "Windows"}, {0x5C, "Windows"}, {0x5D, "Menu"},
+        {0x90, "Num Lock"},  {0x91, "Scroll Lock"},
     };
     if (virtual_key >= 0x70 && virtual_key <= 0x87) return "F" + std::to_string(virtual_key - 0x70 + 1);
     for (const Named& named : names)

@@ -153,6 +153,28 @@ const TypedKey typed_keys[] = {
     {"xterm Alt+Page Down", "\x1b[6;3~", 0x22, 0, 0x02},
     {"xterm Shift+Alt+Ctrl+F12", "\x1b[24;8~", 0x7B, 0, 0x1A},
     {"xterm Meta+Up", "\x1b[1;9A", 0x26, 0, 0},
+    // Shift+Tab: Tab's key with Shift, no character
+    {"xterm Shift+Tab", "\x1b[Z", 0x09, 0, 0x10},
+    {"Alt+Shift+Tab, an Esc before it", "\x1b\x1b[Z", 0x09, 0, 0x12},
+    // the keypad in application mode: its keys, with their characters
+    {"keypad Enter, application mode", "\x1bOM", 0x0D, 13, 0},
+    {"keypad *, application mode", "\x1bOj", 0x6A, '*', 0},
+    {"keypad +, application mode", "\x1bOk", 0x6B, '+', 0},
+    {"keypad separator, application mode", "\x1bOl", 0x6C, ',', 0},
+    {"keypad -, application mode", "\x1bOm", 0x6D, '-', 0},
+    {"keypad decimal point, application mode", "\x1bOn", 0x6E, '.', 0},
+    {"keypad /, application mode", "\x1bOo", 0x6F, '/', 0},
+    {"keypad 0, application mode", "\x1bOp", 0x60, '0', 0},
+    {"keypad 1, application mode", "\x1bOq", 0x61, '1', 0},
+    {"keypad 2, application mode", "\x1bOr", 0x62, '2', 0},
+    {"keypad 3, application mode", "\x1bOs", 0x63, '3', 0},
+    {"keypad 4, application mode", "\x1bOt", 0x64, '4', 0},
+    {"keypad 5, application mode", "\x1bOu", 0x65, '5', 0},
+    {"keypad 6, application mode", "\x1bOv", 0x66, '6', 0},
+    {"keypad 7, application mode", "\x1bOw", 0x67, '7', 0},
+    {"keypad 8, application mode", "\x1bOx", 0x68, '8', 0},
+    {"keypad 9, application mode", "\x1bOy", 0x69, '9', 0},
+    {"Alt+keypad 5, an Esc before it", "\x1b\x1bOu", 0x65, '5', 0x02},
     // Alt as an Esc before the key
     {"Alt+x", "\x1bx", 0x58, 'x', 0x02},
     {"Alt+X", "\x1bX", 0x58, 'X', 0x12},
@@ -274,6 +296,22 @@ TEST(ReadKeyEvent, InterleavesWithReadKeyInTheOrderTyped) {
     EXPECT_EQ(console::read_key(), end_of_input);
     EXPECT_EQ(console::read_key_event().virtual_key, 0);
     EXPECT_EQ(console::cursor_column(), 1) << "nothing is echoed";
+}
+
+// The keypad's keys in application mode type their characters, for
+// read_key and the entries as for read_key_event; Shift+Tab types none.
+TEST(ReadKey, TakesTheKeypadsCharactersAndPassesOverShiftTab) {
+    test_support::MemoryConsole console;
+    console.type("\x1bOu\x1b[Z\x1bOj\x1bOM");
+    EXPECT_EQ(console::read_key(), '5');
+    EXPECT_EQ(console::read_key(), '*') << "Shift+Tab passed over";
+    EXPECT_EQ(console::read_key(), 13);
+    EXPECT_EQ(console::read_key(), end_of_input);
+
+    test_support::MemoryConsole entry;
+    entry.type("\x1bOq\x1bOn\x1bOr\r");
+    std::array<char, 8> buffer{5};
+    EXPECT_STREQ(console::read_line_echo(buffer.data()), "1.2");
 }
 
 TEST(PushKey, QueuesThePressBehindTypedKeys) {

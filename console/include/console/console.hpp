@@ -368,8 +368,9 @@ CONSOLE_API std::int32_t print_formatted(const char* format, ...) CONSOLE_PRINTF
 /// Tab, 0x0D Enter, 0x1B Esc, 0x20 space, 0x21 Page Up, 0x22 Page Down,
 /// 0x23 End, 0x24 Home, 0x25 Left, 0x26 Up, 0x27 Right, 0x28 Down, 0x2D
 /// Insert, 0x2E Delete, 0x30 to 0x39 the digits, 0x41 to 0x5A the letters
-/// (a and A alike: 0x41), 0x70 to 0x83 F1 to F20, 0x10 Shift, 0x11 Ctrl
-/// and 0x12 Alt pressed alone, and 0xE7 a character that comes without a
+/// (a and A alike: 0x41), 0x60 to 0x69 the numeric keypad's 0 to 9, 0x6A
+/// to 0x6F its * + , - . and /, 0x70 to 0x83 F1 to F20, 0x10 Shift, 0x11
+/// Ctrl and 0x12 Alt pressed alone, and 0xE7 a character that comes without a
 /// key of its own. A key push_key() put in, and any key typed at a POSIX
 /// terminal, which sends characters rather than keys, has the code of the
 /// key that types its character: a letter's (capitals with Shift), a
@@ -378,9 +379,13 @@ CONSOLE_API std::int32_t print_formatted(const char* format, ...) CONSOLE_PRINTF
 /// character (punctuation and accented letters, whose keys differ from one
 /// keyboard to another). There the keys without a character are those the
 /// terminal sends as escape sequences (the arrows, Home, End, Insert,
-/// Delete, Page Up and Down, F1 to F20), the control keys only Shift, left
-/// Ctrl and left Alt, from the terminal's forms of modified keys and from
-/// an Esc before a key (Alt+x), and a key pressed alone never comes. What
+/// Delete, Page Up and Down, F1 to F20, and Shift+Tab as 0x09 with Shift
+/// and no character), read as the common terminals send them and as the
+/// terminal's terminfo entry spells its own; the numeric keypad in its
+/// application mode gives its keys with their characters. The control
+/// keys are only Shift, left Ctrl and left Alt, from the terminal's forms
+/// of modified keys and from an Esc before a key (Alt+x), and a key
+/// pressed alone never comes. What
 /// a terminal sends alike reads alike: Ctrl+H is Backspace, Ctrl+I Tab,
 /// Ctrl+M Enter. On Windows the events are the console's key records: a
 /// key held down gives one event for each press its record counts,

@@ -125,7 +125,9 @@ TEST(EscapeFilter, TellsEachKeyWithoutACharacterWhereItCame) {
         {"\x1bOP\x1b[1;2S\x1b[15~\x1b[24;5~\x1b[34~\x1b[[A\x1b[[E",
          {{0, f1}, {0, f1 + 3}, {0, f1 + 4}, {0, f1 + 11}, {0, f1 + 19}, {0, f1}, {0, f1 + 4}},
          ""},
-        {"\x1b[200~p\x1b[201~\x1b[?1;2D\x1b[9~\x1b[2;3D\x1b[Z\x1bOM", {}, "p"},
+        {"\x1b[200~p\x1b[201~\x1b[?1;2D\x1b[9~\x1b[2;3D", {}, "p"},
+        // Shift+Tab; the keypad's Enter and * type their characters
+        {"\x1b[Zq\x1bOM\x1bOj", {{0, virtual_key_tab}, {1, virtual_key_return}, {2, 0x6A}}, "q\r*"},
         {"\x1b\x1b[D", {{0, virtual_key_left}}, ""},
     };
     for (const Case& c : cases) {

@@ -29,7 +29,8 @@
 //       back by InputDecoding or taken by from_utf8, is the text again.
 //   EscapeFilter (in pieces, expiring at chosen points): the same output as
 //       a rule-by-rule reading of the grammar in escape_filter.hpp; the
-//       output is the input with bytes left out, never anything added.
+//       output is the input with bytes left out, nothing added but the
+//       characters of the keypad's keys (SS3 j is '*').
 #include "console/posix/encoding.hpp"
 #include "console/posix/escape_filter.hpp"
 #include "fuzz/fuzz_support.hpp"
@@ -182,6 +183,14 @@ bool is_valid_utf8(std::string_view bytes) {
 // The escape filter's grammar read rule by rule from escape_filter.hpp. A
 // parameter byte after an intermediate one cannot belong to a sequence
 // either, so it too ends the sequence and is taken afresh.
+// The keypad's character for the byte after ESC O, in its application
+// mode (M Enter, j to y * + , - . / and 0 to 9); 0 for any other byte.
+char keypad_character(unsigned char c) {
+    if (c == 'M') return '\r';
+    if (c < 'j' || c > 'y') return 0;
+    return "*+,-./0123456789"[c - 'j'];
+}
+
 class ReferenceFilter {
 public:
     void take(unsigned char c, std::string& out) {
@@ -197,6 +206,7 @@ public:
         case escape:
             if (c == '[' || c == 'O') {
                 state_ = c == '[' ? parameters : one_more;
+                ss3_ = c == 'O';
                 length_ = 2;
                 digits_only_ = true;
                 return;
@@ -224,6 +234,7 @@ public:
             state_ = text;
         } else if (state_ == one_more) {
             state_ = text;
+            if (ss3_ && keypad_character(c) != 0) out += keypad_character(c);  // the keypad's key types it
         } else if (state_ == parameters && length_ == 3 && c == '[') {
             state_ = one_more;  // ESC [ [ and one byte: the Linux console's F1 to F5
         } else if (!parameter && !intermediate) {
@@ -243,7 +254,22 @@ private:
     State state_ = text;
     std::size_t length_ = 0;
     bool digits_only_ = true;  // the CSI's bytes so far are digits
+    bool ss3_ = false;         // the sequence began ESC O
 };
+
+// The input with each keypad key's character after its sequence (SS3 j
+// and '*'): what the filter gives is a part of this, whichever way it
+// reads those bytes.
+std::string with_keypad_characters(std::string_view bytes) {
+    std::string whole;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        whole += bytes[i];
+        const bool after_ss3 = i >= 2 && bytes[i - 2] == '\x1b' && bytes[i - 1] == 'O';
+        if (after_ss3 && keypad_character(static_cast<unsigned char>(bytes[i])) != 0)
+            whole += keypad_character(static_cast<unsigned char>(bytes[i]));
+    }
+    return whole;
+}
 
 bool is_subsequence(std::string_view part, std::string_view whole) {
     std::size_t at = 0;
@@ -448,7 +474,7 @@ void check_escape_filter(std::string_view bytes, const std::vector<std::size_t>&
     reference.expire(wanted);
     FUZZ_CHECK(out == wanted, "escape filter on %s\n  gave %s\n  not %s", hex(bytes).c_str(), hex(out).c_str(),
                hex(wanted).c_str());
-    FUZZ_CHECK(is_subsequence(out, bytes), "escape filter added bytes: %s", hex(out).c_str());
+    FUZZ_CHECK(is_subsequence(out, with_keypad_characters(bytes)), "escape filter added bytes: %s", hex(out).c_str());
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include <climits>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,7 +250,24 @@ posix::Cell cell_in_window(const posix::ScreenBuffer& model, std::int64_t x, std
 
 // ---- The operations ------------------------------------------------------------------------
 
-using fuzz_screen::Operation;
+using library_calls::Call;
+using library_calls::Made;
+using library_calls::Returned;
+
+// What an operation's byte chooses, in the order inputs found before keep
+// the meaning of: the library's calls (the test pattern made and then
+// written), then the fuzzer's own doings on the terminal.
+constexpr Call library_operations[] = {
+    Call::set_window,          Call::move_cursor,        Call::clear_window,      Call::clear_to_end_of_line,
+    Call::delete_line,         Call::insert_line,        Call::move_text,         Call::put_char,
+    Call::put_string,          Call::print_formatted,    Call::print_colored,     Call::set_text_color,
+    Call::set_text_background, Call::set_text_attribute, Call::high_video,        Call::low_video,
+    Call::normal_video,        Call::set_cursor_shape,   Call::push_key,          Call::read_key,
+    Call::read_key_echo,       Call::key_waiting,        Call::read_line_echo,    Call::read_hidden,
+    Call::copy_screen_area,    Call::paste_screen_area,  Call::make_test_pattern,
+};
+constexpr int library_operation_count = static_cast<int>(std::size(library_operations));
+enum class Own { type_keys = library_operation_count, resize_terminal, compare, count };
 
 struct Run {
     FuzzedDataProvider& in;
@@ -265,8 +283,10 @@ struct Run {
     // The model has started, and the terminal shows it from then on: the
     // screen was cleared for it. Before, only the stream's text, which holds
     // no control byte then, reaches the terminal.
-    void tell(Operation operation, std::vector<std::int32_t> numbers = {}, const std::string& text = {}) {
-        if (fuzz_screen::watcher) fuzz_screen::watcher({operation, std::move(numbers), text.c_str()});
+    // Tells the call before making it, so that one that never returns is told too.
+    Returned make(const Made& made) {
+        if (fuzz_screen::watcher) fuzz_screen::watcher(made);
+        return library_calls::perform(made);
     }
 
     bool model_shown() const { return device.output.find("\x1b[2J") != std::string::npos; }
@@ -304,27 +324,16 @@ struct Run {
         const std::int32_t repeat = in.ConsumeIntegralInRange(-2, 6);
         const std::int32_t colour = any_number(in);
         const std::int32_t line_breaks = in.ConsumeIntegralInRange(-2, 3);
-        const char* t = null_text ? nullptr : text.c_str();
-        tell(Operation::print_colored, {repeat, colour, line_breaks, null_text}, text);
-        switch (in.ConsumeIntegralInRange(0, 7)) {
-        case 0: console::print_colored(t, repeat, colour, line_breaks); break;
-        case 1: console::print_colored(t, &repeat, colour, line_breaks); break;
-        case 2: console::print_colored(t, repeat, &colour, line_breaks); break;
-        case 3: console::print_colored(t, repeat, colour, &line_breaks); break;
-        case 4: console::print_colored(t, &repeat, &colour, line_breaks); break;
-        case 5: console::print_colored(t, &repeat, colour, &line_breaks); break;
-        case 6: console::print_colored(t, repeat, &colour, &line_breaks); break;
-        default: console::print_colored(t, &repeat, &colour, &line_breaks); break;
-        }
-        FUZZ_CHECK(std::cout.good(), "step %d: print_colored left the stream failed", step);
+        const std::int32_t by_pointer = in.ConsumeIntegralInRange(0, 7);
+        const Returned made = make({Call::print_colored, {repeat, colour, line_breaks, null_text, by_pointer}, text});
+        FUZZ_CHECK(made.result == 1, "step %d: print_colored left the stream failed", step);
         if (!null_text)
             for (std::int32_t i = 0; i < repeat; ++i) stream_text += text;
         stream_text.append(static_cast<std::size_t>(std::max(line_breaks, 0)), '\n');
     }
 
     void read_keys(bool echo) {
-        tell(echo ? Operation::read_key_echo : Operation::read_key);
-        const std::int32_t key = echo ? console::read_key_echo() : console::read_key();
+        const std::int32_t key = *make({echo ? Call::read_key_echo : Call::read_key}).result;
         FUZZ_CHECK(key >= -1 && key <= 255, "step %d: read_key gave %d", step, key);
         if (keys.typed) return;
         const int wanted = keys.next();
@@ -344,14 +353,12 @@ struct Run {
 
     void read_line_echo() {
         const int maximum = in.ConsumeIntegral<std::uint8_t>();
-        std::unique_ptr<unsigned char[]> buffer(new unsigned char[maximum + 3]);
-        std::memset(buffer.get(), 0xA5, maximum + 3);
-        buffer[0] = static_cast<unsigned char>(maximum);
-        tell(Operation::read_line_echo, {maximum});
-        char* const text = console::read_line_echo(reinterpret_cast<char*>(buffer.get()));
-        FUZZ_CHECK(text == reinterpret_cast<char*>(buffer.get()) + 2, "step %d: read_line_echo returned elsewhere",
-                   step);
-        const int count = buffer[1];
+        // The buffer is maximum + 3 bytes on the heap, no more.
+        const Returned made = make({Call::read_line_echo, {maximum, 0}});
+        FUZZ_CHECK(made.result == 1, "step %d: read_line_echo returned elsewhere", step);
+        const std::string& buffer = *made.bytes;
+        const int count = static_cast<unsigned char>(buffer[1]);
+        const char* const text = buffer.data() + 2;
         FUZZ_CHECK(count <= maximum && text[count] == '\0', "step %d: entry of %d for a maximum of %d", step, count,
                    maximum);
         if (keys.typed) return;
@@ -362,22 +369,20 @@ struct Run {
 
     void read_hidden() {
         const std::string prompt = in.ConsumeRandomLengthString(40);
-        tell(Operation::read_hidden, {}, prompt);
-        const char* const entry = console::read_hidden(prompt.c_str());
-        const void* zero = std::memchr(entry, 0, 9);
-        FUZZ_CHECK(zero != nullptr, "step %d: read_hidden's entry is not ended within 9 bytes", step);
+        const Returned made = make({Call::read_hidden, {}, prompt.c_str()});
+        FUZZ_CHECK(made.result == 1, "step %d: read_hidden's entry is not ended within 9 bytes", step);
         if (keys.typed) return;
         const std::string wanted = entry_of_pushed(8);
-        FUZZ_CHECK(std::memcmp(entry, wanted.data(), wanted.size()) == 0 && entry[wanted.size()] == '\0',
+        FUZZ_CHECK(made.bytes->compare(0, wanted.size() + 1, wanted.c_str(), wanted.size() + 1) == 0,
                    "step %d: read_hidden gave other keys than the %zu pushed", step, wanted.size());
     }
 
     void copy_screen_area() {
         const Rectangle area = any_rectangle(in);
-        std::vector<unsigned char> buffer(area.bytes());
-        tell(Operation::copy_screen_area, {area.left, area.top, area.right, area.bottom});
-        const std::int32_t result =
-            console::copy_screen_area(area.left, area.top, area.right, area.bottom, buffer.data());
+        // The buffer is exactly 2 x w x h bytes on the heap.
+        const Returned made = make({Call::copy_screen_area, {area.left, area.top, area.right, area.bottom}});
+        const std::int32_t result = *made.result;
+        const auto* buffer = reinterpret_cast<const unsigned char*>(made.bytes->data());
         if (area.empty()) {
             FUZZ_CHECK(result == 0, "step %d: copying an empty rectangle gave %d", step, result);
             return;
@@ -399,17 +404,14 @@ struct Run {
 
     void paste_screen_area() {
         const Rectangle area = any_rectangle(in);
-        std::vector<unsigned char> buffer(area.bytes());
-        const std::vector<unsigned char> pattern = in.ConsumeBytes<unsigned char>(64);
-        for (std::size_t i = 0; i < buffer.size(); ++i)
-            buffer[i] = pattern.empty() ? static_cast<unsigned char>(i * 7) : pattern[i % pattern.size()];
-        tell(Operation::paste_screen_area, {area.left, area.top, area.right, area.bottom});
+        const std::string pattern = in.ConsumeBytesAsString(64);
         // A terminal that grew since the last drawing makes the model grow
         // when the paste is drawn: the cells it adds were not there to paste on.
         const std::int32_t width_before = console.screen().width;
         const std::int32_t height_before = console.screen().height;
-        const std::int32_t result =
-            console::paste_screen_area(area.left, area.top, area.right, area.bottom, buffer.data());
+        const Returned made = make({Call::paste_screen_area, {area.left, area.top, area.right, area.bottom}, pattern});
+        const std::int32_t result = *made.result;
+        const auto* buffer = reinterpret_cast<const unsigned char*>(made.bytes->data());
         if (area.empty()) {
             FUZZ_CHECK(result == 0, "step %d: pasting an empty rectangle gave %d", step, result);
             return;
@@ -438,7 +440,6 @@ struct Run {
 
     void resize_terminal() {
         const Size size = in.PickValueInArray(terminal_sizes);
-        tell(Operation::resize_terminal, {size.columns, size.rows});
         device.columns = size.columns;
         device.rows = size.rows;
         device.lost_screen = true;
@@ -449,15 +450,18 @@ struct Run {
         expected.most_rows = std::max(expected.most_rows, model_rows(size.rows));
     }
 
-    void one(Operation operation) {
-        switch (operation) {
-        case Operation::set_window: {
+    // A call with no result to check.
+    void plain(Call call) { make({call}); }
+
+    // A library call: its arguments from the input, then what it returned.
+    void call(Call call) {
+        switch (call) {
+        case Call::set_window: {
             const auto left = in.ConsumeIntegral<std::uint8_t>();
             const auto top = in.ConsumeIntegral<std::uint8_t>();
             const auto right = in.ConsumeIntegral<std::uint8_t>();
             const auto bottom = in.ConsumeIntegral<std::uint8_t>();
-            tell(operation, {left, top, right, bottom});
-            console::set_window(left, top, right, bottom);
+            make({call, {left, top, right, bottom}});
             if (text_info.window_width > 0 && text_info.window_height > 0)
                 FUZZ_CHECK(text_info.cursor_x == 1 && text_info.cursor_y == 1,
                            "step %d: set_window left the cursor "
@@ -465,12 +469,11 @@ struct Run {
                            step, text_info.cursor_x, text_info.cursor_y);
             break;
         }
-        case Operation::move_cursor: {
+        case Call::move_cursor: {
             const console::TextInfo before = text_info;
             const std::int32_t x = any_number(in);
             const std::int32_t y = any_number(in);
-            tell(operation, {x, y});
-            console::move_cursor(x, y);
+            make({call, {x, y}});
             const bool inside = x >= 1 && y >= 1 && x <= before.window_width && y <= before.window_height;
             FUZZ_CHECK(inside ? console::cursor_column() == x && console::cursor_row() == y
                               : console::cursor_column() == before.cursor_x && console::cursor_row() == before.cursor_y,
@@ -478,24 +481,8 @@ struct Run {
                        console::cursor_row());
             break;
         }
-        case Operation::clear_window:
-            tell(operation);
-            console::clear_window();
-            break;
-        case Operation::clear_to_end_of_line:
-            tell(operation);
-            console::clear_to_end_of_line();
-            break;
-        case Operation::delete_line:
-            tell(operation);
-            console::delete_line();
-            break;
-        case Operation::insert_line:
-            tell(operation);
-            console::insert_line();
-            break;
-        case Operation::move_text: {
-            std::int32_t a[6];
+        case Call::move_text: {
+            std::vector<std::int32_t> a(6);
             for (auto& value : a) value = any_number(in);
             if (in.ConsumeBool()) {
                 // Whole rows of the screen buffer, which the terminal scrolls
@@ -504,85 +491,55 @@ struct Run {
                 a[0] = a[4] = 1 - text_info.window_left;
                 a[2] = model.width - text_info.window_left;
                 for (int i : {1, 3, 5})
-                    a[i] =
+                    a[static_cast<std::size_t>(i)] =
                         in.ConsumeIntegralInRange(-1 - text_info.window_top, model.height + 1 - text_info.window_top);
             }
-            tell(operation, {a[0], a[1], a[2], a[3], a[4], a[5]});
-            const std::int32_t result = console::move_text(a[0], a[1], a[2], a[3], a[4], a[5]);
+            const std::int32_t result = *make({call, a}).result;
             FUZZ_CHECK(result == 0, "step %d: move_text gave %d", step, result);
             break;
         }
-        case Operation::put_char: {
-            const std::int32_t character = any_number(in);
-            tell(operation, {character});
-            const std::int32_t result = console::put_char(character);
+        case Call::put_char: {
+            const std::int32_t result = *make({call, {any_number(in)}}).result;
             FUZZ_CHECK(result == 0, "step %d: put_char gave %d", step, result);
             break;
         }
-        case Operation::put_string: {
+        case Call::put_string: {
             const std::string text = in.ConsumeRandomLengthString(300);
-            tell(operation, {}, text);
-            const std::int32_t result = console::put_string(text.c_str());
-            FUZZ_CHECK(result == static_cast<std::int32_t>(std::strlen(text.c_str())), "step %d: put_string gave %d",
-                       step, result);
+            const Made made{call, {}, text.c_str()};
+            const std::int32_t result = *make(made).result;
+            FUZZ_CHECK(result == static_cast<std::int32_t>(made.text.size()), "step %d: put_string gave %d", step,
+                       result);
             break;
         }
-        case Operation::print_formatted: {
+        case Call::print_formatted: {
             // Longer than the library's 1024 bytes now and then.
             std::string text = in.ConsumeRandomLengthString(200);
             text.resize(std::strlen(text.c_str()));
             const int copies = in.ConsumeIntegralInRange(1, 12);
             std::string long_text;
             for (int i = 0; i < copies; ++i) long_text += text;
-            tell(operation, {}, long_text);
-            const std::int32_t result = console::print_formatted("%s", long_text.c_str());
+            const std::int32_t result = *make({call, {}, long_text}).result;
             FUZZ_CHECK(result == static_cast<std::int32_t>(long_text.size()),
                        "step %d: print_formatted gave %d for %zu", step, result, long_text.size());
             break;
         }
-        case Operation::print_colored: print_colored(); break;
-        case Operation::set_text_color:
-        case Operation::set_text_background:
-        case Operation::set_text_attribute: {
-            const std::int32_t value = any_number(in);
-            tell(operation, {value});
-            if (operation == Operation::set_text_color) console::set_text_color(value);
-            if (operation == Operation::set_text_background) console::set_text_background(value);
-            if (operation == Operation::set_text_attribute) console::set_text_attribute(value);
-            break;
-        }
-        case Operation::high_video:
-            tell(operation);
-            console::high_video();
-            break;
-        case Operation::low_video:
-            tell(operation);
-            console::low_video();
-            break;
-        case Operation::normal_video:
-            tell(operation);
-            console::normal_video();
-            break;
-        case Operation::set_cursor_shape: {
-            const std::int32_t shape = in.ConsumeIntegralInRange(-1, 3);
-            tell(operation, {shape});
-            console::set_cursor_shape(shape);
-            break;
-        }
-        case Operation::push_key: {
+        case Call::print_colored: print_colored(); break;
+        case Call::set_text_color:
+        case Call::set_text_background:
+        case Call::set_text_attribute: make({call, {any_number(in)}}); break;
+        case Call::set_cursor_shape: make({call, {in.ConsumeIntegralInRange(-1, 3)}}); break;
+        case Call::push_key: {
             const std::int32_t key = any_number(in);
-            tell(operation, {key});
-            const std::int32_t result = console::push_key(key);
+            const std::int32_t result = *make({call, {key}}).result;
             FUZZ_CHECK(result == key || result == -1, "step %d: push_key(%d) gave %d", step, key, result);
             if (result == key) keys.pushed.push_back(key & 0xFF);
             if (!device.input_terminal && device.input.empty()) keys.ended = true;
             break;
         }
-        case Operation::read_key: read_keys(false); break;
-        case Operation::read_key_echo: read_keys(true); break;
-        case Operation::key_waiting: {
-            tell(operation);
-            const std::int32_t waiting = console::key_waiting();
+        case Call::read_key: read_keys(false); break;
+        case Call::read_key_echo: read_keys(true); break;
+        case Call::key_waiting: {
+            const std::int32_t waiting = *make({call}).result;
             FUZZ_CHECK(waiting == 0 || waiting == 1, "step %d: key_waiting gave %d", step, waiting);
             if (keys.typed) break;
             if (!device.input_terminal) keys.ended = true;  // a file that has run out has ended
@@ -591,33 +548,37 @@ struct Run {
                        keys.pushed.size(), keys.ended ? " after the end" : "");
             break;
         }
-        case Operation::read_line_echo: read_line_echo(); break;
-        case Operation::read_hidden: read_hidden(); break;
-        case Operation::copy_screen_area: copy_screen_area(); break;
-        case Operation::paste_screen_area: paste_screen_area(); break;
-        case Operation::test_pattern: {
-            std::unique_ptr<char[]> pattern(console::make_test_pattern());
-            FUZZ_CHECK(std::strlen(pattern.get()) == 249, "step %d: the test pattern has %zu characters", step,
-                       std::strlen(pattern.get()));
-            tell(operation, {}, pattern.get());
-            console::put_string(pattern.get());
+        case Call::read_line_echo: read_line_echo(); break;
+        case Call::read_hidden: read_hidden(); break;
+        case Call::copy_screen_area: copy_screen_area(); break;
+        case Call::paste_screen_area: paste_screen_area(); break;
+        case Call::make_test_pattern: {
+            const std::string pattern = *make({call}).bytes;
+            FUZZ_CHECK(pattern.size() == 250, "step %d: the test pattern has %zu characters", step, pattern.size() - 1);
+            make({Call::put_string, {}, pattern.c_str()});
             break;
         }
-        case Operation::type_keys: {
+        default: plain(call); break;
+        }
+    }
+
+    void one(int operation) {
+        if (operation < library_operation_count) return call(library_operations[operation]);
+        switch (static_cast<Own>(operation)) {
+        case Own::type_keys: {
             const std::string typed = in.ConsumeRandomLengthString(40);
-            if (fuzz_screen::watcher) fuzz_screen::watcher({operation, {}, typed});  // zero bytes and all
+            if (fuzz_screen::typing_watcher) fuzz_screen::typing_watcher(typed);
             device.input += typed;
             keys.typed = keys.typed || !typed.empty();
             break;
         }
-        case Operation::resize_terminal: resize_terminal(); break;
-        case Operation::compare:
+        case Own::resize_terminal: resize_terminal(); break;
+        case Own::compare:
             // One operation with three uses, so that the inputs found before
             // frames came keep their meaning: compare, or hold or release
             // the drawing.
             switch (in.ConsumeIntegralInRange(0, 2)) {
             case 0:
-                tell(operation);
                 FUZZ_CHECK(console::input_is_console() == device.input_terminal, "step %d: input_is_console is wrong",
                            step);
                 compare_output();
@@ -634,7 +595,7 @@ struct Run {
                 break;
             }
             break;
-        case Operation::count: break;
+        case Own::count: break;
         }
     }
 };
@@ -676,9 +637,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_state(console.stand_in, run.expected, 0);
     while (in.remaining_bytes() > 0 && run.step < most_steps) {
         ++run.step;
-        const auto operation =
-            static_cast<Operation>(in.ConsumeIntegralInRange<int>(0, static_cast<int>(Operation::count) - 1));
-        run.one(operation);
+        run.one(in.ConsumeIntegralInRange<int>(0, static_cast<int>(Own::count) - 1));
         check_state(console.stand_in, run.expected, run.step);
     }
     run.release_every_frame();

@@ -221,9 +221,12 @@ std::string control_glyph(iconv_t encoder, std::uint32_t page, unsigned char c, 
 
 }  // namespace
 
-OutputEncoding::OutputEncoding(const std::string& codeset, std::uint32_t page) {
+OutputEncoding::OutputEncoding(const std::string& codeset, std::uint32_t page)
+    : OutputEncoding(codeset, page, characters_of(page)) {}
+
+OutputEncoding::OutputEncoding(const std::string& codeset, std::uint32_t page,
+                               const code_pages::ByteCharacters& characters) {
     IconvHandle encoder = open_iconv(codeset, "UTF-32LE");
-    const code_pages::ByteCharacters characters = characters_of(page);
     for (int c = 0; c < 256; ++c) {
         auto byte = static_cast<unsigned char>(c);
         std::string glyph =
@@ -268,11 +271,11 @@ void OutputEncoding::convert_for_terminal(std::string_view text, std::string& ou
 
 InputDecoding::InputDecoding(const std::string& codeset, std::uint32_t page)
     : decoder_(open_iconv("UTF-32LE", codeset)), keeps_back_(combines_characters(decoder_.get())) {
-    set_page(page);
+    set_page(characters_of(page));
 }
 
-void InputDecoding::set_page(std::uint32_t page) {
-    std::unordered_map<char32_t, char> bytes = bytes_by_code_point(characters_of(page));
+void InputDecoding::set_page(const code_pages::ByteCharacters& characters) {
+    std::unordered_map<char32_t, char> bytes = bytes_by_code_point(characters);
     page_of_low_ = low_code_points(bytes);
     unchanged_ = bytes_decoding_to_themselves(decoder_.get(), bytes);
     page_of_ = std::move(bytes);

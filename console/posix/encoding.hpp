@@ -59,6 +59,9 @@ public:
     // Throws std::invalid_argument when iconv does not know `codeset`, or
     // `page` is not one page_characters gives.
     explicit OutputEncoding(const std::string& codeset, std::uint32_t page = code_pages::first_page);
+    // The same with the page's characters as page_characters gave them, so
+    // that a change of page reads them once. Throws only for `codeset`.
+    OutputEncoding(const std::string& codeset, std::uint32_t page, const code_pages::ByteCharacters& characters);
     OutputEncoding(const OutputEncoding&) = delete;
     OutputEncoding& operator=(const OutputEncoding&) = delete;
     OutputEncoding(OutputEncoding&&) = default;
@@ -103,9 +106,9 @@ public:
     InputDecoding(const InputDecoding&) = delete;
     InputDecoding& operator=(const InputDecoding&) = delete;
 
-    // Decodes into `page` from now on; what is held back stays. Throws as
-    // the constructor does, and then changes nothing.
-    void set_page(std::uint32_t page);
+    // Decodes into the page of `characters` (as page_characters gave them)
+    // from now on; what is held back stays.
+    void set_page(const code_pages::ByteCharacters& characters);
 
     // Appends the page's bytes for `bytes` to out. A byte that is not valid
     // in the codeset is taken as the byte of the page it is; a valid

@@ -51,7 +51,7 @@ KeyInput::KeyInput(Device& device, TerminalMode& mode, const std::string& codese
 bool KeyInput::has_room_for_typing() const { return has_room(keys_, 2 * typed_chunk + 2); }
 
 void KeyInput::set_code_page(const code_pages::CodePage& from, const code_pages::CodePage& to) {
-    decoding_.set_page(to.number);
+    decoding_.set_page(to.characters);
     for (KeyRecord& record : keys_.records)
         if (record.character >= 0x80) record.character = byte_in(to, from.characters[record.character]);
 }

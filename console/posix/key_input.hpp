@@ -45,7 +45,7 @@ public:
     // Typed text is decoded into code page `to` from now on (one
     // page_characters gives). Keys already in the queue were characters of
     // `from`; they are read in `to`, as a console, which keeps characters,
-    // gives them. Throws as InputDecoding::set_page does, changing nothing.
+    // gives them.
     void set_code_page(const code_pages::CodePage& from, const code_pages::CodePage& to);
     bool ended() const { return ended_; }
     // Why the input ended, when it ended by a read that failed (an errno

@@ -16,8 +16,8 @@ Output::Output(Device& device, const std::string& codeset)
       capabilities_(colours_shown_ ? device.terminal_capabilities() : TerminalCapabilities{}),
       colour_table_(colour_table_for(capabilities_)) {}
 
-OutputEncoding Output::set_code_page(std::uint32_t page) {
-    OutputEncoding now(codeset_, page);
+OutputEncoding Output::set_code_page(const code_pages::CodePage& page) {
+    OutputEncoding now(codeset_, page.number, page.characters);
     std::swap(now, encoding_);
     return now;
 }

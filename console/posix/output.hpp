@@ -24,9 +24,9 @@ class Output {
 public:
     // `codeset` is the terminal's, as iconv names it.
     Output(Device& device, const std::string& codeset);
-    // Text is in code page `page` from now on (one page_characters gives);
-    // returns the encoding of the page before.
-    OutputEncoding set_code_page(std::uint32_t page);
+    // Text is in code page `page` from now on (its characters as
+    // page_characters gave them); returns the encoding of the page before.
+    OutputEncoding set_code_page(const code_pages::CodePage& page);
 
     // The output is a terminal, one that takes escape sequences, and so
     // one that shows the stand-in's colours.

@@ -164,14 +164,15 @@ void StandIn::take_input() {
 // ---- The code page -----------------------------------------------------------
 
 // Text already converted (the pending bytes, the echo) stays as it was
-// written; the model's cells are drawn in the new page.
+// written; the model's cells are drawn in the new page. The page's
+// characters are read once, here, and handed to each part.
 bool StandIn::set_code_page(std::uint32_t page) {
     if (page == page_.number) return true;
     std::optional<code_pages::ByteCharacters> characters = page_characters(page);
     if (!characters) return false;
     code_pages::CodePage taken = code_pages::make_code_page(page, *characters);
     keys_.set_code_page(page_, taken);
-    const OutputEncoding before = output_.set_code_page(page);
+    const OutputEncoding before = output_.set_code_page(taken);
     page_ = std::move(taken);
     view_.page_changed(before);
     return true;

@@ -16,10 +16,7 @@ namespace {
 // ---- Building programs ----------------------------------------------------------------
 
 Step call(Call which, std::vector<std::int32_t> arguments = {}, std::string text = {}) {
-    Step step{which};
-    std::copy(arguments.begin(), arguments.end(), step.a);
-    step.text = std::move(text);
-    return step;
+    return {which, std::move(arguments), std::move(text)};
 }
 
 Step put(std::string text) { return call(Call::put_string, {}, std::move(text)); }
@@ -232,17 +229,6 @@ Program random_program(int index) {
 
 }  // namespace
 
-const char* name_of(Call which) {
-    static const char* const names[] = {
-        "set_window",         "move_cursor",       "clear_window",   "clear_to_end_of_line",
-        "delete_line",        "insert_line",       "move_text",      "put_char",
-        "put_string",         "stream_text",       "set_text_color", "set_text_background",
-        "set_text_attribute", "high_video",        "low_video",      "normal_video",
-        "copy_screen_area",   "paste_screen_area", "push_key",       "key_waiting",
-        "read_key",           "print_formatted",   "print_colored",  "read_key_echo"};
-    return names[static_cast<int>(which)];
-}
-
 namespace {
 
 int argument_count(Call which) {
@@ -273,23 +259,17 @@ std::string hex(const unsigned char* bytes, std::size_t count) {
 }
 
 std::string describe(const Step& step) {
-    std::string out = name_of(step.call);
+    std::string out = library_calls::name_of(step.call);
     out += '(';
-    for (int k = 0; k < argument_count(step.call); ++k) out += (k ? "," : "") + std::to_string(step.a[k]);
+    for (int k = 0; k < argument_count(step.call); ++k) {
+        const std::size_t at = static_cast<std::size_t>(k);
+        out += (k ? "," : "") + std::to_string(at < step.numbers.size() ? step.numbers[at] : 0);
+    }
     out += ')';
     if (step.call == Call::put_string || step.call == Call::stream_text || step.call == Call::print_formatted ||
         step.call == Call::print_colored)
         out += " " + hex(reinterpret_cast<const unsigned char*>(step.text.data()), step.text.size());
     return out;
-}
-
-// The bytes a screen-area call reads or writes, worked out as the library
-// does (16-bit width and height); none for edges given out of order.
-std::size_t area_bytes(const Step& step) {
-    const std::int32_t width = static_cast<std::int16_t>(step.a[2] - step.a[0] + 1);
-    const std::int32_t height = static_cast<std::int16_t>(step.a[3] - step.a[1] + 1);
-    if (step.a[0] > step.a[2] || step.a[1] > step.a[3] || width <= 0 || height <= 0) return 0;
-    return 2 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 }
 
 // A long buffer is shown by a checksum, a short one whole.
@@ -300,48 +280,16 @@ std::string contents(const std::vector<unsigned char>& buffer) {
     return std::to_string(buffer.size()) + " bytes, fnv " + std::to_string(sum);
 }
 
-std::string perform(const Step& step) {
-    const std::int32_t* a = step.a;
+// What a call returned, as the report shows it.
+std::string outcome(const Step& step) {
+    const library_calls::Returned returned = library_calls::perform(step);
     switch (step.call) {
-    case Call::set_window:
-        console::set_window(static_cast<std::uint8_t>(a[0]), static_cast<std::uint8_t>(a[1]),
-                            static_cast<std::uint8_t>(a[2]), static_cast<std::uint8_t>(a[3]));
-        return "";
-    case Call::move_cursor: console::move_cursor(a[0], a[1]); return "";
-    case Call::clear_window: console::clear_window(); return "";
-    case Call::clear_to_end_of_line: console::clear_to_end_of_line(); return "";
-    case Call::delete_line: console::delete_line(); return "";
-    case Call::insert_line: console::insert_line(); return "";
-    case Call::move_text: return std::to_string(console::move_text(a[0], a[1], a[2], a[3], a[4], a[5]));
-    case Call::put_char: return std::to_string(console::put_char(a[0]));
-    case Call::put_string: return std::to_string(console::put_string(step.text.c_str()));
-    case Call::stream_text: std::cout << step.text << std::flush; return std::cout.good() ? "good" : "failed";
-    case Call::set_text_color: console::set_text_color(a[0]); return "";
-    case Call::set_text_background: console::set_text_background(a[0]); return "";
-    case Call::set_text_attribute: console::set_text_attribute(a[0]); return "";
-    case Call::high_video: console::high_video(); return "";
-    case Call::low_video: console::low_video(); return "";
-    case Call::normal_video: console::normal_video(); return "";
-    case Call::copy_screen_area: {
-        std::vector<unsigned char> buffer(area_bytes(step), 0xEE);
-        const std::int32_t result = console::copy_screen_area(a[0], a[1], a[2], a[3], buffer.data());
-        return std::to_string(result) + " " + contents(buffer);
+    case Call::stream_text:
+    case Call::print_colored: return returned.result == 1 ? "good" : "failed";
+    case Call::copy_screen_area:
+        return std::to_string(*returned.result) + " " + contents({returned.bytes->begin(), returned.bytes->end()});
+    default: return returned.result ? std::to_string(*returned.result) : "";
     }
-    case Call::paste_screen_area: {
-        std::vector<unsigned char> buffer(area_bytes(step));
-        for (std::size_t k = 0; k < buffer.size(); ++k) buffer[k] = static_cast<unsigned char>(k * 37 + 11);
-        return std::to_string(console::paste_screen_area(a[0], a[1], a[2], a[3], buffer.data()));
-    }
-    case Call::push_key: return std::to_string(console::push_key(a[0]));
-    case Call::key_waiting: return std::to_string(console::key_waiting());
-    case Call::read_key: return std::to_string(console::read_key());
-    case Call::print_formatted: return std::to_string(console::print_formatted("%s", step.text.c_str()));
-    case Call::print_colored:
-        console::print_colored(a[3] == 1 ? nullptr : step.text.c_str(), a[0], a[1], a[2]);
-        return std::cout.good() ? "good" : "failed";
-    case Call::read_key_echo: return std::to_string(console::read_key_echo());
-    }
-    return "?";
 }
 
 std::string window_state() {
@@ -386,7 +334,7 @@ std::string run(const Program& program, const ReadConsole& read_console) {
     console::move_cursor(1, 1);
     std::string report = "program " + program.name + "\n";
     for (const Step& step : program.steps) {
-        const std::string result = perform(step);
+        const std::string result = outcome(step);
         const ConsoleState state = read_console(false);
         report += "  " + describe(step) + " -> " + result + " | text_info " + window_state() + " | cursor " +
                   std::to_string(state.cursor_column) + "," + std::to_string(state.cursor_row) + "\n";

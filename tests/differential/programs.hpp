@@ -12,43 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/library_calls.hpp"
+
 namespace differential {
 
-enum class Call {
-    set_window,
-    move_cursor,
-    clear_window,
-    clear_to_end_of_line,
-    delete_line,
-    insert_line,
-    move_text,
-    put_char,
-    put_string,
-    stream_text,  // std::cout << text << std::flush, through the attached stream
-    set_text_color,
-    set_text_background,
-    set_text_attribute,
-    high_video,
-    low_video,
-    normal_video,
-    copy_screen_area,
-    paste_screen_area,
-    push_key,
-    key_waiting,
-    read_key,
-    print_formatted,  // print_formatted("%s", text)
-    print_colored,    // print_colored(text, a[0], a[1], a[2]), a null text when a[3] is 1
-    read_key_echo,
-};
-
-// The call's name, as the enumerator spells it.
-const char* name_of(Call which);
-
-struct Step {
-    Call call;
-    std::int32_t a[6] = {};
-    std::string text{};
-};
+// A program's steps are calls of the list every harness shares.
+using library_calls::Call;
+using Step = library_calls::Made;
 
 struct Program {
     std::string name;

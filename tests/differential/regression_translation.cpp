@@ -7,21 +7,21 @@
 // compiles as it is, since its program cannot read the inputs under Wine; a
 // test of the POSIX build compares the table with what this writes.
 //
-// The translation, operation by operation:
-//   - the library's screen and colour calls, put_string, print_formatted,
-//     print_colored, copy_screen_area and key_waiting: the same call with
-//     the same numbers (the fuzzer's pasted bytes are the corpus's own);
-//   - test_pattern: put_string of the pattern; read_hidden: put_string of
-//     its prompt, the entry itself not read;
-//   - push_key: the same; typed keys (bytes on the terminal's input): a
-//     push_key for each byte, the nearest a console has;
+// The fuzzer and the corpus speak the same list of calls (tests/support/
+// library_calls.hpp), so a call is mostly taken as it is. What a console
+// program cannot do as the fuzzer does:
+//   - read_hidden: put_string of its prompt, the entry itself not read;
+//   - typed keys (bytes on the terminal's input): a push_key for each byte,
+//     the nearest a console has;
 //   - read_key and read_key_echo: the same while a key with a character
 //     waits, else key_waiting, since a console's read would wait for a key
 //     nobody types; the keys still waiting at the end are read;
-//   - left out: read_line_echo (line input), set_cursor_shape (nothing the
-//     report shows), resize_terminal and compare (the terminal's own), and
-//     the first byte's choices: the console is always 80 x 25, its input
-//     and output the console's, and the model starts at once.
+//   - left out: read_line_echo (line input), set_cursor_shape and
+//     make_test_pattern (nothing the report shows; the pattern is written by
+//     the put_string that follows), the fuzzer's own doings on the terminal
+//     (resizes, comparisons, frames), and the first byte's choices: the
+//     console is always 80 x 25, its input and output the console's, and the
+//     model starts at once.
 // Usage: regression_translation FOLDER > regression_programs.cpp
 #include "fuzz/fuzz_screen.hpp"
 #include "tests/differential/programs.hpp"
@@ -41,76 +41,48 @@ namespace {
 
 using differential::Call;
 using differential::Step;
-using fuzz_screen::Operation;
 
 struct Translation {
     std::vector<Step> steps;
     int keys_waiting = 0;  // pushed keys with a character, not yet read
 
-    void add(Call call, const std::vector<std::int32_t>& numbers = {}, std::string text = {}) {
-        Step step{call};
-        std::copy(numbers.begin(), numbers.end(), step.a);
-        step.text = std::move(text);
-        steps.push_back(step);
-    }
-
     // A key of character 0 is one without a character: no read takes it.
     void push(std::int32_t key) {
-        add(Call::push_key, {key});
+        steps.push_back({Call::push_key, {key}});
         if ((key & 0xFF) != 0) ++keys_waiting;
     }
 
     void read(Call call) {
-        if (keys_waiting == 0) return add(Call::key_waiting);
+        if (keys_waiting == 0) return steps.push_back({Call::key_waiting});
         --keys_waiting;
-        add(call);
+        steps.push_back({call});
     }
 
-    void take(const fuzz_screen::Made& made) {
-        const std::vector<std::int32_t>& n = made.numbers;
-        switch (made.operation) {
-        case Operation::set_window: return add(Call::set_window, n);
-        case Operation::move_cursor: return add(Call::move_cursor, n);
-        case Operation::clear_window: return add(Call::clear_window);
-        case Operation::clear_to_end_of_line: return add(Call::clear_to_end_of_line);
-        case Operation::delete_line: return add(Call::delete_line);
-        case Operation::insert_line: return add(Call::insert_line);
-        case Operation::move_text: return add(Call::move_text, n);
-        case Operation::put_char: return add(Call::put_char, n);
-        case Operation::put_string:
-        case Operation::test_pattern:
-        case Operation::read_hidden: return add(Call::put_string, {}, made.text);
-        case Operation::print_formatted: return add(Call::print_formatted, {}, made.text);
-        case Operation::print_colored: return add(Call::print_colored, n, made.text);
-        case Operation::set_text_color: return add(Call::set_text_color, n);
-        case Operation::set_text_background: return add(Call::set_text_background, n);
-        case Operation::set_text_attribute: return add(Call::set_text_attribute, n);
-        case Operation::high_video: return add(Call::high_video);
-        case Operation::low_video: return add(Call::low_video);
-        case Operation::normal_video: return add(Call::normal_video);
-        case Operation::push_key: return push(n[0]);
-        case Operation::type_keys:
-            for (unsigned char byte : made.text) push(byte);
-            return;
-        case Operation::read_key: return read(Call::read_key);
-        case Operation::read_key_echo: return read(Call::read_key_echo);
-        case Operation::key_waiting: return add(Call::key_waiting);
-        case Operation::copy_screen_area: return add(Call::copy_screen_area, n);
-        case Operation::paste_screen_area: return add(Call::paste_screen_area, n);
-        case Operation::read_line_echo:
-        case Operation::set_cursor_shape:
-        case Operation::resize_terminal:
-        case Operation::compare:
-        case Operation::count: return;
+    void take(const library_calls::Made& made) {
+        switch (made.call) {
+        case Call::read_hidden: return steps.push_back({Call::put_string, {}, made.text});
+        case Call::push_key: return push(made.numbers.at(0));
+        case Call::read_key:
+        case Call::read_key_echo: return read(made.call);
+        case Call::read_line_echo:
+        case Call::set_cursor_shape:
+        case Call::make_test_pattern: return;
+        default: return steps.push_back(made);
         }
+    }
+
+    void typed(const std::string& bytes) {
+        for (unsigned char byte : bytes) push(byte);
     }
 };
 
 std::vector<Step> translate(const std::vector<std::uint8_t>& input) {
     Translation translation;
-    fuzz_screen::watcher = [&](const fuzz_screen::Made& made) { translation.take(made); };
+    fuzz_screen::watcher = [&](const library_calls::Made& made) { translation.take(made); };
+    fuzz_screen::typing_watcher = [&](const std::string& bytes) { translation.typed(bytes); };
     LLVMFuzzerTestOneInput(input.data(), input.size());
     fuzz_screen::watcher = nullptr;
+    fuzz_screen::typing_watcher = nullptr;
     while (translation.keys_waiting > 0) translation.read(Call::read_key);
     return translation.steps;
 }
@@ -137,12 +109,12 @@ std::string literal(const std::string& text) {
 }
 
 std::string source_of(const Step& step) {
-    int count = 6;
-    while (count > 0 && step.a[count - 1] == 0) --count;
-    std::string out = "{Call::" + std::string(differential::name_of(step.call));
+    std::size_t count = step.numbers.size();
+    while (count > 0 && step.numbers[count - 1] == 0) --count;
+    std::string out = "{Call::" + std::string(library_calls::name_of(step.call));
     if (count > 0 || !step.text.empty()) {
         out += ", {";
-        for (int k = 0; k < count; ++k) out += (k ? ", " : "") + number(step.a[k]);
+        for (std::size_t k = 0; k < count; ++k) out += (k ? ", " : "") + number(step.numbers[k]);
         out += "}";
     }
     if (!step.text.empty()) out += ", " + literal(step.text);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <memory>
 
 namespace examples {
 namespace {
@@ -328,7 +327,7 @@ std::vector<Example> make_table() {
          {},
          {{1, 2, "ab "}, {1, 3, "cd "}}},
         {"print_formatted writes as put_string would and returns the count",
-         {at(75, 3), Call{Op::print_formatted, {42}, "abcdefghij", 12}},
+         {at(75, 3), Call{Op::print_formatted_number, {42}, "abcdefghij", 12}},
          {},
          Position{7, 4},
          {},
@@ -337,7 +336,7 @@ std::vector<Example> make_table() {
 
         // ---- Keys and screen areas ----
         {"read_line_echo with a maximum of 1 ends without Enter",
-         push_all("q\r") + std::vector<Call>{{Op::read_line_echo, {1}, {}, {}, std::string("\x01\x01q\0~~~", 7)},
+         push_all("q\r") + std::vector<Call>{{Op::read_line_echo, {1, 3}, {}, {}, std::string("\x01\x01q\0~~~", 7)},
                                              call(Op::key_waiting, {}, 1)},
          {},
          Position{2, 1},
@@ -345,7 +344,8 @@ std::vector<Example> make_table() {
          {},
          {{1, 1, "q "}}},
         {"read_line_echo answered with Enter at once stores nothing and echoes nothing",
-         push_all("\r") + std::vector<Call>{{Op::read_line_echo, {5}, {}, {}, std::string("\x05\x00\x00~~~~~~~~", 11)}},
+         push_all("\r") +
+             std::vector<Call>{{Op::read_line_echo, {5, 3}, {}, {}, std::string("\x05\x00\x00~~~~~~~~", 11)}},
          {},
          Position{1, 1},
          {},
@@ -353,7 +353,7 @@ std::vector<Example> make_table() {
          {{1, 1, " "}}},
         {"read_line_echo of a, b, Enter leaves the bytes past the zero as they were",
          push_all("ab\r") + std::vector<Call>{{Op::read_line_echo,
-                                               {5},
+                                               {5, 3},
                                                {},
                                                {},
                                                std::string("\x05\x02"
@@ -441,89 +441,12 @@ std::string info_text(const console::TextInfo& info) {
 
 bool same_info(const console::TextInfo& a, const console::TextInfo& b) { return info_text(a) == info_text(b); }
 
-struct Outcome {
-    std::int32_t result = 0;
-    bool has_result = true;
-    std::string bytes;
-    bool has_bytes = false;
-};
-
-Outcome perform(const Call& c, const ConsoleAccess& access) {
-    const auto a = [&](std::size_t k) { return k < c.arguments.size() ? c.arguments[k] : 0; };
-    Outcome out;
-    switch (c.op) {
-    case Op::set_text_color: console::set_text_color(a(0)); break;
-    case Op::set_text_background: console::set_text_background(a(0)); break;
-    case Op::set_text_attribute: console::set_text_attribute(a(0)); break;
-    case Op::high_video: console::high_video(); break;
-    case Op::low_video: console::low_video(); break;
-    case Op::normal_video: console::normal_video(); break;
-    case Op::attribute_by_other_means: access.set_attribute(static_cast<std::uint16_t>(a(0))); break;
-    case Op::get_text_info: {
-        console::TextInfo copy{};
-        const console::TextInfo before = console::text_info;
-        console::get_text_info(copy);
-        out.result = same_info(copy, before) && same_info(before, console::text_info) ? 1 : 0;
-        out.has_result = false;
-        if (out.result == 0) out.bytes = "the copy differs: " + info_text(copy), out.has_bytes = true;
-        break;
+library_calls::Returned perform(const Call& c, const ConsoleAccess& access) {
+    if (c.op == Op::attribute_by_other_means) {
+        access.set_attribute(static_cast<std::uint16_t>(c.arguments.at(0)));
+        return {};
     }
-    case Op::set_window:
-        console::set_window(static_cast<std::uint8_t>(a(0)), static_cast<std::uint8_t>(a(1)),
-                            static_cast<std::uint8_t>(a(2)), static_cast<std::uint8_t>(a(3)));
-        break;
-    case Op::move_cursor: console::move_cursor(a(0), a(1)); break;
-    case Op::cursor_column: out.result = console::cursor_column(); break;
-    case Op::cursor_row: out.result = console::cursor_row(); break;
-    case Op::clear_window: console::clear_window(); break;
-    case Op::clear_to_end_of_line: console::clear_to_end_of_line(); break;
-    case Op::delete_line: console::delete_line(); break;
-    case Op::insert_line: console::insert_line(); break;
-    case Op::move_text: out.result = console::move_text(a(0), a(1), a(2), a(3), a(4), a(5)); break;
-    case Op::put_char: out.result = console::put_char(a(0)); break;
-    case Op::put_string: out.result = console::put_string(c.text.c_str()); break;
-    case Op::print_formatted: out.result = console::print_formatted("%s%d", c.text.c_str(), a(0)); break;
-    case Op::print_colored: console::print_colored(a(3) == 1 ? nullptr : c.text.c_str(), a(0), a(1), a(2)); break;
-    case Op::stream_text: std::cout << c.text << std::flush; break;
-    case Op::push_key: out.result = console::push_key(a(0)); break;
-    case Op::key_waiting: out.result = console::key_waiting(); break;
-    case Op::read_key: out.result = console::read_key(); break;
-    case Op::read_key_echo: out.result = console::read_key_echo(); break;
-    case Op::read_line_echo: {
-        std::string buffer(static_cast<std::size_t>(a(0)) + 6, '~');
-        buffer[0] = static_cast<char>(a(0));
-        const char* text = console::read_line_echo(buffer.data());
-        out.result = text == buffer.data() + 2 ? 1 : 0;
-        out.has_result = false;
-        out.bytes = text == buffer.data() + 2 ? buffer : "another address";
-        out.has_bytes = true;
-        break;
-    }
-    case Op::read_hidden:
-        out.bytes = console::read_hidden(c.text.c_str());
-        out.has_bytes = true;
-        break;
-    case Op::copy_screen_area: {
-        const std::int32_t width = a(2) - a(0) + 1;
-        const std::int32_t height = a(3) - a(1) + 1;
-        std::string buffer(static_cast<std::size_t>(2 * width * height), '\0');
-        out.result = console::copy_screen_area(a(0), a(1), a(2), a(3), reinterpret_cast<unsigned char*>(buffer.data()));
-        out.bytes = buffer;
-        out.has_bytes = true;
-        break;
-    }
-    case Op::paste_screen_area:
-        out.result =
-            console::paste_screen_area(a(0), a(1), a(2), a(3), reinterpret_cast<const unsigned char*>(c.text.data()));
-        break;
-    case Op::make_test_pattern: {
-        std::unique_ptr<char[]> pattern(console::make_test_pattern());
-        out.bytes.assign(pattern.get(), 250);
-        out.has_bytes = true;
-        break;
-    }
-    }
-    return out;
+    return library_calls::perform({c.op, c.arguments, c.text});
 }
 
 }  // namespace
@@ -542,13 +465,18 @@ std::vector<std::string> run(const Example& example, const ConsoleAccess& access
     int step = 0;
     for (const Call& c : example.calls) {
         ++step;
-        const Outcome out = perform(c, access);
+        library_calls::Returned out = perform(c, access);
+        // The entry ends at its zero; past it the buffer holds what it held.
+        if (c.op == Op::read_hidden) out.bytes = out.bytes->c_str();
         const std::string where = "call " + std::to_string(step) + ": ";
-        if (c.result && (!out.has_result || out.result != *c.result))
-            faults.push_back(where + "returned " + std::to_string(out.result) + ", not " + std::to_string(*c.result));
-        if (c.bytes && (!out.has_bytes || out.bytes != *c.bytes))
-            faults.push_back(where + "gave \"" + shown(out.bytes) + "\", not \"" + shown(*c.bytes) + "\"");
-        if (c.op == Op::get_text_info && out.has_bytes) faults.push_back(where + out.bytes);
+        // Some calls give only a yes or no of the harness's own, no result.
+        const bool has_result = c.op != Op::get_text_info && c.op != Op::read_line_echo && c.op != Op::read_hidden;
+        if (c.result && (!has_result || out.result != c.result))
+            faults.push_back(where + "returned " + std::to_string(out.result.value_or(0)) + ", not " +
+                             std::to_string(*c.result));
+        if (c.bytes && out.bytes != c.bytes)
+            faults.push_back(where + "gave \"" + shown(out.bytes.value_or("")) + "\", not \"" + shown(*c.bytes) + "\"");
+        if (c.op == Op::get_text_info && out.result == 0) faults.push_back(where + "the copy differs: " + *out.bytes);
     }
     std::cout.clear();
     if (example.text_info && !same_info(console::text_info, *example.text_info))

@@ -18,42 +18,12 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "tests/support/library_calls.hpp"
 
 namespace examples {
 
-enum class Op {
-    set_text_color,
-    set_text_background,
-    set_text_attribute,
-    high_video,
-    low_video,
-    normal_video,
-    attribute_by_other_means,  // the console's attribute set behind the library's back
-    get_text_info,             // the copy must equal text_info, and nothing changes
-    set_window,
-    move_cursor,
-    cursor_column,
-    cursor_row,
-    clear_window,
-    clear_to_end_of_line,
-    delete_line,
-    insert_line,
-    move_text,
-    put_char,
-    put_string,
-    print_formatted,  // print_formatted("%s%d", text, arguments[0])
-    print_colored,    // print_colored(text, arguments[0..2]); a null text when arguments[3] is 1
-    stream_text,      // std::cout << text << std::flush
-    push_key,
-    key_waiting,
-    read_key,
-    read_key_echo,
-    read_line_echo,     // arguments[0]: the maximum; the buffer starts as '~' bytes
-    read_hidden,        // text: the prompt
-    copy_screen_area,   // arguments: left, top, right, bottom
-    paste_screen_area,  // arguments: left, top, right, bottom; text: the pairs to paste
-    make_test_pattern,
-};
+// The calls a row makes, from the list every harness shares.
+using Op = library_calls::Call;
 
 struct Call {
     Op op;

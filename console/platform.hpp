@@ -92,8 +92,7 @@ inline Console& console() { return windows::console_calls(); }
 
 #else
 
-#include "console/posix/stand_in.hpp"
-#include "console/posix/wipe.hpp"
+#include "console/posix/console_calls.hpp"
 
 namespace console::platform {
 

@@ -16,6 +16,7 @@
 // multiple of 8 and is erased as the blanks it took.
 #pragma once
 
+#include "console/posix/editing_keys.hpp"
 #include "console/posix/key_queue.hpp"
 
 #include <cstddef>
@@ -24,16 +25,6 @@
 #include <string_view>
 
 namespace console::posix {
-
-// The keys the terminal's user edits with, taken from the mode found;
-// 0 when the terminal has none. Backspace (8, and DEL, which arrives as 8)
-// always erases.
-struct EditingKeys {
-    std::uint8_t erase = 8;
-    std::uint8_t kill = 0x15;         // Ctrl+U: the line up to the cursor
-    std::uint8_t word_erase = 0x17;   // Ctrl+W: the word before the cursor
-    std::uint8_t end_of_file = 0x04;  // Ctrl+D: on an empty line, the end of the input
-};
 
 enum class LineOutcome {
     editing,  // the line goes on

@@ -20,6 +20,10 @@ using records::Cell;
 using records::Coord;
 using records::Rect;
 
+// The screen model never grows past this many columns or rows, whatever
+// size the terminal reports: a larger terminal shows its top-left part.
+inline constexpr std::int32_t largest_screen_side = 1024;
+
 // Whole rows top..bottom of the buffer moved by `count` rows (positive: up,
 // negative: down); rows moved in from outside the region are new. The drawing
 // side replays these with the terminal's own scrolling instead of redrawing,

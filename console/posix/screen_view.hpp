@@ -26,10 +26,6 @@
 
 namespace console::posix {
 
-// The screen model never grows past this many columns or rows, whatever
-// size the terminal reports: a larger terminal shows its top-left part.
-inline constexpr std::int32_t largest_screen_side = 1024;
-
 class ScreenView {
 public:
     enum class Life { none, made, live, drawn };

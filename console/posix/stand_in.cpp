@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "console/posix/stand_in.hpp"
 
+#include "console/posix/key_input.hpp"
+#include "console/posix/line_reader.hpp"
+#include "console/posix/output.hpp"
+#include "console/posix/screen_view.hpp"
+#include "console/posix/terminal_mode.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -19,20 +25,62 @@ code_pages::CodePage first_code_page() {
 
 }  // namespace
 
+struct StandIn::Parts {
+    Parts(Device& device, const std::string& codeset)
+        : device_(device),
+          output_(device, codeset),
+          mode_(device),
+          view_(device, output_, mode_.line_feed_returns()),
+          keys_(device, mode_, codeset),
+          lines_(device, mode_, output_, view_, keys_) {}
+
+    Device& device_;
+    Output output_;
+    TerminalMode mode_;
+    ScreenView view_;
+    KeyInput keys_;
+    LineReader lines_;
+};
+
 StandIn::StandIn(Device& device, const std::string& codeset)
-    : device_(device),
-      page_(first_code_page()),
-      output_(device, codeset),
-      mode_(device),
-      view_(device, output_, mode_.line_feed_returns()),
-      keys_(device, mode_, codeset),
-      lines_(device, mode_, output_, view_, keys_) {}
+    : page_(first_code_page()), parts_(std::make_unique<Parts>(device, codeset)) {}
 
 StandIn::~StandIn() { restore(); }
 
+// ---- The calls the part that owns their state answers --------------------------
+
+std::uint16_t StandIn::attribute() const { return parts_->view_.attribute(); }
+void StandIn::set_attribute(std::uint16_t attribute) { parts_->view_.set_attribute(attribute); }
+void StandIn::set_cursor_position(Coord position) { parts_->view_.set_cursor_position(position); }
+void StandIn::fill_characters(std::uint8_t character, std::int32_t length, Coord start) {
+    parts_->view_.fill_characters(character, length, start);
+}
+void StandIn::fill_attributes(std::uint16_t attribute, std::int32_t length, Coord start) {
+    parts_->view_.fill_attributes(attribute, length, start);
+}
+void StandIn::scroll(Rect source, const Rect* clip, Coord destination, Cell fill) {
+    parts_->view_.scroll(source, clip, destination, fill);
+}
+void StandIn::write_console(const char* text, std::size_t count) { parts_->view_.write_console(text, count); }
+bool StandIn::read_cells(Rect area, Cell* out) { return parts_->view_.read_cells(area, out); }
+bool StandIn::write_cells(Rect area, const Cell* in) { return parts_->view_.write_cells(area, in); }
+const ScreenBuffer& StandIn::screen() const { return parts_->view_.screen(); }
+Coord StandIn::screen_size() const { return parts_->view_.screen_size(); }
+Coord StandIn::visible_size() { return parts_->view_.visible_size(); }
+Coord StandIn::view_origin() const { return parts_->view_.view_origin(); }
+void StandIn::hold_drawing() { parts_->view_.hold(); }
+void StandIn::release_drawing() { parts_->view_.release(); }
+bool StandIn::flush_output() { return parts_->view_.flush(); }
+int StandIn::output_error() const { return parts_->output_.error(); }
+int StandIn::input_error() const { return parts_->keys_.error(); }
+const code_pages::CodePage& StandIn::code_page() const { return page_; }
+bool StandIn::input_is_console() { return parts_->device_.input_is_terminal(); }
+std::uint32_t StandIn::input_mode() const { return parts_->mode_.input_mode(); }
+void StandIn::set_input_mode(std::uint32_t mode) { parts_->mode_.set_input_mode(mode); }
+
 void StandIn::set_cursor_info(std::uint32_t size, bool visible) {
-    output_.set_cursor_shape(visible, size > 50);
-    if (output_.colours_shown()) flush_output();
+    parts_->output_.set_cursor_shape(visible, size > 50);
+    if (parts_->output_.colours_shown()) flush_output();
 }
 
 // ---- Output -----------------------------------------------------------------
@@ -50,13 +98,14 @@ constexpr std::size_t held_shifts_limit = 1024;
 
 bool StandIn::write_stream(const char* text, std::size_t count) {
     if (count == 0) return true;
-    view_.write_stream(text, count);
-    if (!view_.drawn()) {
-        view_.show_attribute();
-        output_.add_text(std::string_view(text, count));
-        if (output_.to_terminal()) lines_.note_output(text, count, view_.attribute());
+    parts_->view_.write_stream(text, count);
+    if (!parts_->view_.drawn()) {
+        parts_->view_.show_attribute();
+        parts_->output_.add_text(std::string_view(text, count));
+        if (parts_->output_.to_terminal()) parts_->lines_.note_output(text, count, parts_->view_.attribute());
     }
-    if (output_.pending_size() < held_bytes_limit && view_.shifts_waiting() < held_shifts_limit) return true;
+    if (parts_->output_.pending_size() < held_bytes_limit && parts_->view_.shifts_waiting() < held_shifts_limit)
+        return true;
     return flush_output();
 }
 
@@ -67,8 +116,8 @@ bool StandIn::write_stream(const char* text, std::size_t count) {
 // before the read waits for keys. A write that already failed fails it
 // still.
 bool StandIn::flush_stream() {
-    bool unwatched = !output_.to_terminal() && !mode_.has_found_mode();
-    if (view_.held() && (view_.drawn() || unwatched)) return output_.error() == 0;
+    bool unwatched = !parts_->output_.to_terminal() && !parts_->mode_.has_found_mode();
+    if (parts_->view_.held() && (parts_->view_.drawn() || unwatched)) return parts_->output_.error() == 0;
     return flush_output();
 }
 
@@ -77,7 +126,7 @@ bool StandIn::flush_stream() {
 // Before every read the terminal shows the current attribute, so what the
 // user types appears in it, and everything written so far is on the screen.
 void StandIn::prepare_read() {
-    if (!view_.drawn()) view_.show_attribute();
+    if (!parts_->view_.drawn()) parts_->view_.show_attribute();
     flush_output();
 }
 
@@ -85,11 +134,12 @@ void StandIn::prepare_read() {
 // background may have cut the wait short and left the screen to redraw.
 template <typename Wanted>
 void StandIn::wait_for(Wanted wanted) {
-    keys_.wait_for(wanted, [this](KeyInput::Typed typed) { view_.show_again(typed == KeyInput::Typed::came_back); });
+    parts_->keys_.wait_for(
+        wanted, [this](KeyInput::Typed typed) { parts_->view_.show_again(typed == KeyInput::Typed::came_back); });
 }
 
 void StandIn::take_arrived() {
-    if (keys_.take_arrived() == KeyInput::Typed::came_back) view_.show_again(true);
+    if (parts_->keys_.take_arrived() == KeyInput::Typed::came_back) parts_->view_.show_again(true);
 }
 
 int StandIn::read_character() {
@@ -97,7 +147,7 @@ int StandIn::read_character() {
     take_input();
     prepare_read();
     wait_for(has_key_press);
-    return keys_.take_key();
+    return parts_->keys_.take_key();
 }
 
 bool StandIn::read_any_press() {
@@ -110,7 +160,7 @@ bool StandIn::read_key_press(KeyRecord& press) {
     take_input();
     prepare_read();
     wait_for(has_any_press);
-    return keys_.take_press(press);
+    return parts_->keys_.take_press(press);
 }
 
 std::size_t StandIn::waiting_records() {
@@ -120,8 +170,8 @@ std::size_t StandIn::waiting_records() {
     take_arrived();
     // The end of the input counts as a key press, so that a loop waiting
     // for a key ends.
-    const KeyQueue& queue = keys_.queue();
-    if (keys_.ended() && !has_key_press(queue)) return queue.records.size() + 1;
+    const KeyQueue& queue = parts_->keys_.queue();
+    if (parts_->keys_.ended() && !has_key_press(queue)) return queue.records.size() + 1;
     return queue.records.size();
 }
 
@@ -130,14 +180,14 @@ bool StandIn::key_press_waiting() {
     take_input();
     flush_output();
     take_arrived();
-    return has_any_press(keys_.queue()) || keys_.ended();
+    return has_any_press(parts_->keys_.queue()) || parts_->keys_.ended();
 }
 
 std::size_t StandIn::peek_records(KeyRecord* out, std::size_t capacity) {
-    const KeyQueue& queue = keys_.queue();
+    const KeyQueue& queue = parts_->keys_.queue();
     std::size_t count = std::min(capacity, queue.records.size());
     std::copy_n(queue.records.begin(), count, out);
-    if (count < capacity && keys_.ended() && !has_key_press(queue)) out[count++] = KeyRecord{};
+    if (count < capacity && parts_->keys_.ended() && !has_key_press(queue)) out[count++] = KeyRecord{};
     return count;
 }
 
@@ -145,20 +195,20 @@ bool StandIn::write_records(const KeyRecord* records, std::size_t count) {
     HeldReading held(*this);
     take_input();
     take_arrived();
-    return keys_.add_records(records, count);
+    return parts_->keys_.add_records(records, count);
 }
 
 std::size_t StandIn::read_stream(char* buffer, std::size_t capacity) {
     HeldReading held(*this);
-    if (device_.input_is_terminal()) take_input();
-    return lines_.read(buffer, capacity);
+    if (parts_->device_.input_is_terminal()) take_input();
+    return parts_->lines_.read(buffer, capacity);
 }
 
 // An interactive program (one that owns the input) keeps its output back
 // while in the background: see Output::write.
 void StandIn::take_input() {
-    mode_.take();
-    output_.hold_in_background(mode_.owns_input());
+    parts_->mode_.take();
+    parts_->output_.hold_in_background(parts_->mode_.owns_input());
 }
 
 // ---- The code page -----------------------------------------------------------
@@ -171,10 +221,10 @@ bool StandIn::set_code_page(std::uint32_t page) {
     std::optional<code_pages::ByteCharacters> characters = page_characters(page);
     if (!characters) return false;
     code_pages::CodePage taken = code_pages::make_code_page(page, *characters);
-    keys_.set_code_page(page_, taken);
-    const OutputEncoding before = output_.set_code_page(taken);
+    parts_->keys_.set_code_page(page_, taken);
+    const OutputEncoding before = parts_->output_.set_code_page(taken);
     page_ = std::move(taken);
-    view_.page_changed(before);
+    parts_->view_.page_changed(before);
     return true;
 }
 
@@ -182,41 +232,41 @@ bool StandIn::set_code_page(std::uint32_t page) {
 
 void StandIn::restore() {
     flush_output();  // whatever is due, in the colours it was written in
-    output_.restore(Output::Leaving::for_good);
-    if (view_.drawn()) view_.stop_drawing();
-    mode_.give_back();
+    parts_->output_.restore(Output::Leaving::for_good);
+    if (parts_->view_.drawn()) parts_->view_.stop_drawing();
+    parts_->mode_.give_back();
 }
 
 void StandIn::give_back_terminal() {
-    if (mode_.lent()) return;
+    if (parts_->mode_.lent()) return;
     lend_terminal();
 }
 
 void StandIn::take_back_terminal() {
-    if (!mode_.lent()) return;
+    if (!parts_->mode_.lent()) return;
     take_terminal();
 }
 
 void StandIn::lend_terminal() {
     flush_output();
-    output_.restore(Output::Leaving::for_a_while);
-    output_.set_lent(true);
-    mode_.lend();
+    parts_->output_.restore(Output::Leaving::for_a_while);
+    parts_->output_.set_lent(true);
+    parts_->mode_.lend();
 }
 
 // Whatever the other program left on the screen, the next drawing (or the
 // next read's prompt) starts afresh.
 void StandIn::take_terminal() {
-    output_.set_lent(false);
-    mode_.take_back();
-    view_.forget_shown(true);
-    if (view_.drawn()) flush_output();
+    parts_->output_.set_lent(false);
+    parts_->mode_.take_back();
+    parts_->view_.forget_shown(true);
+    if (parts_->view_.drawn()) flush_output();
 }
 
 // A file or a pipe for input needs no terminal taken.
 void StandIn::hold_for_reading() {
-    if (reading_holds_++ > 0 || !device_.input_is_terminal()) return;
-    if (!mode_.lent()) return;
+    if (reading_holds_++ > 0 || !parts_->device_.input_is_terminal()) return;
+    if (!parts_->mode_.lent()) return;
     taken_for_reading_ = true;
     take_terminal();
 }

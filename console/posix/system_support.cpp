@@ -4,6 +4,7 @@
 #define __STDC_WANT_LIB_EXT1__ 1  // memset_s, where the C library has it
 
 #include "console/posix/system_support.hpp"
+#include "console/posix/wipe.hpp"
 
 #include "system_features.hpp"
 
@@ -33,6 +34,10 @@ void wipe_memory(void* memory, std::size_t count) {
     volatile unsigned char* byte = static_cast<volatile unsigned char*>(memory);
     for (std::size_t i = 0; i < count; ++i) byte[i] = 0;
 #endif
+}
+
+void wipe(void* memory, std::size_t count) {
+    if (memory != nullptr && count > 0) wipe_memory(memory, count);
 }
 
 namespace {

@@ -30,8 +30,9 @@
 // the screen view takes.
 #pragma once
 
+#include "console/console_records.hpp"
 #include "console/posix/device.hpp"
-#include "console/posix/line_editor.hpp"
+#include "console/posix/editing_keys.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -11,9 +11,9 @@
 
 namespace console::posix {
 
-inline void wipe(void* memory, std::size_t count) {
-    if (memory != nullptr && count > 0) wipe_memory(memory, count);
-}
+// Zeroes memory that held typed text (system_support.cpp); declared with the
+// console calls too, for the library's operations.
+void wipe(void* memory, std::size_t count);
 
 // Empties the text and wipes its whole buffer: text once longer may have
 // left bytes past its size.

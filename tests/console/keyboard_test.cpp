@@ -2,6 +2,7 @@
 // Keys, echoed and hidden entries, screen-area copies and the sample text,
 // over a console in memory with scripted typing. Enter is typed as "\r".
 #include "console/console.hpp"
+#include "console/posix/terminal_mode.hpp"
 #include "tests/support/memory_console.hpp"
 
 #include <gtest/gtest.h>

@@ -36,6 +36,7 @@ namespace texts = registry_texts;
 const std::string registry_program = REGISTRY_PROGRAM;
 const std::string demo_program = CONSOLE_DEMO_PROGRAM;
 const std::string lending_program = LENDING_PROBE_PROGRAM;
+const std::string signal_probe_program = SIGNAL_PROBE_PROGRAM;
 const std::string shell_prompt = "[sh]$ ";
 
 // Characters of the hidden entries: none of them is in any text of the
@@ -333,6 +334,31 @@ INSTANTIATE_TEST_SUITE_P(UnderBash, EachTransition,
                                          Transition::stop_bg_sleep_fg, Transition::stop_from_outside_fg,
                                          Transition::resize_smaller, Transition::resize_larger),
                          transition_name);
+
+// Stopped, continued by bg and brought back by fg while busy (reading
+// nothing), the program finds the shell's mode in force when it next reads
+// (fg sends a running job no SIGCONT): its hidden entry still shows nothing
+// and gets every key.
+TEST(WhileBusy, StoppedThenBgThenFgAHiddenEntryShowsNothing) {
+    for (const char* how : {"busy-hidden", "busy-no-echo"}) {
+        SCOPED_TRACE(how);
+        ShellSession shell;
+        shell.run(signal_probe_program + " " + how);
+        shell.expect("ready", "the probe started");
+        shell.stop_with_ctrl_z();
+        shell.pty.type("bg\r");
+        shell.expect(shell_prompt, "after bg");
+        shell.fg();
+        shell.settle();
+        const pid_t job = shell.job_pid();
+        ASSERT_GT(job, 0);
+        ::kill(job, SIGUSR2);
+        shell.expect("PIN: ", "the hidden entry's prompt");
+        shell.pty.type("@%^@%^\r");
+        shell.expect("[hidden: 6]", "the hidden entry read whole");
+        EXPECT_FALSE(shell.leak_reported) << shell.screen_text();
+    }
+}
 
 // ---- Keys typed ahead of a stop or an end --------------------------------------
 

@@ -20,6 +20,10 @@
 //   busy            reads nothing until SIGUSR2, so typed keys stay with
 //                   the terminal; then says "[read: KEYS]" with the keys
 //                   waiting by then
+//   busy-hidden     the same wait for SIGUSR2, then reads a hidden entry
+//                   and says "[hidden: N]" with the count of its characters
+//   busy-no-echo    the same, the entry a line of std::cin read with the
+//                   echo turned off at start, before the wait
 //   job ARGS...     runs itself with ARGS as a job of a job-control parent:
 //                   "[job PID]" once started, "[stopped]" when the job stops,
 //                   and on SIGUSR1 "[fg]" as it continues the job; when the
@@ -204,7 +208,7 @@ int main(int argc, char** argv) {
     setrlimit(RLIMIT_CORE, &no_core);
 
     if (what == "before") install(SIGUSR1, own_handler);
-    if (what == "busy") hold_usr2();
+    if (what == "busy" || what == "busy-hidden" || what == "busy-no-echo") hold_usr2();
     // Registered before the library's own, so it runs after the library
     // has put the terminal back.
     if (what == "after") std::atexit(report_after_handler);
@@ -242,6 +246,18 @@ int main(int argc, char** argv) {
     if (what == "busy") {
         wait_for_usr2();
         say_keys_waiting();
+    }
+    if (what == "busy-hidden" || what == "busy-no-echo") {
+        if (what == "busy-no-echo") console::set_input_mode(console::processed_input | console::line_input);
+        wait_for_usr2();
+        std::string entry;
+        if (what == "busy-hidden") {
+            entry = console::read_hidden("PIN: ");
+        } else {
+            std::cout << "PIN: " << std::flush;
+            std::getline(std::cin, entry);
+        }
+        std::cout << "[hidden: " << entry.size() << "]" << std::flush;
     }
     wait_for_q();
     console::set_text_color(7);

@@ -2,6 +2,7 @@
 // The stand-in as a whole: when drawing starts, how changes reach the
 // terminal, how typed bytes become keys, and what the terminal is left with.
 #include "console/console.hpp"
+#include "console/posix/terminal_mode.hpp"
 #include "tests/support/emulated_terminal.hpp"
 #include "tests/support/memory_console.hpp"
 #include "tests/support/process.hpp"

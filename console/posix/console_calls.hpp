@@ -22,7 +22,7 @@ using records::KeyRecord;
 using records::Rect;
 
 class Device;
-class ScreenBuffer;
+struct ScreenBuffer;
 
 class StandIn {
 public:

@@ -94,6 +94,14 @@ std::vector<Region> writable_memory(pid_t pid, std::string& why) {
         const ssize_t got = pread(memory, region.bytes.data(), region.bytes.size(), static_cast<off_t>(mapping.start));
         if (got <= 0) continue;
         region.bytes.resize(static_cast<std::size_t>(got));
+        // Mappings that follow each other are one stretch of memory: a
+        // field may lie across the two (the program's own data and the
+        // rest of its zeroed data, say).
+        Region* last = regions.empty() ? nullptr : &regions.back();
+        if (last != nullptr && last->start + last->bytes.size() == region.start) {
+            last->bytes += region.bytes;
+            continue;
+        }
         regions.push_back(std::move(region));
     }
     close(memory);

@@ -16,6 +16,7 @@
 //     shown again.
 #include "console/posix/encoding.hpp"
 #include "console/posix/line_editor.hpp"
+#include "console/posix/terminal_mode.hpp"
 #include "testing/memory_device.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "tests/support/emulated_terminal.hpp"

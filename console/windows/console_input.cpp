@@ -88,6 +88,19 @@ int read_error_of(DWORD code) {
     }
 }
 
+// Reads records until one is `wanted`, passing over the others; false,
+// with the reason in `error`, when the console cannot be read.
+bool next_record(INPUT_RECORD& record, bool (*wanted)(const INPUT_RECORD&), int& error) {
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadConsoleInputA(input_handle(), &record, 1, &got)) {
+            error = read_error_of(GetLastError());
+            return false;
+        }
+        if (got == 1 && wanted(record)) return true;
+    }
+}
+
 // One byte of an input that is no console (a file, a pipe): what the key
 // reads take there. -1 at its end, or when it cannot be read (`error` then
 // says why).
@@ -155,14 +168,7 @@ int ConsoleCalls::next_console_character() {
     repeats_left_ = 0;
     repeated_key_ = KeyRecord{};
     INPUT_RECORD record;
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadConsoleInputA(input_handle(), &record, 1, &got)) {
-            input_error_ = read_error_of(GetLastError());
-            return -1;
-        }
-        if (got == 1 && gives_character(record)) break;
-    }
+    if (!next_record(record, gives_character, input_error_)) return -1;
     keep_repeats(to_key_record(record));
     const auto character = static_cast<std::uint8_t>(record.Event.KeyEvent.uChar.AsciiChar);
     SecureZeroMemory(&record, sizeof record);
@@ -249,14 +255,9 @@ bool ConsoleCalls::read_any_press() {
         return true;
     }
     INPUT_RECORD record;
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadConsoleInputA(input_handle(), &record, 1, &got)) {
-            input_error_ = read_error_of(GetLastError());
-            input_ended_ = true;
-            return false;
-        }
-        if (got == 1 && is_any_press(record)) break;
+    if (!next_record(record, is_any_press, input_error_)) {
+        input_ended_ = true;
+        return false;
     }
     keep_repeats(to_key_record(record));
     SecureZeroMemory(&record, sizeof record);
@@ -284,14 +285,9 @@ bool ConsoleCalls::read_key_press(KeyRecord& press) {
         return true;
     }
     INPUT_RECORD record;
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadConsoleInputA(input_handle(), &record, 1, &got)) {
-            input_error_ = read_error_of(GetLastError());
-            input_ended_ = true;
-            return false;
-        }
-        if (got == 1 && is_key_event(record)) break;
+    if (!next_record(record, is_key_event, input_error_)) {
+        input_ended_ = true;
+        return false;
     }
     press = to_key_record(record);
     SecureZeroMemory(&record, sizeof record);

@@ -5,6 +5,7 @@
 #include "tests/support/emulated_terminal.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/pty_session.hpp"
+#include "tests/terminal/demo_status_line.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,9 @@
 
 namespace {
 
+using test_support::demo_status_line;
 using test_support::PtySession;
 using test_support::visible;
-
-// The status line (the row above the last), once it shows `wanted` or the
-// wait runs out.
-std::string status_line(PtySession& session, test_support::EmulatedTerminal& terminal, const std::string& wanted) {
-    std::string line;
-    for (int tried = 0; tried < 100; ++tried) {
-        session.wait_for("\x01\x02\x03", 20);  // never written: reads what came
-        terminal.catch_up(session.output());
-        line = terminal.row_text(terminal.rows() - 2);
-        line.erase(line.find_last_not_of(' ') + 1);
-        if (line == wanted) break;
-    }
-    return line;
-}
 
 TEST(ConsoleDemoKeys, TheStatusLineNamesEveryKeyPressed) {
     struct Case {
@@ -53,7 +41,7 @@ TEST(ConsoleDemoKeys, TheStatusLineNamesEveryKeyPressed) {
     ASSERT_TRUE(session.wait_for("q termina")) << visible(session.output());
     for (const Case& c : cases) {
         session.type(c.typed);
-        EXPECT_EQ(status_line(session, terminal, c.shown), c.shown) << visible(c.typed);
+        EXPECT_EQ(demo_status_line(session, terminal, c.shown), c.shown) << visible(c.typed);
     }
     session.type("q");
     EXPECT_EQ(session.wait_exit(), test_support::exited_with(0));

@@ -9,6 +9,7 @@
 #include "tests/support/emulated_terminal.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/pty_session.hpp"
+#include "tests/terminal/demo_status_line.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 
 namespace {
 
+using test_support::demo_status_line;
 using test_support::PtySession;
 using test_support::visible;
 
@@ -35,21 +37,6 @@ void PrintTo(const SlowKey& key, std::ostream* out) { *out << key.name; }
 
 class SlowLink : public testing::TestWithParam<SlowKey> {};
 
-// The status line (the row above the last) as the terminal shows it, once
-// it shows `wanted` or the wait runs out.
-std::string status_line(PtySession& session, test_support::EmulatedTerminal& terminal, const std::string& wanted,
-                        int tries = 100) {
-    std::string line;
-    for (int tried = 0; tried < tries; ++tried) {
-        session.wait_for("\x01\x02\x03", 20);  // never written: reads what came
-        terminal.catch_up(session.output());
-        line = terminal.row_text(terminal.rows() - 2);
-        line.erase(line.find_last_not_of(' ') + 1);
-        if (line == wanted) break;
-    }
-    return line;
-}
-
 TEST_P(SlowLink, APieceByPieceKeyIsOneKey) {
     const SlowKey& c = GetParam();
     std::vector<std::string> environment = {"LANG=C.UTF-8"};
@@ -58,16 +45,16 @@ TEST_P(SlowLink, APieceByPieceKeyIsOneKey) {
     test_support::EmulatedTerminal terminal(25, 80);
     ASSERT_TRUE(session.wait_for("q termina")) << visible(session.output());
     session.type("x");
-    ASSERT_EQ(status_line(session, terminal, "tecla: 120"), "tecla: 120");
+    ASSERT_EQ(demo_status_line(session, terminal, "tecla: 120"), "tecla: 120");
     for (std::size_t i = 0; i < c.pieces.size(); ++i) {
         if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.gap_ms));
         session.type(c.pieces[i]);
     }
     if (!c.shown.empty()) {
-        EXPECT_EQ(status_line(session, terminal, c.shown), c.shown) << c.name;
+        EXPECT_EQ(demo_status_line(session, terminal, c.shown), c.shown) << c.name;
     }
     // Nothing more was read: no Escape, no piece of a character taken apart.
-    EXPECT_EQ(status_line(session, terminal, "?", 25), c.shown.empty() ? "tecla: 120" : c.shown) << c.name;
+    EXPECT_EQ(demo_status_line(session, terminal, "?", 25), c.shown.empty() ? "tecla: 120" : c.shown) << c.name;
     session.type("q");
     EXPECT_EQ(session.wait_exit(), test_support::exited_with(0));
 }
@@ -89,7 +76,7 @@ TEST(SlowLink, ALoneEscapeIsTheEscapeKeyAfterTheDelay) {
     test_support::EmulatedTerminal terminal(25, 80);
     ASSERT_TRUE(session.wait_for("q termina")) << visible(session.output());
     session.type("\x1b");
-    EXPECT_EQ(status_line(session, terminal, "tecla: 27"), "tecla: 27");
+    EXPECT_EQ(demo_status_line(session, terminal, "tecla: 27"), "tecla: 27");
     session.type("q");
     EXPECT_EQ(session.wait_exit(), test_support::exited_with(0));
 }

@@ -1,419 +1,227 @@
 // SPDX-License-Identifier: MIT
-// The table, and the one runner both platforms use. Nothing here depends on
-// the platform but the ConsoleAccess the caller passes.
+// The reader of the cases (library_examples.txt, which the build puts into
+// the program as library_examples_text), and the one runner both platforms
+// use. Nothing here depends on the platform but the ConsoleAccess the
+// caller passes.
 #include "tests/console/examples/examples_table.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
+#include <string_view>
+
+namespace examples {
+extern const std::string_view library_examples_text;
+}
 
 namespace examples {
 namespace {
 
-// ---- Building rows -----------------------------------------------------------------
+// ---- Reading the cases ----------------------------------------------------------
 
-Call call(Op op, std::vector<std::int32_t> arguments = {}, std::optional<std::int32_t> result = {}) {
-    return {op, std::move(arguments), {}, result};
+// A line of the file, taken apart from the left.
+struct Words {
+    std::string_view rest;
+    int line;
+
+    [[noreturn]] void fail(const std::string& why) const {
+        throw std::runtime_error("library_examples.txt line " + std::to_string(line) + ": " + why);
+    }
+    void skip_blanks() {
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    }
+    bool at_end() {
+        skip_blanks();
+        return rest.empty();
+    }
+    bool next_is(char c) {
+        skip_blanks();
+        return !rest.empty() && rest.front() == c;
+    }
+    bool take(std::string_view word) {
+        skip_blanks();
+        if (rest.substr(0, word.size()) != word) return false;
+        rest.remove_prefix(word.size());
+        return true;
+    }
+    std::string_view word() {
+        skip_blanks();
+        const std::size_t end = std::min(rest.find(' '), rest.size());
+        const std::string_view found = rest.substr(0, end);
+        rest.remove_prefix(end);
+        return found;
+    }
+    bool number_next() {
+        skip_blanks();
+        if (rest.empty()) return false;
+        const char c = rest.front();
+        return (c >= '0' && c <= '9') || c == '\'' || (c == '-' && rest.size() > 1 && rest[1] >= '0' && rest[1] <= '9');
+    }
+    char escaped() {
+        if (rest.empty()) fail("a text ends inside an escape");
+        const char c = rest.front();
+        rest.remove_prefix(1);
+        switch (c) {
+        case 'n': return '\n';
+        case 'r': return '\r';
+        case 't': return '\t';
+        case '0': return '\0';
+        case '\\': return '\\';
+        case '"': return '"';
+        case '\'': return '\'';
+        case 'x': {
+            if (rest.size() < 2) fail("\\x wants two hex digits");
+            const std::string digits(rest.substr(0, 2));
+            rest.remove_prefix(2);
+            return static_cast<char>(std::stoi(digits, nullptr, 16));
+        }
+        default: fail(std::string("an unknown escape \\") + c);
+        }
+    }
+    std::int32_t number() {
+        skip_blanks();
+        if (take("'")) {
+            if (rest.empty()) fail("a character ends the line");
+            char c = rest.front();
+            rest.remove_prefix(1);
+            if (c == '\\') c = escaped();
+            if (!take("'")) fail("a character wants its closing quote");
+            return static_cast<unsigned char>(c);
+        }
+        const std::string text(rest.substr(0, std::min(rest.find_first_of(" )"), rest.size())));
+        std::size_t used = 0;
+        long value = 0;
+        try {
+            value = std::stol(text, &used, 0);
+        } catch (const std::exception&) {
+            fail("not a number: " + text);
+        }
+        if (used != text.size()) fail("not a number: " + text);
+        rest.remove_prefix(used);
+        return static_cast<std::int32_t>(value);
+    }
+    std::string quoted() {
+        if (!take("\"")) fail("a text starts with a quote");
+        std::string text;
+        for (;;) {
+            if (rest.empty()) fail("a text wants its closing quote");
+            const char c = rest.front();
+            rest.remove_prefix(1);
+            if (c == '"') return text;
+            text += c == '\\' ? escaped() : c;
+        }
+    }
+    // Pieces joined by "+": a quoted string, "* N" times, or words(N).
+    std::string text() {
+        std::string whole;
+        do {
+            std::string piece;
+            if (take("words(")) {
+                const std::int32_t length = number();
+                if (!take(")")) fail("words( wants its )");
+                for (int n = 1; piece.size() < static_cast<std::size_t>(length); ++n)
+                    piece += "word" + std::to_string(n) + " ";
+                piece.resize(static_cast<std::size_t>(length));
+            } else {
+                piece = quoted();
+                if (take("*")) {
+                    const std::string once = std::move(piece);
+                    piece.clear();
+                    for (std::int32_t k = number(); k > 0; --k) piece += once;
+                }
+            }
+            whole += piece;
+        } while (take("+"));
+        return whole;
+    }
+    bool text_next() { return next_is('"') || (skip_blanks(), rest.starts_with("words(")); }
+};
+
+Op call_named(const Words& words, std::string_view name) {
+    for (int k = 0; k <= static_cast<int>(Op::make_test_pattern); ++k)
+        if (name == library_calls::name_of(static_cast<Op>(k))) return static_cast<Op>(k);
+    words.fail("no call is named " + std::string(name));
 }
-Call at(std::int32_t x, std::int32_t y) { return call(Op::move_cursor, {x, y}); }
-Call put(std::string text) { return {Op::put_string, {}, text, static_cast<std::int32_t>(text.size())}; }
-Call stream(std::string text) { return {Op::stream_text, {}, std::move(text)}; }
-Call colored(std::string text, std::int32_t repeat, std::int32_t colour, std::int32_t line_breaks) {
-    return {Op::print_colored, {repeat, colour, line_breaks}, std::move(text)};
-}
-Call attribute(std::int32_t value) { return call(Op::set_text_attribute, {value}); }
-Call push(char key) { return call(Op::push_key, {static_cast<unsigned char>(key)}, static_cast<unsigned char>(key)); }
-std::vector<Call> push_all(const std::string& keys) {
-    std::vector<Call> calls;
-    for (char key : keys) calls.push_back(push(key));
-    return calls;
-}
-std::vector<Call> operator+(std::vector<Call> a, const std::vector<Call>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
+
+// CALL [NUMBER...] [TEXT] [= RESULT] [-> BYTES]
+Call read_call(Words& words, std::string_view name) {
+    Call c{call_named(words, name)};
+    while (words.number_next()) c.arguments.push_back(words.number());
+    if (words.text_next()) c.text = words.text();
+    if (words.take("=")) c.result = words.number();
+    if (words.take("->")) c.bytes = words.text();
+    if (!words.at_end()) words.fail("more than a call: " + std::string(words.rest));
+    return c;
 }
 
-console::TextInfo starting_info() { return {0, 0, 79, 24, 15, 15, 3, 25, 80, 1, 1}; }
-console::TextInfo with_attribute(std::uint8_t attribute) {
-    console::TextInfo info = starting_info();
-    info.attribute = attribute;
-    return info;
+Position read_position(Words& words) {
+    const std::int32_t column = words.number();
+    return {column, words.number()};
 }
 
-const std::string blank_row(80, ' ');
-
-// Text of words, "word1 word2 ...", cut to `length` characters.
-std::string words(std::size_t length) {
-    std::string text;
-    for (int n = 1; text.size() < length; ++n) text += "word" + std::to_string(n) + " ";
-    return text.substr(0, length);
+console::TextInfo read_text_info(Words& words) {
+    std::uint8_t fields[11];
+    for (std::uint8_t& field : fields) field = static_cast<std::uint8_t>(words.number());
+    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5],
+            fields[6], fields[7], fields[8], fields[9], fields[10]};
 }
 
-// The rows `first`..`last` (from 1) of `text` laid out 80 characters a
-// row, shown from window row `top` on.
-std::vector<Cells> rows_of(const std::string& text, std::int32_t first, std::int32_t last, std::int32_t top) {
-    std::vector<Cells> cells;
-    for (std::int32_t row = first; row <= last; ++row)
-        cells.push_back({1, top + row - first, text.substr(static_cast<std::size_t>(row - 1) * 80, 80)});
-    return cells;
+// One line of a case: a call, or what the console then holds.
+void read_line_of_case(Words& words, Example& example) {
+    const std::string_view first = words.word();
+    if (first == "text_info") {
+        example.text_info = read_text_info(words);
+    } else if (first == "cursor") {
+        example.cursor = read_position(words);
+    } else if (first == "console_cursor") {
+        example.console_cursor = read_position(words);
+    } else if (first == "console_attribute") {
+        example.console_attribute = static_cast<std::uint16_t>(words.number());
+    } else if (first == "cells") {
+        const Position from = read_position(words);
+        Cells cells{from.column, from.row, words.text()};
+        if (words.take("in")) cells.attribute = words.number();
+        example.cells.push_back(cells);
+    } else if (first == "wine") {
+        words.skip_blanks();
+        example.wine_departure = std::string(words.rest);
+        return;
+    } else if (first == "keys") {
+        for (char key : words.text()) {
+            const std::int32_t code = static_cast<unsigned char>(key);
+            example.calls.push_back({Op::push_key, {code}, {}, code});
+        }
+    } else if (first == "repeat") {
+        const std::int32_t times = words.number();
+        const Call once = read_call(words, words.word());
+        example.calls.insert(example.calls.end(), static_cast<std::size_t>(std::max(times, 0)), once);
+        return;
+    } else {
+        example.calls.push_back(read_call(words, first));
+        return;
+    }
+    if (!words.at_end()) words.fail("more than expected: " + std::string(words.rest));
 }
 
-std::string repeated(const std::string& piece, int times) {
-    std::string text;
-    for (int k = 0; k < times; ++k) text += piece;
-    return text;
-}
-
-const std::string pattern_line = "A A A A A A A A A A \n";
-
-std::vector<Example> make_table() {
-    const std::string ten_times = repeated(words(280), 10);
-    std::vector<Cells> ten_times_cells = rows_of(ten_times, 12, 35, 1);  // 35 rows written, the last 24 kept
-    ten_times_cells.push_back({1, 25, blank_row});
-    ten_times_cells.push_back({1, 26, blank_row});
-    return {
-        // ---- Text state and colour attributes ----
-        {"a program starts with the classic 80 x 25 window, the cursor at its top left",
-         {call(Op::get_text_info)},
-         starting_info()},
-        {"a background colour stays the console's",
-         {call(Op::set_text_background, {1})},
-         with_attribute(31),
-         {},
-         {},
-         31},
-        {"a change of foreground keeps the background",
-         {call(Op::set_text_background, {1}), call(Op::set_text_color, {12})},
-         with_attribute(28),
-         {},
-         {},
-         28},
-        {"a colour above 15 adds its excess bits to the background",
-         {call(Op::set_text_color, {25})},
-         with_attribute(25),
-         {},
-         {},
-         25},
-        {"... and they stay: colour 15 then gives 31",
-         {call(Op::set_text_color, {25}), call(Op::set_text_color, {15})},
-         with_attribute(31),
-         {},
-         {},
-         31},
-        {"a background above 15 reaches the console's upper attribute bits, not text_info",
-         {call(Op::set_text_background, {17})},
-         with_attribute(31),
-         {},
-         {},
-         287},
-        {"a whole attribute above 255 keeps its upper bits in the console only",
-         {attribute(286)},
-         with_attribute(30),
-         {},
-         {},
-         286},
-        {"intensity on", {attribute(7), call(Op::high_video)}, with_attribute(15), {}, {}, 15},
-        {"intensity off", {attribute(15), call(Op::low_video)}, with_attribute(7), {}, {}, 7},
-        {"intensity off when it is off already", {attribute(7), call(Op::low_video)}, with_attribute(7), {}, {}, 7},
-        {"normal video is always white on black",
-         {attribute(0x1C), call(Op::normal_video)},
-         with_attribute(15),
-         {},
-         {},
-         15},
-        {"intensity starts from text_info, not from the console's attribute",
-         {attribute(7), call(Op::attribute_by_other_means, {0x1C}), call(Op::high_video)},
-         with_attribute(15),
-         {},
-         {},
-         15},
-        {"attribute calls leave the window and the cursor alone",
-         {at(5, 6), attribute(0x2E), call(Op::high_video), call(Op::low_video), call(Op::get_text_info)},
-         console::TextInfo{0, 0, 79, 24, 0x26, 15, 3, 25, 80, 5, 6},
-         {},
-         Position{5, 6}},
-
-        // ---- The coloured printer ----
-        {"a rule line runs on past the window's 80 columns",
-         {colored("-", 90, 9, 1)},
-         with_attribute(15),
-         {},
-         Position{1, 3},
-         15,
-         {{1, 1, std::string(80, '-'), 9}, {1, 2, std::string(10, '-'), 9}, {11, 2, std::string(70, ' '), 15}}},
-        {"no repeats and no line breaks write nothing, the colour still set back",
-         {colored("x", 0, 12, 0)},
-         with_attribute(15),
-         {},
-         Position{1, 1},
-         15,
-         {{1, 1, "  ", 15}}},
-        {"negative counts count as 0",
-         {colored("x", -3, 12, -1)},
-         with_attribute(15),
-         {},
-         Position{1, 1},
-         15,
-         {{1, 1, "  ", 15}}},
-        {"two line breaks", {colored("ab", 1, 10, 2)}, {}, {}, Position{1, 3}, 15, {{1, 1, "ab", 10}}},
-        {"an empty text is not a null one: the stream stays good",
-         {colored("", 3, 10, 0), stream("ok")},
-         {},
-         {},
-         Position{3, 1},
-         15,
-         {{1, 1, "ok", 15}}},
-        {"a line feed inside the text is written as it is",
-         {colored("a\nb", 1, 10, 0)},
-         {},
-         {},
-         Position{2, 2},
-         15,
-         {{1, 1, "a ", -1}, {1, 2, "b", 10}}},
-        {"colour 25 is light blue on blue, and the background stays",
-         {colored("x", 1, 25, 0)},
-         with_attribute(31),
-         {},
-         {},
-         31,
-         {{1, 1, "x", 25}}},
-        {"a background set before survives the printer",
-         {call(Op::set_text_background, {4}), colored("x", 1, 10, 0), colored("y", 1, 12, 0)},
-         with_attribute(0x4F),
-         {},
-         {},
-         0x4F,
-         {{1, 1, "x", 0x4A}, {2, 1, "y", 0x4C}}},
-        // A stream left bad would silence every later write of the program:
-        // the library writes no text for a null one and keeps the stream good.
-        {"a null text writes no text; its line breaks go out and the stream stays good",
-         {Call{Op::print_colored, {1, 10, 1, 1}}, stream("z")},
-         with_attribute(15),
-         {},
-         Position{2, 2},
-         15,
-         {{1, 1, " "}, {1, 2, "z"}}},
-
-        // ---- Cursor and window ----
-        {"a cursor position outside the window changes nothing",
-         {at(3, 4), at(0, 5), at(5, 0), at(81, 1), at(1, 26)},
-         {},
-         Position{3, 4},
-         Position{3, 4}},
-        {"the window's bottom-right cell is a cursor position",
-         {at(80, 25), call(Op::cursor_column, {}, 80), call(Op::cursor_row, {}, 25)},
-         {},
-         Position{80, 25},
-         Position{80, 25}},
-        {"set_window stores the window, clears it and puts the cursor at its top left",
-         {put(std::string(80 * 24, 'x')), call(Op::set_window, {11, 6, 30, 15})},
-         console::TextInfo{10, 5, 29, 14, 15, 15, 3, 10, 20, 1, 1},
-         {},
-         Position{11, 6},
-         {},
-         {{10, 6, "x" + std::string(20, ' ') + "x"}, {10, 15, "x" + std::string(20, ' ') + "x"}, {11, 16, "xx"}}},
-        {"clear_window keeps the cursor where it is",
-         {put(std::string(100, 'x')), at(7, 3), call(Op::clear_window)},
-         {},
-         Position{7, 3},
-         Position{7, 3},
-         {},
-         {{1, 1, blank_row}, {1, 2, blank_row}}},
-        {"clear_to_end_of_line blanks from the cursor to the window's edge",
-         {at(1, 4), put(std::string(80, 'x')), at(75, 4), call(Op::clear_to_end_of_line)},
-         {},
-         Position{75, 4},
-         Position{75, 4},
-         {},
-         {{1, 4, std::string(74, 'x') + "      "}}},
-        {"delete_line moves the rows below up and blanks the bottom row",
-         {at(1, 2), put("second"), at(1, 3), put("third"), at(1, 25), put("last"), at(3, 2), call(Op::delete_line)},
-         {},
-         Position{1, 2},
-         Position{1, 2},
-         {},
-         {{1, 2, "third "}, {1, 24, "last"}, {1, 25, blank_row}}},
-        {"insert_line on the bottom row blanks it and writes nothing below the window",
-         {at(1, 25), put("bottom"),
-          Call{Op::paste_screen_area,
-               {1, 26, 3, 26},
-               std::string("a\x1E"
-                           "b\x1E"
-                           "c\x1E"),
-               1},
-          at(4, 25), call(Op::insert_line)},
-         {},
-         Position{1, 25},
-         Position{1, 25},
-         {},
-         {{1, 25, blank_row}, {1, 26, "abc", 0x1E}}},
-        {"move_text moves a block and blanks what it leaves",
-         {put("abc"), call(Op::move_text, {1, 1, 3, 1, 5, 2}, 0)},
-         {},
-         Position{4, 1},
-         {},
-         {},
-         {{1, 1, "   "}, {5, 2, "abc"}}},
-
-        // ---- Text output: wrap and scroll ----
-        {"put_char in the last column of a row goes on to the next row",
-         {at(80, 3), call(Op::put_char, {'z'}, 0)},
-         {},
-         Position{1, 4},
-         {},
-         {},
-         {{80, 3, "z"}, {1, 4, " "}}},
-        {"put_char in the bottom-right cell scrolls the window once",
-         {at(1, 24), put("above"), at(1, 25), put("last"), at(80, 25), call(Op::put_char, {'z'}, 0)},
-         {},
-         Position{1, 25},
-         Position{1, 26},
-         {},
-         {{1, 23, "above"}, {1, 24, "last"}, {80, 24, "z"}, {1, 25, blank_row}, {1, 26, blank_row}}},
-        {"text written by std::cout after that lands below the window",
-         {at(1, 24), put("above"), at(1, 25), put("last"), at(80, 25), call(Op::put_char, {'z'}, 0), stream("cout")},
-         {},
-         Position{1, 25},
-         Position{5, 26},
-         {},
-         {{1, 23, "above"}, {1, 24, "last"}, {80, 24, "z"}, {1, 25, blank_row}, {1, 26, "cout "}}},
-        {"a 12-character string at (75, 3) wraps to the next row",
-         {at(75, 3), put("abcdefghijkl")},
-         {},
-         Position{7, 4},
-         {},
-         {},
-         {{75, 3, "abcdef"}, {1, 4, "ghijkl "}}},
-        {"a 12-character string at (75, 25) scrolls the window once between its pieces",
-         {at(1, 24), put("above"), at(1, 25), put("before"), at(75, 25), put("abcdefghijkl")},
-         {},
-         Position{7, 25},
-         {},
-         {},
-         {{1, 23, "above"}, {1, 24, "before"}, {75, 24, "abcdef"}, {1, 25, "ghijkl "}, {1, 26, blank_row}}},
-        {"a string ending in the last column goes on to the next row at once",
-         {at(77, 5), put("abcd")},
-         {},
-         Position{1, 6},
-         {},
-         {},
-         {{77, 5, "abcd"}, {1, 6, " "}}},
-        {"... and on the bottom row scrolls the window at once",
-         {at(1, 25), put("before"), at(77, 25), put("wxyz")},
-         {},
-         Position{1, 25},
-         {},
-         {},
-         {{1, 24, "before"}, {77, 24, "wxyz"}, {1, 25, blank_row}, {1, 26, blank_row}}},
-        {"a text ten times as long as 3.5 rows fills the window with no blank row",
-         std::vector<Call>{call(Op::clear_window)} + std::vector<Call>(10, put(words(280))),
-         {},
-         Position{1, 25},
-         {},
-         {},
-         ten_times_cells},
-        {"an empty string writes nothing and puts the console's cursor on the stored one",
-         {at(5, 6), stream("abc"), put("")},
-         {},
-         Position{5, 6},
-         Position{5, 6},
-         {},
-         {{5, 6, "abc"}}},
-        {"a line feed inside a string advances the stored cursor by one column",
-         {at(1, 2), put("ab\ncd")},
-         {},
-         Position{6, 2},
-         {},
-         {},
-         {{1, 2, "ab "}, {1, 3, "cd "}}},
-        {"print_formatted writes as put_string would and returns the count",
-         {at(75, 3), Call{Op::print_formatted_number, {42}, "abcdefghij", 12}},
-         {},
-         Position{7, 4},
-         {},
-         {},
-         {{75, 3, "abcdef"}, {1, 4, "ghij42 "}}},
-
-        // ---- Keys and screen areas ----
-        {"read_line_echo with a maximum of 1 ends without Enter",
-         push_all("q\r") + std::vector<Call>{{Op::read_line_echo, {1, 3}, {}, {}, std::string("\x01\x01q\0~~~", 7)},
-                                             call(Op::key_waiting, {}, 1)},
-         {},
-         Position{2, 1},
-         {},
-         {},
-         {{1, 1, "q "}}},
-        {"read_line_echo answered with Enter at once stores nothing and echoes nothing",
-         push_all("\r") +
-             std::vector<Call>{{Op::read_line_echo, {5, 3}, {}, {}, std::string("\x05\x00\x00~~~~~~~~", 11)}},
-         {},
-         Position{1, 1},
-         {},
-         {},
-         {{1, 1, " "}}},
-        {"read_line_echo of a, b, Enter leaves the bytes past the zero as they were",
-         push_all("ab\r") + std::vector<Call>{{Op::read_line_echo,
-                                               {5, 3},
-                                               {},
-                                               {},
-                                               std::string("\x05\x02"
-                                                           "ab\0~~~~~~",
-                                                           11)},
-                                              call(Op::key_waiting, {}, 0)},
-         {},
-         Position{3, 1},
-         {},
-         {},
-         {{1, 1, "ab "}}},
-        {"read_hidden ends after 8 characters and leaves the Enter waiting",
-         push_all("abcdefgh\r") +
-             std::vector<Call>{{Op::read_hidden, {}, "PIN: ", {}, "abcdefgh"}, call(Op::key_waiting, {}, 1)},
-         {},
-         Position{6, 1},
-         {},
-         {},
-         {{1, 1, "PIN:  "}}},
-        {"read_hidden answered with Enter at once gives an empty text",
-         push_all("\r") + std::vector<Call>{{Op::read_hidden, {}, "?", {}, ""}},
-         {},
-         Position{2, 1}},
-        {"a pushed key waits and is read",
-         {call(Op::key_waiting, {}, 0), push('k'), call(Op::key_waiting, {}, 1), call(Op::read_key, {}, 'k'),
-          call(Op::key_waiting, {}, 0)}},
-        {"read_key_echo of Enter returns 13 and moves the cursor one column",
-         {at(5, 5), push('\r'), call(Op::read_key_echo, {}, 13)},
-         {},
-         Position{6, 5}},
-        {"a 3 x 2 area copied out and pasted back keeps bright backgrounds",
-         {at(2, 2), attribute(0xCE), put("abc"), at(2, 3), attribute(0x9F), put("def"),
-          Call{Op::copy_screen_area,
-               {2, 2, 4, 3},
-               {},
-               1,
-               std::string("a\xCE"
-                           "b\xCE"
-                           "c\xCE"
-                           "d\x9F"
-                           "e\x9F"
-                           "f\x9F")},
-          attribute(15), call(Op::clear_window),
-          Call{Op::paste_screen_area,
-               {2, 2, 4, 3},
-               std::string("a\xCE"
-                           "b\xCE"
-                           "c\xCE"
-                           "d\x9F"
-                           "e\x9F"
-                           "f\x9F"),
-               1}},
-         {},
-         Position{5, 3},
-         {},
-         {},
-         {{2, 2, "abc", 0xCE}, {2, 3, "def", 0x9F}, {1, 2, " ", 15}, {5, 3, " ", 15}}},
-        {"the test pattern: eleven lines of ten pairs, then nine pairs",
-         {{Op::make_test_pattern, {}, {}, {}, repeated(pattern_line, 11) + repeated("A ", 9) + std::string(1, '\0')}}},
-    };
+std::vector<Example> read_examples(std::string_view file) {
+    std::vector<Example> examples;
+    int line_number = 0;
+    while (!file.empty()) {
+        const std::size_t end = std::min(file.find('\n'), file.size());
+        Words words{file.substr(0, end), ++line_number};
+        file.remove_prefix(std::min(end + 1, file.size()));
+        if (words.at_end() || words.next_is('#')) continue;
+        if (words.take("case ")) {
+            examples.push_back({std::string(words.rest), {}});
+        } else if (examples.empty()) {
+            words.fail("a line before the first case");
+        } else {
+            read_line_of_case(words, examples.back());
+        }
+    }
+    return examples;
 }
 
 // ---- Running a row -----------------------------------------------------------------
@@ -452,7 +260,7 @@ library_calls::Returned perform(const Call& c, const ConsoleAccess& access) {
 }  // namespace
 
 const std::vector<Example>& table() {
-    static const std::vector<Example> rows = make_table();
+    static const std::vector<Example> rows = read_examples(library_examples_text);
     return rows;
 }
 

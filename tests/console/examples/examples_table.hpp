@@ -2,9 +2,10 @@
 // What the library promises, as one table of cases: each row makes a few
 // calls on a fresh console and says what they return and what the console
 // then holds (text_info, the console's own cursor and attribute, cells).
-// The same rows run on the stand-in's model in the POSIX build and on a
-// real console in the Windows build; where Wine's console does otherwise
-// than Windows', the row says so.
+// The rows are data, library_examples.txt beside this file, which says how
+// they are written. The same rows run on the stand-in's model in the POSIX
+// build and on a real console in the Windows build; where Wine's console
+// does otherwise than Windows', the row says so.
 //
 // A fresh console: a screen buffer of 80 x 50 cells, blank in attribute 15,
 // under a window of 80 x 25, the console's cursor at the top left, nothing
@@ -58,6 +59,8 @@ struct Example {
     std::string wine_departure{};  // how Wine's console departs from the row, when it does
 };
 
+// The rows of library_examples.txt, read once; a line it cannot read
+// throws std::runtime_error, naming the line.
 const std::vector<Example>& table();
 
 // What a test reads of, and does to, its console.

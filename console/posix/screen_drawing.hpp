@@ -3,6 +3,7 @@
 // bytes as the terminal allows.
 #pragma once
 
+#include "console/posix/cell_rows.hpp"
 #include "console/posix/encoding.hpp"
 #include "console/posix/screen_buffer.hpp"
 #include "console/posix/terminal_sequences.hpp"
@@ -19,7 +20,7 @@ struct TerminalScreen {
     std::int32_t rows = 0;
     Coord origin{0, 0};                 // the model's cell in the terminal's top-left: on a terminal smaller
                                         // than the model, a view that follows the console cursor
-    std::vector<Cell> cells;            // columns x rows, as shown
+    CellRows cells;                     // columns x rows, as shown
     DrawnColours colours;               // the SGR state
     Coord cursor{-1, -1};               // the terminal's cursor; -1: not known
     std::int32_t wrap_row = -1;         // cursor not known, as the last column of this row was just

@@ -22,7 +22,8 @@ void CellRows::keep_before_writing(std::int32_t place) {
     if (kept_[at]) return;
     kept_[at] = true;
     const Cell* first = cells_.data() + start_of_place(place);
-    std::copy(first, first + columns_, kept_cells_.data() + start_of_place(static_cast<std::int32_t>(kept_places_.size())));
+    std::copy(first, first + columns_,
+              kept_cells_.data() + start_of_place(static_cast<std::int32_t>(kept_places_.size())));
     kept_places_.push_back(place);
 }
 

@@ -106,8 +106,8 @@ private:
     void keep_before_writing(std::int32_t place);
 
     std::int32_t columns_ = 0;
-    std::vector<Cell> cells_;           // the rows, each where the table says
-    std::vector<std::int32_t> order_;   // the place in cells_ of each row, top first
+    std::vector<Cell> cells_;          // the rows, each where the table says
+    std::vector<std::int32_t> order_;  // the place in cells_ of each row, top first
     bool trying_ = false;
     std::vector<std::int32_t> order_before_;  // the table when the try began
     std::vector<bool> kept_;                  // the places whose cells the try keeps

@@ -623,9 +623,8 @@ void draw_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, 
 // Row `row` of the terminal beside the model's row the view shows there.
 RowPair row_pair(const ScreenBuffer& model, TerminalScreen& shown, std::int32_t row) {
     const Coord origin = shown.origin;
-    return {model.cells.data() + index_of(origin.column, origin.row + row, model.width),
-            shown.cells.row_to_write(row), row,
-            std::min(shown.columns, model.width - origin.column)};
+    return {model.cells.data() + index_of(origin.column, origin.row + row, model.width), shown.cells.row_to_write(row),
+            row, std::min(shown.columns, model.width - origin.column)};
 }
 
 // ---- Shifts gathered while drawing was held --------------------------------------
@@ -762,8 +761,7 @@ RowRange write_then_scroll(const ScreenBuffer& model, TerminalScreen& shown, con
     const std::int32_t bottom = shown.rows - 1;
     const Coord origin = shown.origin;
     const RowPair pair{model.cells.data() + index_of(origin.column, origin.row + bottom - scroll.count, model.width),
-                       shown.cells.row_to_write(bottom), bottom,
-                       std::min(shown.columns, model.width - origin.column)};
+                       shown.cells.row_to_write(bottom), bottom, std::min(shown.columns, model.width - origin.column)};
     draw_row(shown, glyphs, pair, BlankBelow{}, out);
     const bool on_bottom_row = shown.cursor.row == bottom || (shown.cursor.column < 0 && shown.wrap_row == bottom);
     if (!on_bottom_row) move_cursor(shown, glyphs, &pair, {0, bottom}, out);

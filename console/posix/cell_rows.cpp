@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "console/posix/cell_rows.hpp"
 
+#include "console/posix/cell_fill.hpp"
+
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
@@ -41,8 +43,7 @@ void CellRows::shift(std::int32_t top, std::int32_t bottom, std::int32_t count, 
         std::rotate(first, end + count, end);
     const std::int32_t in_top = count > 0 ? bottom + 1 - count : top;
     for (std::int32_t row = in_top; row < in_top + std::abs(count); ++row) {
-        Cell* cells = row_to_write(row);
-        std::fill(cells, cells + columns_, fill);
+        fill_cells(row_to_write(row), static_cast<std::size_t>(columns_), fill);
     }
 }
 

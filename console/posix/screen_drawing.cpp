@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -337,18 +338,16 @@ bool differs(const Glyphs& glyphs, const RowPair& pair, std::int32_t column) {
     return !looks_alike(glyphs, pair.wanted[column], pair.showing[column]);
 }
 
-// The first column from `column` on whose two cells are not the same,
-// or about there: compared a block at a time, without a branch inside a
-// block, as most of a row compared has not changed.
+// Past the cells from `column` on that are the same in both rows, a block
+// at a time, as most of a row compared has not changed: a block whose
+// bytes are equal holds equal cells. One whose bytes differ may still hold
+// equal cells (the bytes between a cell's fields are not its value), which
+// the compare cell by cell after it decides.
 std::int32_t past_same_cells(const RowPair& pair, std::int32_t column) {
     constexpr std::int32_t block = 16;
-    for (; column + block <= pair.columns; column += block) {
-        bool same = true;
-        for (std::int32_t k = column; k < column + block; ++k)
-            same &= (pair.wanted[k].character == pair.showing[k].character) &
-                    (pair.wanted[k].attribute == pair.showing[k].attribute);
-        if (!same) break;
-    }
+    constexpr std::size_t block_bytes = block * sizeof(Cell);
+    while (column + block <= pair.columns && std::memcmp(pair.wanted + column, pair.showing + column, block_bytes) == 0)
+        column += block;
     return column;
 }
 

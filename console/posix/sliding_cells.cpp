@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "console/posix/sliding_cells.hpp"
 
+#include "console/posix/cell_fill.hpp"
+
 namespace console::posix {
 
 // The store holds the run twice over, so the run is copied back to its
@@ -15,7 +17,7 @@ void SlidingCells::slide(std::size_t count, Cell fill) {
         std::copy(begin() + static_cast<std::ptrdiff_t>(count), end(), store_.begin());
         start_ = 0;
     }
-    std::fill(end() - static_cast<std::ptrdiff_t>(count), end(), fill);
+    fill_cells(end() - static_cast<std::ptrdiff_t>(count), count, fill);
 }
 
 }  // namespace console::posix

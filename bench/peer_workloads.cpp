@@ -383,9 +383,10 @@ std::vector<Workload> workloads() {
 // A fresh ncurses screen writing to `out`, 80 x 25, default colours, a
 // colour pair for each console colour.
 struct PeerScreen {
-    PeerScreen(std::FILE* output, std::FILE* input) : out(output) {
-        setenv("LINES", "25", 1);
-        setenv("COLUMNS", "80", 1);
+    PeerScreen(std::FILE* output, std::FILE* input, int screen_columns = columns, int screen_rows = rows)
+        : out(output) {
+        setenv("LINES", std::to_string(screen_rows).c_str(), 1);
+        setenv("COLUMNS", std::to_string(screen_columns).c_str(), 1);
         screen = newterm("xterm-256color", out, input);
         set_term(screen);
         start_color();
@@ -540,11 +541,11 @@ Bytes measure_bytes(const Workload& w) {
 // A child process whose standard input and output are the slave side of a
 // fresh 80 x 25 pseudo-terminal, its controlling terminal; the standard
 // error stays. Returns 0 in the child, its pid and the master in the parent.
-pid_t fork_on_pseudo_terminal(int& master) {
+pid_t fork_on_pseudo_terminal(int& master, int screen_columns = columns, int screen_rows = rows) {
     int slave = -1;
     winsize size{};
-    size.ws_col = columns;
-    size.ws_row = rows;
+    size.ws_col = static_cast<unsigned short>(screen_columns);
+    size.ws_row = static_cast<unsigned short>(screen_rows);
     if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
         std::perror("peer_workloads: openpty");
         std::exit(1);
@@ -763,6 +764,136 @@ void print_rows(const Workload& w, const Bytes& bytes, const Times& times) {
                          times.termbox_ns / times.ours_ns);
 }
 
+// ---- Lines into a drawn screen, at three sizes ----------------------------------------
+//
+// A line of text and a line break, a line at a time, into a screen drawn
+// full: each line scrolls it. The library's model is drawn (cleared first)
+// and its buffer full, so each line break scrolls the buffer and the
+// terminal; ncurses scrolls its window. What a line costs should hardly
+// grow with the screen's area.
+
+struct ScreenSize {
+    int columns;
+    int rows;
+    std::string name() const { return std::to_string(columns) + "x" + std::to_string(rows); }
+};
+
+constexpr ScreenSize line_screens[] = {{80, 25}, {200, 60}, {500, 150}};
+constexpr int timed_lines = 2000;
+
+std::string printed_line(int line) { return line_of(40, line % 50); }
+
+void our_set_up_lines(const ScreenSize& size) {
+    console::clear_window();
+    for (int line = 0; line < 2 * size.rows + 1; ++line) console::print_colored(printed_line(line).c_str(), 1, 15, 1);
+}
+
+void our_line(int line) { console::print_colored(printed_line(line).c_str(), 1, 15, 1); }
+
+void peer_set_up_lines(const ScreenSize& size) {
+    scrollok(stdscr, TRUE);
+    for (int line = 0; line < size.rows + 1; ++line) {
+        addstr(printed_line(line).c_str());
+        addch('\n');
+    }
+    refresh();
+}
+
+void peer_line(int line) {
+    addstr(printed_line(line).c_str());
+    addch('\n');
+    refresh();
+}
+
+struct LineFigures {
+    double ours_bytes = 0;  // per line
+    double peer_bytes = 0;
+    double ours_ns = 0;
+    double peer_ns = 0;
+};
+
+void measure_line_bytes(const ScreenSize& size, LineFigures& figures) {
+    {
+        bench::MemoryTerminal terminal;
+        terminal.device.columns = size.columns;
+        terminal.device.rows = size.rows;
+        our_set_up_lines(size);
+        const std::size_t before = terminal.bytes_sent();
+        for (int line = 0; line < timed_lines; ++line) our_line(line);
+        figures.ours_bytes = static_cast<double>(terminal.bytes_sent() - before) / timed_lines;
+    }
+    std::FILE* file = std::tmpfile();
+    std::FILE* input = std::fopen("/dev/null", "r");
+    {
+        PeerScreen peer(file, input, size.columns, size.rows);
+        peer_set_up_lines(size);
+        const long before = peer.position();
+        for (int line = 0; line < timed_lines; ++line) peer_line(line);
+        figures.peer_bytes = static_cast<double>(peer.position() - before) / timed_lines;
+    }
+    std::fclose(input);
+    std::fclose(file);
+}
+
+// In a child on a pseudo-terminal of that size, the best of a few runs of
+// each side, per line.
+void time_lines(const ScreenSize& size, LineFigures& figures) {
+    int report[2];
+    if (::pipe(report) != 0) {
+        std::perror("peer_workloads: pipe");
+        std::exit(1);
+    }
+    int master = -1;
+    const pid_t child = fork_on_pseudo_terminal(master, size.columns, size.rows);
+    if (child == 0) {
+        ::close(report[0]);
+        double ours = 1e30;
+        double peer = 1e30;
+        for (int run = 0; run < timed_runs; ++run) {
+            {
+                OurTerminal terminal;
+                our_set_up_lines(size);
+                const double start = cpu_seconds();
+                for (int line = 0; line < timed_lines; ++line) our_line(line);
+                ours = std::min(ours, cpu_seconds() - start);
+            }
+            PeerScreen screen(stdout, stdin, size.columns, size.rows);
+            peer_set_up_lines(size);
+            const double start = cpu_seconds();
+            for (int line = 0; line < timed_lines; ++line) peer_line(line);
+            peer = std::min(peer, cpu_seconds() - start);
+        }
+        const double both[2] = {ours * 1e9 / timed_lines, peer * 1e9 / timed_lines};
+        const bool sent = ::write(report[1], both, sizeof both) == static_cast<ssize_t>(sizeof both);
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(report[1]);
+    drain_and_wait(master, child);
+    double both[2] = {0, 0};
+    if (::read(report[0], both, sizeof both) != static_cast<ssize_t>(sizeof both))
+        std::fprintf(stderr, "peer_workloads: no figures for lines into %s\n", size.name().c_str());
+    ::close(report[0]);
+    figures.ours_ns = both[0];
+    figures.peer_ns = both[1];
+}
+
+void measure_lines() {
+    for (const ScreenSize& size : line_screens) {
+        LineFigures figures;
+        measure_line_bytes(size, figures);
+        time_lines(size, figures);
+        const std::string name =
+            "a 40-char line into a drawn " + size.name() + " screen, scrolling, x" + std::to_string(timed_lines);
+        bench::print_row("peer bytes per line: " + name, bench::with_unit(figures.ours_bytes, "B"),
+                         "ncurses " + bench::with_unit(figures.peer_bytes, "B") + " refreshing per line",
+                         figures.ours_bytes > 0 ? figures.peer_bytes / figures.ours_bytes : 1.0);
+        bench::print_row(
+            "peer CPU per line on a pty: " + name,
+            bench::duration(figures.ours_ns) + " (" + bench::number(figures.ours_ns / figures.peer_ns) + "x)",
+            "ncurses " + bench::duration(figures.peer_ns) + " refreshing per line", figures.peer_ns / figures.ours_ns);
+    }
+}
+
 int measure_all() {
     const std::vector<Workload> all = workloads();
     std::vector<Bytes> bytes;
@@ -774,6 +905,7 @@ int measure_all() {
         return 1;
     }
     for (std::size_t i = 0; i < all.size(); ++i) print_rows(all[i], bytes[i], times[i]);
+    measure_lines();
     return 0;
 }
 

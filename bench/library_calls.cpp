@@ -263,6 +263,27 @@ void call_paste_screen_area(benchmark::State& state) {
     console.report(state);
 }
 
+// A thousand single cells pasted anywhere, held in one frame and drawn
+// once: a figure per frame.
+void call_single_cell_pastes(benchmark::State& state) {
+    BenchConsole console;
+    fill_window('a');
+    console.start_counting();
+    unsigned seed = 1;
+    for (auto _ : state) {
+        console::DrawingFrame frame;
+        for (int i = 0; i < 1000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned char cell[2] = {static_cast<unsigned char>('A' + i % 26), 15};
+            const int x = static_cast<int>((seed >> 8) % 80) + 1;
+            const int y = static_cast<int>((seed >> 20) % 25) + 1;
+            console::paste_screen_area(x, y, x, y, cell);
+        }
+    }
+    console.after_call();
+    console.report(state);
+}
+
 struct Call {
     std::string name;
     void (*run)(benchmark::State&);
@@ -286,6 +307,7 @@ std::vector<Call> calls() {
         {"move_text 80x25", call_move_text, 0},
         {"copy_screen_area 80x25", call_copy_screen_area, 2 * 80 * 25},
         {"paste_screen_area 80x25", call_paste_screen_area, 0},
+        {"paste_screen_area 1x1 x1000 in a frame", call_single_cell_pastes, 0},
     };
 }
 

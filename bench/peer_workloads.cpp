@@ -57,6 +57,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -617,9 +618,19 @@ double peer_run_seconds(const Workload& w) {
 
 #if CONSOLE_BENCH_TERMBOX
 // termbox on the terminal of the standard streams, a present after each
-// call or once after all of them.
+// call or once after all of them. termbox takes the terminal's output raw;
+// it is given back the output processing the terminal had, which the
+// library and ncurses write through, so that all three pay the same
+// write(2) for the same bytes (with ONLCR each line feed costs the kernel
+// a write of its own).
 double termbox_run_seconds(const Workload& w) {
+    termios found{};
+    if (::tcgetattr(STDOUT_FILENO, &found) != 0) return 0;
     if (tb_init_fd(::dup(STDOUT_FILENO)) != 0) return 0;  // it closes the descriptor when it shuts down
+    termios taken{};
+    ::tcgetattr(STDOUT_FILENO, &taken);
+    taken.c_oflag = found.c_oflag;
+    ::tcsetattr(STDOUT_FILENO, TCSANOW, &taken);
     if (w.set_up.termbox) w.set_up.termbox();
     tb_present();
     const double start = cpu_seconds();

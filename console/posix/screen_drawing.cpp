@@ -628,6 +628,27 @@ RowPair row_pair(const ScreenBuffer& model, TerminalScreen& shown, std::int32_t 
 
 // ---- Shifts gathered while drawing was held --------------------------------------
 
+// What a drawing changes of `shown` besides its cells.
+struct DrawnState {
+    Coord origin;
+    DrawnColours colours;
+    Coord cursor;
+    std::int32_t wrap_row;
+    bool compare_all;
+};
+
+DrawnState drawn_state(const TerminalScreen& shown) {
+    return {shown.origin, shown.colours, shown.cursor, shown.wrap_row, shown.compare_all};
+}
+
+void set_drawn_state(TerminalScreen& shown, const DrawnState& state) {
+    shown.origin = state.origin;
+    shown.colours = state.colours;
+    shown.cursor = state.cursor;
+    shown.wrap_row = state.wrap_row;
+    shown.compare_all = state.compare_all;
+}
+
 // The cells of `rows` where the terminal, as `screen` records it, differs
 // from the model under the view: about the bytes their redraw takes.
 std::size_t differing_cells(const ScreenBuffer& model, TerminalScreen& screen, const Glyphs& glyphs, RowRange rows) {
@@ -651,14 +672,22 @@ std::size_t differing_cells(const ScreenBuffer& model, TerminalScreen& screen, c
 RowRange replay_shifts(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs& glyphs, RowRange changed,
                        std::string& out) {
     if (model.shifts.size() < 2 || model.width < shown.columns) return replay_each_shift(model, shown, out);
-    TerminalScreen replayed = shown;
-    std::string replay;
-    const RowRange replay_unsure = replay_each_shift(model, replayed, replay);
+    // The replay is tried on `shown` and taken back should the redraw cost less.
     const RowRange moved = moved_rows(model, shown);
+    const std::size_t redraw_cost = differing_cells(model, shown, glyphs, joined(changed, moved));
+    const DrawnState before = drawn_state(shown);
+    shown.cells.try_out();
+    std::string replay;
+    const RowRange replay_unsure = replay_each_shift(model, shown, replay);
     const std::size_t replay_cost =
-        replay.size() + differing_cells(model, replayed, glyphs, joined(changed, replay_unsure));
-    if (differing_cells(model, shown, glyphs, joined(changed, moved)) < replay_cost) return moved;
-    shown = std::move(replayed);
+        replay.size() + differing_cells(model, shown, glyphs, joined(changed, replay_unsure));
+    if (redraw_cost < replay_cost) {
+        shown.cells.take_back();
+        shown.cells.keep();
+        set_drawn_state(shown, before);
+        return moved;
+    }
+    shown.cells.keep();
     out += replay;
     return replay_unsure;
 }
@@ -812,27 +841,6 @@ void replay_then_draw(const ScreenBuffer& model, TerminalScreen& shown, const Gl
                       std::string& out) {
     const RowRange rows = joined(changed, replay_shifts(model, shown, glyphs, changed, out));
     draw_after_shifts(model, shown, glyphs, rows, true, out);
-}
-
-// What a drawing changes of `shown` besides its cells.
-struct DrawnState {
-    Coord origin;
-    DrawnColours colours;
-    Coord cursor;
-    std::int32_t wrap_row;
-    bool compare_all;
-};
-
-DrawnState drawn_state(const TerminalScreen& shown) {
-    return {shown.origin, shown.colours, shown.cursor, shown.wrap_row, shown.compare_all};
-}
-
-void set_drawn_state(TerminalScreen& shown, const DrawnState& state) {
-    shown.origin = state.origin;
-    shown.colours = state.colours;
-    shown.cursor = state.cursor;
-    shown.wrap_row = state.wrap_row;
-    shown.compare_all = state.compare_all;
 }
 
 }  // namespace

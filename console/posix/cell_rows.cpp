@@ -68,6 +68,25 @@ void CellRows::take_back() {
 
 void CellRows::keep() { trying_ = false; }
 
+void CellRows::set_aside() {
+    aside_order_ = order_;
+    aside_places_ = kept_places_;
+    aside_cells_.resize(kept_places_.size() * static_cast<std::size_t>(columns_));
+    for (std::size_t k = 0; k < kept_places_.size(); ++k) {
+        const Cell* from = cells_.data() + start_of_place(kept_places_[k]);
+        std::copy(from, from + columns_, aside_cells_.data() + start_of_place(static_cast<std::int32_t>(k)));
+    }
+    take_back();
+}
+
+void CellRows::bring_back() {
+    order_ = aside_order_;
+    for (std::size_t k = 0; k < aside_places_.size(); ++k) {
+        const Cell* from = aside_cells_.data() + start_of_place(static_cast<std::int32_t>(k));
+        std::copy(from, from + columns_, cells_.data() + start_of_place(aside_places_[k]));
+    }
+}
+
 bool operator==(const CellRows& a, const CellRows& b) {
     return a.columns_ == b.columns_ && a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }

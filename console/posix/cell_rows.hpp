@@ -51,6 +51,11 @@ public:
     void try_out();
     void take_back();
     void keep();
+    // Takes the changes back as take_back does, but sets them aside first:
+    // bring_back, once a later try is taken back, puts them in place again,
+    // so that the first of two tries may be kept without being made again.
+    void set_aside();
+    void bring_back();
 
     // ---- In reading order, as one run of columns x rows cells ----------------
     const Cell& operator[](std::size_t index) const {
@@ -112,7 +117,10 @@ private:
     std::vector<std::int32_t> order_before_;  // the table when the try began
     std::vector<bool> kept_;                  // the places whose cells the try keeps
     std::vector<std::int32_t> kept_places_;
-    std::vector<Cell> kept_cells_;  // their cells before the try, a row a place, in that order
+    std::vector<Cell> kept_cells_;           // their cells before the try, a row a place, in that order
+    std::vector<std::int32_t> aside_order_;  // the table as a try set aside left it
+    std::vector<std::int32_t> aside_places_;
+    std::vector<Cell> aside_cells_;  // the cells it left there, a row a place
 };
 
 }  // namespace console::posix

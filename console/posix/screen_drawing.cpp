@@ -862,14 +862,15 @@ void draw_screen(const ScreenBuffer& model, TerminalScreen& shown, const OutputE
         replay_then_draw(model, shown, glyphs, changed, out);
         return;
     }
-    // A scroll up of the whole view: both ways drawn, the shorter sent. The
-    // first is tried on `shown` and taken back, at the cost of the rows it
-    // drew, not of the whole screen; it is drawn again should it win.
+    // A scroll up of the whole view: both ways drawn, the shorter sent. Each
+    // is tried on `shown` and taken back, at the cost of the rows it drew,
+    // not of the whole screen; the first is set aside should it win.
     const DrawnState before = drawn_state(shown);
     shown.cells.try_out();
     std::string replayed_bytes;
     replay_then_draw(model, shown, glyphs, changed, replayed_bytes);
-    shown.cells.take_back();
+    const DrawnState replayed = drawn_state(shown);
+    shown.cells.set_aside();
     set_drawn_state(shown, before);
     std::string written_first_bytes;
     const RowRange rows = joined(changed, write_then_scroll(model, shown, glyphs, scroll, written_first_bytes));
@@ -880,9 +881,10 @@ void draw_screen(const ScreenBuffer& model, TerminalScreen& shown, const OutputE
         return;
     }
     shown.cells.take_back();
+    shown.cells.bring_back();
     shown.cells.keep();
-    set_drawn_state(shown, before);
-    replay_then_draw(model, shown, glyphs, changed, out);
+    set_drawn_state(shown, replayed);
+    out += replayed_bytes;
 }
 
 }  // namespace console::posix

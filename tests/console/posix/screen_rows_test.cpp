@@ -69,6 +69,28 @@ TEST(CellRows, ATryTakenBackLeavesTheRowsAsBeforeAndAKeptOneStays) {
     EXPECT_EQ(rows[4 + 0], (Cell{'a', 15}));
 }
 
+// Two tries, the first set aside: taking the second back and bringing the
+// first back leaves what the first left, whichever rows each wrote.
+TEST(CellRows, ATrySetAsideComesBackOnceTheNextIsTakenBack) {
+    CellRows rows = lettered(2, "abcd");
+    rows.try_out();
+    rows.shift(0, 3, 1, Cell{' ', 15});
+    rows.row_to_write(1)[1] = Cell{'x', 12};
+    const std::vector<Cell> first(rows.begin(), rows.end());
+    rows.set_aside();
+    EXPECT_EQ(letters_of(rows), "abcd");
+    rows.shift(1, 2, -1, Cell{' ', 15});
+    rows.row_to_write(0)[0] = Cell{'y', 12};
+    rows.row_to_write(3)[0] = Cell{'z', 12};
+    EXPECT_EQ(letters_of(rows), "y bz");
+    rows.take_back();
+    rows.bring_back();
+    rows.keep();
+    EXPECT_EQ(letters_of(rows), "bcd ");
+    EXPECT_EQ(rows, first);
+    EXPECT_EQ(rows[2 + 1], (Cell{'x', 12}));
+}
+
 // A run of cells scrolled up a row at a time, far past the room its store
 // has, holds after each slide what it would hold had every cell been moved.
 TEST(SlidingCells, ARunSlidFarPastItsStoreHoldsTheRowsBelow) {

@@ -95,8 +95,10 @@ private:
 
 class BenchConsole {
 public:
-    BenchConsole()
-        : memory_(on_pseudo_terminal ? nullptr : std::make_unique<console::posix::MemoryDevice>(true)),
+    BenchConsole() : BenchConsole(80, 25) {}
+    // A terminal in memory of that size (the pseudo-terminal's is 80 x 25).
+    BenchConsole(int columns, int rows)
+        : memory_(on_pseudo_terminal ? nullptr : sized_memory_device(columns, rows)),
           counting_(memory_ ? static_cast<console::posix::Device&>(*memory_) : console::posix::posix_device()),
           console_(counting_) {}
 
@@ -118,6 +120,13 @@ public:
     }
 
 private:
+    static std::unique_ptr<console::posix::MemoryDevice> sized_memory_device(int columns, int rows) {
+        auto device = std::make_unique<console::posix::MemoryDevice>(true);
+        device->columns = columns;
+        device->rows = rows;
+        return device;
+    }
+
     std::unique_ptr<console::posix::MemoryDevice> memory_;
     CountingDevice counting_;
     bench::ConsoleInPlace console_;
@@ -149,6 +158,22 @@ void call_print_colored(benchmark::State& state) {
     console.start_counting();
     for (auto _ : state) {
         console::print_colored(coloured_text, 1, 10, 1);
+        console.after_call();
+    }
+    console.report(state);
+}
+
+// Lines of a dialogue into a drawn screen as large as the terminal: the
+// model's buffer is full, so each line break scrolls it and the terminal
+// with it. What each line sends is the same at every size; what it costs
+// should hardly grow with the terminal's area.
+void call_print_colored_drawn(benchmark::State& state, int columns, int rows) {
+    BenchConsole console(columns, rows);
+    console::clear_window();
+    for (int line = 0; line < 2 * rows + 1; ++line) console::print_colored(coloured_text, 1, 15, 1);
+    console.start_counting();
+    for (auto _ : state) {
+        console::print_colored(coloured_text, 1, 15, 1);
         console.after_call();
     }
     console.report(state);
@@ -238,15 +263,43 @@ void call_paste_screen_area(benchmark::State& state) {
     console.report(state);
 }
 
+// A thousand single cells pasted anywhere, held in one frame and drawn
+// once: a figure per frame.
+void call_single_cell_pastes(benchmark::State& state) {
+    BenchConsole console;
+    fill_window('a');
+    console.start_counting();
+    unsigned seed = 1;
+    for (auto _ : state) {
+        console::DrawingFrame frame;
+        for (int i = 0; i < 1000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned char cell[2] = {static_cast<unsigned char>('A' + i % 26), 15};
+            const int x = static_cast<int>((seed >> 8) % 80) + 1;
+            const int y = static_cast<int>((seed >> 20) % 25) + 1;
+            console::paste_screen_area(x, y, x, y, cell);
+        }
+    }
+    console.after_call();
+    console.report(state);
+}
+
 struct Call {
     std::string name;
     void (*run)(benchmark::State&);
     std::size_t bytes_filled_in;  // given to the caller rather than sent: a memcpy
+    bool memory_only = false;     // sized terminals: the pseudo-terminal is 80 x 25
 };
 
 std::vector<Call> calls() {
     return {
         {"print_colored", call_print_colored, 0},
+        {"print_colored drawn 80x25", [](benchmark::State& state) { call_print_colored_drawn(state, 80, 25); }, 0,
+         true},
+        {"print_colored drawn 200x60", [](benchmark::State& state) { call_print_colored_drawn(state, 200, 60); }, 0,
+         true},
+        {"print_colored drawn 500x150", [](benchmark::State& state) { call_print_colored_drawn(state, 500, 150); }, 0,
+         true},
         {"put_char", call_put_char, 0},
         {"put_string 80 B", [](benchmark::State& state) { call_put_string(state, 80); }, 0},
         {"put_string 1023 B", [](benchmark::State& state) { call_put_string(state, 1023); }, 0},
@@ -254,6 +307,7 @@ std::vector<Call> calls() {
         {"move_text 80x25", call_move_text, 0},
         {"copy_screen_area 80x25", call_copy_screen_area, 2 * 80 * 25},
         {"paste_screen_area 80x25", call_paste_screen_area, 0},
+        {"paste_screen_area 1x1 x1000 in a frame", call_single_cell_pastes, 0},
     };
 }
 
@@ -345,7 +399,9 @@ void register_floor(const Floor& floor) {
 // The calls first, then a floor for each number of bytes they sent; the
 // floors' figures are filed under the floor's name.
 Figures run_here() {
-    for (const Call& call : calls()) time_as_all_others(benchmark::RegisterBenchmark(call.name.c_str(), call.run));
+    for (const Call& call : calls())
+        if (!(call.memory_only && on_pseudo_terminal))
+            time_as_all_others(benchmark::RegisterBenchmark(call.name.c_str(), call.run));
     Figures figures = run_registered();
 
     std::map<std::string, Floor> floors;
@@ -454,6 +510,7 @@ Figures run_on_pseudo_terminal() {
 void print_rows(const char* terminal, const Figures& figures, bool pseudo) {
     on_pseudo_terminal = pseudo;
     for (const Call& call : calls()) {
+        if (call.memory_only && pseudo) continue;
         const auto measured = figures.find(call.name);
         if (measured == figures.end()) {
             std::fprintf(stderr, "library_calls: no figure for %s on the %s terminal\n", call.name.c_str(), terminal);

@@ -2,6 +2,10 @@
 // The library beside ncurses, a terminal library that draws by diffing its
 // own screen too, on the same visible work: bytes sent, CPU time per call
 // and, for scripts/bench to run under callgrind, each workload's calls alone.
+// Beside termbox too, a lean library of cells and one present, on the
+// workloads made of cells alone (its CPU time only: it writes to a terminal
+// and nothing else). Then lines printed into a drawn screen at three sizes,
+// whose cost per line should hardly grow with the screen.
 //
 // Both sides draw an 80 x 25 screen (TERM xterm-256color, the terminal's
 // default colours, a UTF-8 locale). The library draws after every call, as it
@@ -26,7 +30,8 @@
 // slave side of a pseudo-terminal, which the parent drains, so both pay the
 // same write(2) into the same terminal. The best of a few runs of the
 // workload's calls alone (set-up excluded), per call, the two sides taking
-// turns. ncurses is used here only: the library never links it.
+// turns. ncurses and termbox are used here only: the library never links
+// them.
 #include "bench/console_in_place.hpp"
 #include "bench/peer_menu.hpp"
 #include "bench/table.hpp"
@@ -34,6 +39,9 @@
 #include "console/posix/device.hpp"
 
 #include <curses.h>
+#if CONSOLE_BENCH_TERMBOX
+#include <termbox.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -49,6 +57,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -59,17 +68,25 @@ constexpr int rows = 25;
 constexpr int timed_runs = 5;
 
 // One call of the workload, on each side; ncurses' side is one or more of
-// its calls for the same visible change.
+// its calls for the same visible change, and so is termbox's where the
+// workload has one (each side's refresh or present comes after it, or
+// once after all of them in one frame).
 struct Call {
     std::function<void()> ours;
     std::function<void()> peer;
+    std::function<void()> termbox = {};
 };
 
 struct Workload {
     std::string name;
     Call set_up;              // not counted
     std::vector<Call> calls;  // counted
+    // Every call held in one frame (a DrawingFrame, ncurses' one refresh,
+    // termbox's one present) when timed, rather than each drawn.
+    bool one_frame = false;
 };
+
+bool has_termbox_side(const Workload& w) { return !w.calls.empty() && w.calls.front().termbox; }
 
 // ---- Texts -----------------------------------------------------------------------
 
@@ -119,6 +136,37 @@ void peer_move(int left, int top, int width, int height, int to_left, int to_top
         }
     move(rows - 1, columns - 1);  // the cursor stays where the screen's text left it
 }
+
+// ---- termbox's side -----------------------------------------------------------------------
+
+#if CONSOLE_BENCH_TERMBOX
+constexpr bool with_termbox = true;
+
+// The screen full of letters in termbox's cells, the bottom-right one blank.
+void termbox_fill(char first) {
+    const std::string text = screen_text(first) + ' ';
+    tb_cell* cells = tb_cell_buffer();
+    for (int c = 0; c < columns * rows; ++c)
+        cells[c] = tb_cell{static_cast<std::uint32_t>(static_cast<unsigned char>(text[c])), TB_DEFAULT, TB_DEFAULT};
+}
+
+// The screen filled, the cursor at `x`, `y`; shown at the next present.
+void termbox_filled(char first, int x, int y) {
+    termbox_fill(first);
+    tb_set_cursor(x, y);
+}
+
+void termbox_change(int x, int y, char c) {
+    tb_change_cell(x, y, static_cast<std::uint32_t>(static_cast<unsigned char>(c)), TB_DEFAULT, TB_DEFAULT);
+}
+#else
+constexpr bool with_termbox = false;
+void termbox_filled(char, int, int) {}
+void termbox_change(int, int, char) {}
+#endif
+
+// termbox's side of a call, where the bench is built with termbox.
+std::function<void()> termbox_side(std::function<void()> side) { return with_termbox ? side : nullptr; }
 
 // ---- The workloads ----------------------------------------------------------------------
 
@@ -238,7 +286,35 @@ Workload full_screen_pastes() {
                                peer_fill(first);
                                mvaddch(rows - 1, columns - 1, ' ');
                                move(0, 0);  // the cursor stays home
-                           }});
+                           },
+                           termbox_side([first] { termbox_filled(first, 0, 0); })});
+    }
+    return w;
+}
+
+// One cell pasted anywhere, a thousand times, held in one frame: the
+// screen is drawn once, with every cell that changed.
+Workload single_cell_pastes() {
+    Workload w{"single-cell paste_screen_area anywhere, x1000, in one frame",
+               {[] { ours_fill('a'); }, [] { peer_fill('a'); },
+                termbox_side([] { termbox_filled('a', columns - 1, rows - 1); })},
+               {},
+               true};
+    unsigned seed = 54321;
+    for (int i = 0; i < 1000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int x = static_cast<int>((seed >> 8) % columns);
+        const int y = static_cast<int>((seed >> 20) % rows);
+        const char c = static_cast<char>('A' + i % 26);
+        w.calls.push_back({[x, y, c] {
+                               const unsigned char cell[2] = {static_cast<unsigned char>(c), 15};
+                               console::paste_screen_area(x + 1, y + 1, x + 1, y + 1, cell);
+                           },
+                           [x, y, c] {
+                               mvaddch(y, x, static_cast<chtype>(c));
+                               move(rows - 1, columns - 1);  // the cursor stays where the screen's text left it
+                           },
+                           termbox_side([x, y, c] { termbox_change(x, y, c); })});
     }
     return w;
 }
@@ -300,7 +376,7 @@ Workload full_repaints() {
 std::vector<Workload> workloads() {
     return {clear_full_screen(),   main_menu_screen(),   scrolled_lines(),          wrapped_output(),
             full_repaints(),       full_screen_pastes(), insert_and_delete_lines(), block_moves(),
-            random_cursor_moves(), near_cursor_moves()};
+            random_cursor_moves(), near_cursor_moves(),  single_cell_pastes()};
 }
 
 // ---- The peer's terminal ------------------------------------------------------------
@@ -308,9 +384,10 @@ std::vector<Workload> workloads() {
 // A fresh ncurses screen writing to `out`, 80 x 25, default colours, a
 // colour pair for each console colour.
 struct PeerScreen {
-    PeerScreen(std::FILE* output, std::FILE* input) : out(output) {
-        setenv("LINES", "25", 1);
-        setenv("COLUMNS", "80", 1);
+    PeerScreen(std::FILE* output, std::FILE* input, int screen_columns = columns, int screen_rows = rows)
+        : out(output) {
+        setenv("LINES", std::to_string(screen_rows).c_str(), 1);
+        setenv("COLUMNS", std::to_string(screen_columns).c_str(), 1);
         screen = newterm("xterm-256color", out, input);
         set_term(screen);
         start_color();
@@ -465,11 +542,11 @@ Bytes measure_bytes(const Workload& w) {
 // A child process whose standard input and output are the slave side of a
 // fresh 80 x 25 pseudo-terminal, its controlling terminal; the standard
 // error stays. Returns 0 in the child, its pid and the master in the parent.
-pid_t fork_on_pseudo_terminal(int& master) {
+pid_t fork_on_pseudo_terminal(int& master, int screen_columns = columns, int screen_rows = rows) {
     int slave = -1;
     winsize size{};
-    size.ws_col = columns;
-    size.ws_row = rows;
+    size.ws_col = static_cast<unsigned short>(screen_columns);
+    size.ws_row = static_cast<unsigned short>(screen_rows);
     if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
         std::perror("peer_workloads: openpty");
         std::exit(1);
@@ -506,11 +583,27 @@ int drain_and_wait(int master, pid_t child) {
 
 // ---- CPU time on the pseudo-terminal ------------------------------------------------
 
+// The workload's calls on our side, in one frame where it says so.
+void our_calls(const Workload& w) {
+    std::optional<console::DrawingFrame> frame;
+    if (w.one_frame) frame.emplace();
+    for (const Call& call : w.calls) call.ours();
+}
+
+// ncurses' side: a refresh after each call, or once after all of them.
+void peer_calls(const Workload& w) {
+    for (const Call& call : w.calls) {
+        call.peer();
+        if (!w.one_frame) refresh();
+    }
+    if (w.one_frame) refresh();
+}
+
 double our_run_seconds(const Workload& w) {
     OurTerminal terminal;
     w.set_up.ours();
     const double start = cpu_seconds();
-    for (const Call& call : w.calls) call.ours();
+    our_calls(w);
     return cpu_seconds() - start;
 }
 
@@ -519,28 +612,59 @@ double peer_run_seconds(const Workload& w) {
     w.set_up.peer();
     refresh();
     const double start = cpu_seconds();
-    for (const Call& call : w.calls) {
-        call.peer();
-        refresh();
-    }
+    peer_calls(w);
     return cpu_seconds() - start;
 }
+
+#if CONSOLE_BENCH_TERMBOX
+// termbox on the terminal of the standard streams, a present after each
+// call or once after all of them. termbox takes the terminal's output raw;
+// it is given back the output processing the terminal had, which the
+// library and ncurses write through, so that all three pay the same
+// write(2) for the same bytes (with ONLCR each line feed costs the kernel
+// a write of its own).
+double termbox_run_seconds(const Workload& w) {
+    termios found{};
+    if (::tcgetattr(STDOUT_FILENO, &found) != 0) return 0;
+    if (tb_init_fd(::dup(STDOUT_FILENO)) != 0) return 0;  // it closes the descriptor when it shuts down
+    termios taken{};
+    ::tcgetattr(STDOUT_FILENO, &taken);
+    taken.c_oflag = found.c_oflag;
+    ::tcsetattr(STDOUT_FILENO, TCSANOW, &taken);
+    if (w.set_up.termbox) w.set_up.termbox();
+    tb_present();
+    const double start = cpu_seconds();
+    for (const Call& call : w.calls) {
+        call.termbox();
+        if (!w.one_frame) tb_present();
+    }
+    if (w.one_frame) tb_present();
+    const double seconds = cpu_seconds() - start;
+    tb_shutdown();
+    return seconds;
+}
+#else
+double termbox_run_seconds(const Workload&) { return 0; }
+#endif
 
 struct Times {
     double ours_ns = 0;  // per call
     double peer_ns = 0;
+    double termbox_ns = 0;  // 0: no termbox side
 };
 
 // In the child on the pseudo-terminal: the best run of each side.
 Times time_both(const Workload& w) {
     double ours = 1e30;
     double peer = 1e30;
+    double termbox = has_termbox_side(w) ? 1e30 : 0;
     for (int run = 0; run < timed_runs; ++run) {
         ours = std::min(ours, our_run_seconds(w));
         peer = std::min(peer, peer_run_seconds(w));
+        if (has_termbox_side(w)) termbox = std::min(termbox, termbox_run_seconds(w));
     }
     const double calls = static_cast<double>(w.calls.size());
-    return {ours * 1e9 / calls, peer * 1e9 / calls};
+    return {ours * 1e9 / calls, peer * 1e9 / calls, termbox * 1e9 / calls};
 }
 
 // Every workload timed in one child on a pseudo-terminal, the figures sent
@@ -559,7 +683,7 @@ std::vector<Times> time_on_pseudo_terminal(const std::vector<Workload>& all) {
         figures.precision(17);
         for (const Workload& w : all) {
             const Times times = time_both(w);
-            figures << times.ours_ns << ' ' << times.peer_ns << '\n';
+            figures << times.ours_ns << ' ' << times.peer_ns << ' ' << times.termbox_ns << '\n';
         }
         const std::string text = figures.str();
         const bool sent = ::write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
@@ -578,7 +702,7 @@ std::vector<Times> time_on_pseudo_terminal(const std::vector<Workload>& all) {
     ::close(report[0]);
     std::vector<Times> times;
     std::istringstream in(text);
-    for (Times t; in >> t.ours_ns >> t.peer_ns;) times.push_back(t);
+    for (Times t; in >> t.ours_ns >> t.peer_ns >> t.termbox_ns;) times.push_back(t);
     return times;
 }
 
@@ -588,16 +712,12 @@ std::vector<Times> time_on_pseudo_terminal(const std::vector<Workload>& all) {
 
 // Kept out of line and unmangled so that callgrind can count what runs inside
 // it alone (--toggle-collect=counted_calls): the workload's calls, with
-// ncurses' refresh after each.
-extern "C" __attribute__((noinline)) void counted_calls(const std::vector<Call>* calls, bool ours) {
-    for (const Call& call : *calls) {
-        if (ours) {
-            call.ours();
-        } else {
-            call.peer();
-            refresh();
-        }
-    }
+// ncurses' refresh after each (or once, in one frame).
+extern "C" __attribute__((noinline)) void counted_calls(const Workload* w, bool ours) {
+    if (ours)
+        our_calls(*w);
+    else
+        peer_calls(*w);
 }
 
 namespace {
@@ -606,12 +726,12 @@ int run_calls(const Workload& w, const std::string& side) {
     if (side == "ours") {
         OurTerminal terminal;
         w.set_up.ours();
-        counted_calls(&w.calls, true);
+        counted_calls(&w, true);
     } else if (side == "ncurses") {
         PeerScreen peer(stdout, stdin);
         w.set_up.peer();
         refresh();
-        counted_calls(&w.calls, false);
+        counted_calls(&w, false);
     } else {
         std::fprintf(stderr, "peer_workloads: no side %s (ours or ncurses)\n", side.c_str());
         return 2;
@@ -641,10 +761,148 @@ void print_rows(const Workload& w, const Bytes& bytes, const Times& times) {
                      "ncurses " + bench::with_unit(bytes.peer_once, "B") + " with one refresh",
                      bytes.ours_in_a_frame > 0 ? bytes.peer_once / bytes.ours_in_a_frame : 1.0);
     // The goal is at most half of ncurses' time: a ratio of 2 or more.
-    bench::print_row("peer CPU per call on a pty: " + w.name,
-                     bench::duration(times.ours_ns) + " (" + bench::number(times.ours_ns / times.peer_ns) + "x)",
-                     "ncurses " + bench::duration(times.peer_ns) + " refreshing per call",
-                     times.peer_ns / times.ours_ns);
+    bench::print_row(
+        "peer CPU per call on a pty: " + w.name,
+        bench::duration(times.ours_ns) + " (" + bench::number(times.ours_ns / times.peer_ns) + "x)",
+        "ncurses " + bench::duration(times.peer_ns) + (w.one_frame ? " refreshing once" : " refreshing per call"),
+        times.peer_ns / times.ours_ns);
+    // The goal beside termbox is its time or less: a ratio of 1 or more.
+    if (times.termbox_ns > 0)
+        bench::print_row("peer CPU per call on a pty, beside termbox: " + w.name,
+                         bench::duration(times.ours_ns) + " (" + bench::number(times.ours_ns / times.termbox_ns) + "x)",
+                         "termbox " + bench::duration(times.termbox_ns) +
+                             (w.one_frame ? " presenting once" : " presenting per call"),
+                         times.termbox_ns / times.ours_ns);
+}
+
+// ---- Lines into a drawn screen, at three sizes ----------------------------------------
+//
+// A line of text and a line break, a line at a time, into a screen drawn
+// full: each line scrolls it. The library's model is drawn (cleared first)
+// and its buffer full, so each line break scrolls the buffer and the
+// terminal; ncurses scrolls its window. What a line costs should hardly
+// grow with the screen's area.
+
+struct ScreenSize {
+    int columns;
+    int rows;
+    std::string name() const { return std::to_string(columns) + "x" + std::to_string(rows); }
+};
+
+constexpr ScreenSize line_screens[] = {{80, 25}, {200, 60}, {500, 150}};
+constexpr int timed_lines = 2000;
+
+std::string printed_line(int line) { return line_of(40, line % 50); }
+
+void our_set_up_lines(const ScreenSize& size) {
+    console::clear_window();
+    for (int line = 0; line < 2 * size.rows + 1; ++line) console::print_colored(printed_line(line).c_str(), 1, 15, 1);
+}
+
+void our_line(int line) { console::print_colored(printed_line(line).c_str(), 1, 15, 1); }
+
+void peer_set_up_lines(const ScreenSize& size) {
+    scrollok(stdscr, TRUE);
+    for (int line = 0; line < size.rows + 1; ++line) {
+        addstr(printed_line(line).c_str());
+        addch('\n');
+    }
+    refresh();
+}
+
+void peer_line(int line) {
+    addstr(printed_line(line).c_str());
+    addch('\n');
+    refresh();
+}
+
+struct LineFigures {
+    double ours_bytes = 0;  // per line
+    double peer_bytes = 0;
+    double ours_ns = 0;
+    double peer_ns = 0;
+};
+
+void measure_line_bytes(const ScreenSize& size, LineFigures& figures) {
+    {
+        bench::MemoryTerminal terminal;
+        terminal.device.columns = size.columns;
+        terminal.device.rows = size.rows;
+        our_set_up_lines(size);
+        const std::size_t before = terminal.bytes_sent();
+        for (int line = 0; line < timed_lines; ++line) our_line(line);
+        figures.ours_bytes = static_cast<double>(terminal.bytes_sent() - before) / timed_lines;
+    }
+    std::FILE* file = std::tmpfile();
+    std::FILE* input = std::fopen("/dev/null", "r");
+    {
+        PeerScreen peer(file, input, size.columns, size.rows);
+        peer_set_up_lines(size);
+        const long before = peer.position();
+        for (int line = 0; line < timed_lines; ++line) peer_line(line);
+        figures.peer_bytes = static_cast<double>(peer.position() - before) / timed_lines;
+    }
+    std::fclose(input);
+    std::fclose(file);
+}
+
+// In a child on a pseudo-terminal of that size, the best of a few runs of
+// each side, per line.
+void time_lines(const ScreenSize& size, LineFigures& figures) {
+    int report[2];
+    if (::pipe(report) != 0) {
+        std::perror("peer_workloads: pipe");
+        std::exit(1);
+    }
+    int master = -1;
+    const pid_t child = fork_on_pseudo_terminal(master, size.columns, size.rows);
+    if (child == 0) {
+        ::close(report[0]);
+        double ours = 1e30;
+        double peer = 1e30;
+        for (int run = 0; run < timed_runs; ++run) {
+            {
+                OurTerminal terminal;
+                our_set_up_lines(size);
+                const double start = cpu_seconds();
+                for (int line = 0; line < timed_lines; ++line) our_line(line);
+                ours = std::min(ours, cpu_seconds() - start);
+            }
+            PeerScreen screen(stdout, stdin, size.columns, size.rows);
+            peer_set_up_lines(size);
+            const double start = cpu_seconds();
+            for (int line = 0; line < timed_lines; ++line) peer_line(line);
+            peer = std::min(peer, cpu_seconds() - start);
+        }
+        const double both[2] = {ours * 1e9 / timed_lines, peer * 1e9 / timed_lines};
+        const bool sent = ::write(report[1], both, sizeof both) == static_cast<ssize_t>(sizeof both);
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(report[1]);
+    drain_and_wait(master, child);
+    double both[2] = {0, 0};
+    if (::read(report[0], both, sizeof both) != static_cast<ssize_t>(sizeof both))
+        std::fprintf(stderr, "peer_workloads: no figures for lines into %s\n", size.name().c_str());
+    ::close(report[0]);
+    figures.ours_ns = both[0];
+    figures.peer_ns = both[1];
+}
+
+void measure_lines() {
+    for (const ScreenSize& size : line_screens) {
+        LineFigures figures;
+        measure_line_bytes(size, figures);
+        time_lines(size, figures);
+        const std::string name =
+            "a 40-char line into a drawn " + size.name() + " screen, scrolling, x" + std::to_string(timed_lines);
+        bench::print_row("peer bytes per line: " + name, bench::with_unit(figures.ours_bytes, "B"),
+                         "ncurses " + bench::with_unit(figures.peer_bytes, "B") + " refreshing per line",
+                         figures.ours_bytes > 0 ? figures.peer_bytes / figures.ours_bytes : 1.0);
+        bench::print_row(
+            "peer CPU per line on a pty: " + name,
+            bench::duration(figures.ours_ns) + " (" + bench::number(figures.ours_ns / figures.peer_ns) + "x)",
+            "ncurses " + bench::duration(figures.peer_ns) + " refreshing per line", figures.peer_ns / figures.ours_ns);
+    }
 }
 
 int measure_all() {
@@ -658,6 +916,7 @@ int measure_all() {
         return 1;
     }
     for (std::size_t i = 0; i < all.size(); ++i) print_rows(all[i], bytes[i], times[i]);
+    measure_lines();
     return 0;
 }
 

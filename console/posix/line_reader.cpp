@@ -129,13 +129,8 @@ int LineReader::echo_width() {
 // current colours; otherwise to that terminal alone, never into a file.
 void LineReader::send_echo(const std::string& bytes) {
     if (bytes.empty()) return;
-    if (device_.output_is_input_terminal()) {
-        view_.show_attribute();
-        output_.add_bytes(bytes);
-        output_.write();
-    } else {
-        output_.write_echo(bytes);
-    }
+    if (device_.output_is_input_terminal()) view_.show_attribute();
+    output_.echo(bytes);
 }
 
 // The echo's steps, on the model when it is drawn (then drawn from it),
@@ -186,16 +181,12 @@ void LineReader::show_line_again(EchoLine& echo, const LineEditor& editor, bool 
     if (device_.in_background()) return;
     if (output_.held_back()) {
         view_.flush();
-    } else if (device_.output_is_input_terminal()) {
-        output_.add_bytes(mode_.newline());
-        for (const auto& [attribute, text] : line_so_far_) {
-            output_.show_colours(attribute);
-            output_.add_text(text);
-        }
-        view_.show_attribute();
-        output_.write();
     } else {
-        output_.write_echo(mode_.newline());
+        output_.start_line_again(mode_.newline(), line_so_far_);
+        if (device_.output_is_input_terminal()) {
+            view_.show_attribute();
+            output_.write();
+        }
     }
     echo.forget(echo_origin(), echo_width());
     if (echoing) show_echo(echo, editor);

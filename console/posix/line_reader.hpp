@@ -66,7 +66,7 @@ private:
 
     std::string typed_;            // decoded input not yet handed out
     std::size_t typed_taken_ = 0;  // ... of which this much was
-    std::vector<std::pair<std::uint16_t, std::string>> line_so_far_;
+    Output::LinePieces line_so_far_;
     std::size_t line_so_far_bytes_ = 0;
     std::size_t line_column_ = 0;  // cells since that line break
     bool came_back_ = false;       // the terminal was someone else's during a wait

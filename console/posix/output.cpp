@@ -6,15 +6,19 @@
 
 namespace console::posix {
 
-Output::Output(Device& device, const std::string& codeset)
+Output::Output(Device& device, const std::string& codeset, bool line_feed_returns)
     : device_(device),
       codeset_(codeset),
       encoding_(codeset),
       to_terminal_(device.output_is_terminal()),
       plain_(device.plain_terminal()),
-      colours_shown_(to_terminal_ && !plain_),
-      capabilities_(colours_shown_ ? device.terminal_capabilities() : TerminalCapabilities{}),
-      colour_table_(colour_table_for(capabilities_)) {}
+      capabilities_(colours_shown() ? device.terminal_capabilities() : TerminalCapabilities{}),
+      colour_table_(colour_table_for(capabilities_)) {
+    screen_.line_feed_returns = line_feed_returns;
+    screen_.erases_in_background = capabilities_.erases_in_background;
+    screen_.capabilities = &capabilities_;
+    screen_.colour_table = &colour_table_;
+}
 
 OutputEncoding Output::set_code_page(const code_pages::CodePage& page) {
     OutputEncoding now(codeset_, page.number, page.characters);
@@ -36,11 +40,11 @@ void Output::add_text(std::string_view text) {
 // no telling.
 void Output::note_restore_bytes(bool colours_unsure) {
     std::string bytes;
-    if (colours_unsure || model_drawn_)
+    if (colours_unsure || screen_.model_drawn)
         append_reset_colours(bytes);
     else
-        append_colour_change(bytes, colours_, default_colours);
-    if (cursor_changed_ || model_drawn_) append_default_cursor(bytes, capabilities_);
+        append_colour_change(bytes, screen_.colours, default_colours);
+    if (cursor_changed()) append_default_cursor(bytes, capabilities_);
     if (bytes == restore_bytes_) return;
     restore_bytes_ = bytes;
     device_.set_restore_bytes(bytes);
@@ -61,65 +65,93 @@ bool Output::write() {
 bool Output::write_now() {
     held_back_ = false;
     if (pending_.empty()) return true;
-    if (colours_shown_ && colours_ != default_colours && (lent_ || device_.in_background())) {
+    if (colours_shown() && screen_.colours != default_colours && (lent_ || device_.in_background())) {
         // In the background the shell and other jobs write between ours;
         // lent, the program the terminal is lent to.
-        append_colour_change(pending_, colours_, default_colours);
-        colours_ = default_colours;
+        append_colour_change(pending_, screen_.colours, default_colours);
+        screen_.colours = default_colours;
     }
-    if (colours_shown_ && lent_ && (cursor_changed_ || model_drawn_)) append_default_cursor(pending_, capabilities_);
-    if (colours_shown_) note_restore_bytes(pending_.find('\x1b') != std::string::npos);
+    if (colours_shown() && lent_ && cursor_changed()) append_default_cursor(pending_, capabilities_);
+    if (colours_shown()) note_restore_bytes(pending_.find('\x1b') != std::string::npos);
     bool written = device_.write_output(pending_.data(), pending_.size());
     if (!written) error_ = errno != 0 ? errno : EIO;
     pending_.clear();
-    if (colours_shown_) note_restore_bytes(false);
+    if (colours_shown()) note_restore_bytes(false);
     return written;
 }
 
-void Output::write_echo(std::string_view bytes) {
-    if (!bytes.empty()) device_.write_echo(bytes.data(), bytes.size());
+void Output::echo(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (device_.output_is_input_terminal()) {
+        pending_ += bytes;
+        write();
+    } else {
+        device_.write_echo(bytes.data(), bytes.size());
+    }
+}
+
+void Output::start_line_again(std::string_view newline, const LinePieces& line) {
+    if (!device_.output_is_input_terminal()) {
+        echo(newline);
+        return;
+    }
+    pending_ += newline;
+    for (const auto& [attribute, text] : line) {
+        show_colours(attribute);
+        add_text(text);
+    }
 }
 
 void Output::show_colours(std::uint16_t attribute) {
-    if (!colours_shown_) return;
+    if (!colours_shown()) return;
     DrawnColours wanted = colours_of(attribute, colour_table_);
-    if (wanted == colours_) return;
-    append_colour_change(pending_, colours_, wanted);
-    colours_ = wanted;
-}
-
-void Output::forget_colours() {
-    if (colours_shown_) append_reset_colours(pending_);
-    colours_ = default_colours;
+    if (wanted == screen_.colours) return;
+    append_colour_change(pending_, screen_.colours, wanted);
+    screen_.colours = wanted;
 }
 
 void Output::set_cursor_shape(bool visible, bool block) {
-    cursor_visible_ = visible;
-    cursor_block_ = block;
-    if (!colours_shown_) return;
-    append_cursor_shape(pending_, capabilities_, cursor_visible_, cursor_block_);
-    cursor_changed_ = true;
+    if (!colours_shown()) return;
+    screen_.cursor_shape = CursorShape{visible, block};
+    append_cursor_shape(pending_, capabilities_, visible, block);
     note_restore_bytes(false);
 }
 
-void Output::show_cursor_shape_again() {
-    if (colours_shown_ && cursor_changed_) append_cursor_shape(pending_, capabilities_, cursor_visible_, cursor_block_);
+void Output::forget_screen() {
+    if (colours_shown()) append_reset_colours(pending_);
+    screen_.colours = default_colours;
+    if (colours_shown() && screen_.cursor_shape)
+        append_cursor_shape(pending_, capabilities_, screen_.cursor_shape->visible, screen_.cursor_shape->block);
+    forget_cells();
 }
 
-void Output::set_model_drawn(bool drawn) {
-    model_drawn_ = drawn;
-    if (colours_shown_) note_restore_bytes(false);
+void Output::set_screen_size(std::int32_t columns, std::int32_t rows, bool rows_below) {
+    screen_.columns = columns;
+    screen_.rows = rows;
+    screen_.rows_below = rows_below;
 }
+
+void Output::start_drawing_model() {
+    screen_.model_drawn = true;
+    if (colours_shown()) note_restore_bytes(false);
+}
+
+void Output::start_screen(std::int32_t columns, std::int32_t rows, bool rows_below) {
+    posix::start_screen(screen_, columns, rows, pending_);
+    screen_.rows_below = rows_below;
+}
+
+void Output::draw(const ScreenBuffer& model) { draw_screen(model, screen_, encoding_, pending_); }
 
 void Output::restore(Leaving leaving) {
-    if (colours_shown_) {
-        append_colour_change(pending_, colours_, default_colours);
-        colours_ = default_colours;
-        if (cursor_changed_ || model_drawn_) append_default_cursor(pending_, capabilities_);
+    if (colours_shown()) {
+        append_colour_change(pending_, screen_.colours, default_colours);
+        screen_.colours = default_colours;
+        if (cursor_changed()) append_default_cursor(pending_, capabilities_);
     }
     if (leaving == Leaving::for_good) {
-        cursor_changed_ = false;
-        model_drawn_ = false;
+        screen_.cursor_shape.reset();
+        screen_.model_drawn = false;
     }
     write_now();
     restore_bytes_.clear();

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The terminal's output, owned in one place: what the terminal can do (read
 // from its entry once, when the output starts), the bytes waiting to go out,
-// the colours and cursor shape the terminal shows, what undoes them should
-// the process die (the restore bytes), and the errors of writes that could
-// not be made. It is the only caller of the device's writes.
+// the record of what the terminal shows (TerminalScreen: its cells, colours,
+// cursor and the cursor's shape, and whether the screen model is drawn
+// there), what undoes it should the process die (the restore bytes), and
+// the errors of writes that could not be made. It is the only caller of the
+// device's writes, and every part that sends anything to the terminal does
+// so through its operations.
 //
 // A colour change is only recorded by its caller; the SGR sequence goes
 // into the pending bytes when text or a read needs it, and only when the
@@ -12,18 +15,25 @@
 
 #include "console/posix/device.hpp"
 #include "console/posix/encoding.hpp"
+#include "console/posix/screen_buffer.hpp"
+#include "console/posix/screen_drawing.hpp"
 #include "console/posix/terminal_sequences.hpp"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace console::posix {
 
 class Output {
 public:
-    // `codeset` is the terminal's, as iconv names it.
-    Output(Device& device, const std::string& codeset);
+    // `codeset` is the terminal's, as iconv names it; `line_feed_returns`:
+    // its output processing sends a line feed as CR LF.
+    Output(Device& device, const std::string& codeset, bool line_feed_returns);
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
     // Text is in code page `page` from now on (its characters as
     // page_characters gave them); returns the encoding of the page before.
     OutputEncoding set_code_page(const code_pages::CodePage& page);
@@ -32,7 +42,7 @@ public:
     // one that shows the stand-in's colours.
     bool to_terminal() const { return to_terminal_; }
     bool plain_terminal() const { return plain_; }
-    bool colours_shown() const { return colours_shown_; }
+    bool colours_shown() const { return to_terminal_ && !plain_; }
     const OutputEncoding& encoding() const { return encoding_; }
     // What the terminal can do, and the colours each attribute shows in
     // there: what every sequence sent is made with.
@@ -44,15 +54,7 @@ public:
     // terminal (control bytes other than those a console acts on show as
     // pictures); elsewhere it goes out as it is.
     void add_text(std::string_view text);
-    // Bytes already in the terminal's codeset (a line break, an echo).
-    void add_bytes(std::string_view bytes) { pending_ += bytes; }
     std::size_t pending_size() const { return pending_.size(); }
-    // A drawing step appends to the pending bytes and moves the colours the
-    // terminal shows along with what it appends.
-    template <typename Step>
-    void compose(Step step) {
-        step(pending_, colours_);
-    }
     // Writes the pending bytes; false when they could not all be written.
     // They are then dropped, not kept for later: the output is full or
     // gone, and error() says why. A program that owns the terminal's input
@@ -66,49 +68,69 @@ public:
     void set_lent(bool lent) { lent_ = lent; }
     // Bytes were kept back in the background and have not gone out yet.
     bool held_back() const { return held_back_ && !pending_.empty(); }
-    // The echo of typed text, to the terminal the input comes from, when
-    // the standard output goes elsewhere: never into the program's output.
-    void write_echo(std::string_view bytes);
+    // The echo of typed text (bytes in the terminal's codeset), to the
+    // terminal the input comes from: into the output, written, when that is
+    // the terminal; otherwise to that terminal alone, never into the
+    // program's output.
+    void echo(std::string_view bytes);
+    // A line typed at, whose screen was lost, starts again on a fresh row:
+    // at the terminal the program writes to, with the program's line so far
+    // after it in its colours (pieces of text, each in its attribute); at
+    // the input's own terminal, a fresh row alone.
+    using LinePieces = std::vector<std::pair<std::uint16_t, std::string>>;
+    void start_line_again(std::string_view newline, const LinePieces& line);
     // The errno of the last write that could not be made; 0 while none.
     int error() const { return error_; }
 
-    // ---- Colours and cursor -----------------------------------------------------
+    // ---- What the terminal shows ------------------------------------------------
+    const TerminalScreen& screen() const { return screen_; }
     void show_colours(std::uint16_t attribute);
-    // The terminal forgot what it showed (a stop, a resize, another program
-    // on it): the next change starts from the defaults, said once more.
-    void forget_colours();
     void set_cursor_shape(bool visible, bool block);
-    // The cursor shape said again, to a terminal that forgot it.
-    void show_cursor_shape_again();
-    // While a model is drawn nearly every write holds escape sequences, so
-    // the restore bytes always reset colours and cursor.
-    void set_model_drawn(bool drawn);
+    // The terminal forgot what it showed (a stop, a resize, another program
+    // on it): the next colour change starts from the defaults, said once
+    // more, the cursor's shape is said again, and no cell is known.
+    void forget_screen();
+    // No cell is known: the next drawing draws every one.
+    void forget_cells() { screen_.cells.clear(); }
+    // The terminal's size as the drawing may use it; `rows_below`: it has
+    // rows past these.
+    void set_screen_size(std::int32_t columns, std::int32_t rows, bool rows_below);
+
+    // ---- The screen model ---------------------------------------------------------
+    // From now on the model is drawn here. While it is, nearly every write
+    // holds escape sequences, so the restore bytes always reset colours and
+    // cursor.
+    void start_drawing_model();
+    // Clears the terminal to a blank screen of that size and records it so
+    // (see posix::start_screen).
+    void start_screen(std::int32_t columns, std::int32_t rows, bool rows_below);
+    // The bytes that bring the terminal to show `model` (see draw_screen).
+    void draw(const ScreenBuffer& model);
 
     // ---- Leaving -------------------------------------------------------------------
     // Everything due, then the terminal's own colours and cursor, written.
     // Lent for a while, the cursor shape and the drawing are taken up again
-    // with the terminal; for good, they are forgotten.
+    // with the terminal; for good, they are forgotten: the model is no
+    // longer drawn.
     enum class Leaving { for_a_while, for_good };
     void restore(Leaving leaving);
 
 private:
     bool write_now();
     void note_restore_bytes(bool colours_unsure);
+    // The program changed the terminal's cursor or draws on it: leaving
+    // puts the terminal's own cursor back.
+    bool cursor_changed() const { return screen_.cursor_shape.has_value() || screen_.model_drawn; }
 
     Device& device_;
     std::string codeset_;
     OutputEncoding encoding_;
     bool to_terminal_;
     bool plain_;
-    bool colours_shown_;
     TerminalCapabilities capabilities_;
     ColourTable colour_table_;
-    std::string pending_;   // bytes for the terminal, not yet written
-    DrawnColours colours_;  // what the terminal shows
-    bool cursor_visible_ = true;
-    bool cursor_block_ = false;
-    bool cursor_changed_ = false;
-    bool model_drawn_ = false;
+    std::string pending_;        // bytes for the terminal, not yet written
+    TerminalScreen screen_;      // what the terminal shows
     std::string restore_bytes_;  // what the device was last told
     int error_ = 0;
     bool hold_in_background_ = false;

@@ -229,9 +229,7 @@ void keep_cursor_inside(ScreenBuffer& buffer) {
 // The row that comes in at the bottom is blank in the current attribute, not
 // in 15, so a coloured background runs on into the new line.
 void scroll_up_one_row(ScreenBuffer& buffer) {
-    const auto width = static_cast<std::ptrdiff_t>(buffer.width);
-    std::copy(buffer.cells.begin() + width, buffer.cells.end(), buffer.cells.begin());
-    std::fill(buffer.cells.end() - width, buffer.cells.end(), Cell{' ', buffer.attribute});
+    buffer.cells.slide(static_cast<std::size_t>(buffer.width), Cell{' ', buffer.attribute});
     note_shift(buffer, {0, buffer.height - 1, 1});
 }
 

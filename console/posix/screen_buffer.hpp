@@ -8,6 +8,7 @@
 #pragma once
 
 #include "console/console_records.hpp"
+#include "console/posix/sliding_cells.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +49,7 @@ inline constexpr RowRange all_rows{0, std::numeric_limits<std::int32_t>::max()};
 struct ScreenBuffer {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<Cell> cells;        // row by row, width * height of them
+    SlidingCells cells;             // row by row, width * height of them
     Coord cursor;                   // the console's own cursor
     bool wrap_pending = false;      // the next printable byte wraps first (writes never set it: they wrap at once)
     bool wrapped = false;           // a write filled the row above and the cursor went on to this row's start, where

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -133,19 +134,7 @@ LineShift visible_part(LineShift shift, std::int32_t rows) {
 
 // Moves the recorded rows as the terminal moved its own; the rows it
 // scrolled in are blank in the default colours.
-void shift_rows(std::vector<Cell>& cells, std::int32_t columns, LineShift shift) {
-    auto row_start = [&](std::int32_t row) {
-        return cells.begin() + static_cast<std::ptrdiff_t>(index_of(0, row, columns));
-    };
-    if (shift.count > 0) {
-        std::copy(row_start(shift.top + shift.count), row_start(shift.bottom + 1), row_start(shift.top));
-        std::fill(row_start(shift.bottom + 1 - shift.count), row_start(shift.bottom + 1), blank_cell);
-    } else {
-        std::int32_t down = -shift.count;
-        std::copy_backward(row_start(shift.top), row_start(shift.bottom + 1 - down), row_start(shift.bottom + 1));
-        std::fill(row_start(shift.top), row_start(shift.top + down), blank_cell);
-    }
-}
+void shift_rows(CellRows& cells, LineShift shift) { cells.shift(shift.top, shift.bottom, shift.count, blank_cell); }
 
 // A scroll of the region the terminal has set, where it has no SU and SD:
 // line feeds on the region's bottom row, or reverse indexes (RI) on its top
@@ -226,7 +215,7 @@ std::string by_lines(const TerminalScreen& shown, LineShift shift, Coord& cursor
 // scroll region alone.
 void replay_shift(LineShift shift, TerminalScreen& shown, std::string& out) {
     set_colours(shown, default_colours, out);
-    shift_rows(shown.cells, shown.columns, shift);
+    shift_rows(shown.cells, shift);
     const TerminalCapabilities& can = *shown.capabilities;
     const bool whole_screen = shift.top == 0 && shift.bottom == shown.rows - 1;
     if (whole_screen && can.scroll_by_count) {
@@ -349,7 +338,21 @@ bool differs(const Glyphs& glyphs, const RowPair& pair, std::int32_t column) {
     return !looks_alike(glyphs, pair.wanted[column], pair.showing[column]);
 }
 
+// Past the cells from `column` on that are the same in both rows, a block
+// at a time, as most of a row compared has not changed: a block whose
+// bytes are equal holds equal cells. One whose bytes differ may still hold
+// equal cells (the bytes between a cell's fields are not its value), which
+// the compare cell by cell after it decides.
+std::int32_t past_same_cells(const RowPair& pair, std::int32_t column) {
+    constexpr std::int32_t block = 16;
+    constexpr std::size_t block_bytes = block * sizeof(Cell);
+    while (column + block <= pair.columns && std::memcmp(pair.wanted + column, pair.showing + column, block_bytes) == 0)
+        column += block;
+    return column;
+}
+
 std::int32_t next_difference(const Glyphs& glyphs, const RowPair& pair, std::int32_t column) {
+    column = past_same_cells(pair, column);
     while (column < pair.columns && !differs(glyphs, pair, column)) ++column;
     return column;
 }
@@ -518,9 +521,13 @@ std::int32_t differences_end(const Glyphs& glyphs, const RowPair& pair, std::int
     return end;
 }
 
-void record_erased(TerminalScreen& shown, std::size_t first, std::size_t end, Cell erased) {
-    std::fill(shown.cells.begin() + static_cast<std::ptrdiff_t>(first),
-              shown.cells.begin() + static_cast<std::ptrdiff_t>(end), erased);
+// Cells from `column` of `row` to the end of the row, and every row below
+// it up to `end_row`, as erased.
+void record_erased(TerminalScreen& shown, std::int32_t column, std::int32_t row, std::int32_t end_row, Cell erased) {
+    for (; row < end_row; ++row, column = 0) {
+        Cell* cells = shown.cells.row_to_write(row);
+        std::fill(cells + column, cells + shown.columns, erased);
+    }
 }
 
 // Erases what differs from `column` on, where that is shorter than writing
@@ -538,7 +545,6 @@ std::int32_t erase_run(TerminalScreen& shown, const Glyphs& glyphs, const RowPai
     const Cell erased{' ', pair.wanted[column].attribute};
     std::int32_t blanks_end = erasable_end(glyphs, pair, column, colours);
     std::int32_t count = differences_end(glyphs, pair, column, blanks_end) - column;
-    std::size_t first = index_of(column, pair.row, shown.columns);
     if (blanks_end == shown.columns) {
         if (count <= erase_line_length) return column;
         set_colours(shown, colours, out);
@@ -547,7 +553,7 @@ std::int32_t erase_run(TerminalScreen& shown, const Glyphs& glyphs, const RowPai
             append_erase_below(out);
         else
             append_erase_line(out);
-        record_erased(shown, first, below_too ? shown.cells.size() : index_of(0, pair.row + 1, shown.columns), erased);
+        record_erased(shown, column, pair.row, below_too ? shown.rows : pair.row + 1, erased);
         return blanks_end;
     }
     // Without ECH the blanks are written, as cheap as anything else there.
@@ -555,7 +561,7 @@ std::int32_t erase_run(TerminalScreen& shown, const Glyphs& glyphs, const RowPai
         return column;
     set_colours(shown, colours, out);
     append_erase_cells(out, count);
-    record_erased(shown, first, first + static_cast<std::size_t>(count), erased);
+    std::fill(pair.showing + column, pair.showing + column + count, erased);
     return column + count;
 }
 
@@ -616,12 +622,32 @@ void draw_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, 
 // Row `row` of the terminal beside the model's row the view shows there.
 RowPair row_pair(const ScreenBuffer& model, TerminalScreen& shown, std::int32_t row) {
     const Coord origin = shown.origin;
-    return {model.cells.data() + index_of(origin.column, origin.row + row, model.width),
-            shown.cells.data() + index_of(0, row, shown.columns), row,
-            std::min(shown.columns, model.width - origin.column)};
+    return {model.cells.data() + index_of(origin.column, origin.row + row, model.width), shown.cells.row_to_write(row),
+            row, std::min(shown.columns, model.width - origin.column)};
 }
 
 // ---- Shifts gathered while drawing was held --------------------------------------
+
+// What a drawing changes of `shown` besides its cells.
+struct DrawnState {
+    Coord origin;
+    DrawnColours colours;
+    Coord cursor;
+    std::int32_t wrap_row;
+    bool compare_all;
+};
+
+DrawnState drawn_state(const TerminalScreen& shown) {
+    return {shown.origin, shown.colours, shown.cursor, shown.wrap_row, shown.compare_all};
+}
+
+void set_drawn_state(TerminalScreen& shown, const DrawnState& state) {
+    shown.origin = state.origin;
+    shown.colours = state.colours;
+    shown.cursor = state.cursor;
+    shown.wrap_row = state.wrap_row;
+    shown.compare_all = state.compare_all;
+}
 
 // The cells of `rows` where the terminal, as `screen` records it, differs
 // from the model under the view: about the bytes their redraw takes.
@@ -646,14 +672,22 @@ std::size_t differing_cells(const ScreenBuffer& model, TerminalScreen& screen, c
 RowRange replay_shifts(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs& glyphs, RowRange changed,
                        std::string& out) {
     if (model.shifts.size() < 2 || model.width < shown.columns) return replay_each_shift(model, shown, out);
-    TerminalScreen replayed = shown;
-    std::string replay;
-    const RowRange replay_unsure = replay_each_shift(model, replayed, replay);
+    // The replay is tried on `shown` and taken back should the redraw cost less.
     const RowRange moved = moved_rows(model, shown);
+    const std::size_t redraw_cost = differing_cells(model, shown, glyphs, joined(changed, moved));
+    const DrawnState before = drawn_state(shown);
+    shown.cells.try_out();
+    std::string replay;
+    const RowRange replay_unsure = replay_each_shift(model, shown, replay);
     const std::size_t replay_cost =
-        replay.size() + differing_cells(model, replayed, glyphs, joined(changed, replay_unsure));
-    if (differing_cells(model, shown, glyphs, joined(changed, moved)) < replay_cost) return moved;
-    shown = std::move(replayed);
+        replay.size() + differing_cells(model, shown, glyphs, joined(changed, replay_unsure));
+    if (redraw_cost < replay_cost) {
+        shown.cells.take_back();
+        shown.cells.keep();
+        set_drawn_state(shown, before);
+        return moved;
+    }
+    shown.cells.keep();
     out += replay;
     return replay_unsure;
 }
@@ -755,15 +789,14 @@ RowRange write_then_scroll(const ScreenBuffer& model, TerminalScreen& shown, con
     const std::int32_t bottom = shown.rows - 1;
     const Coord origin = shown.origin;
     const RowPair pair{model.cells.data() + index_of(origin.column, origin.row + bottom - scroll.count, model.width),
-                       shown.cells.data() + index_of(0, bottom, shown.columns), bottom,
-                       std::min(shown.columns, model.width - origin.column)};
+                       shown.cells.row_to_write(bottom), bottom, std::min(shown.columns, model.width - origin.column)};
     draw_row(shown, glyphs, pair, BlankBelow{}, out);
     const bool on_bottom_row = shown.cursor.row == bottom || (shown.cursor.column < 0 && shown.wrap_row == bottom);
     if (!on_bottom_row) move_cursor(shown, glyphs, &pair, {0, bottom}, out);
     set_colours(shown, default_colours, out);
     if (!shown.line_feed_returns) out += '\r';
     out.append(static_cast<std::size_t>(scroll.count), '\n');
-    shift_rows(shown.cells, shown.columns, scroll);
+    shift_rows(shown.cells, scroll);
     shown.cursor = {0, bottom};
     shown.wrap_row = -1;
     return follow_shift(no_rows, scroll);
@@ -785,7 +818,7 @@ void start_screen(TerminalScreen& shown, std::int32_t columns, std::int32_t rows
     append_clear_screen(out);
     shown.columns = columns;
     shown.rows = rows;
-    shown.cells.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), blank_cell);
+    shown.cells.assign(columns, rows, blank_cell);
     shown.colours = default_colours;
     shown.cursor = {0, 0};
     shown.wrap_row = -1;
@@ -801,6 +834,13 @@ void draw_after_shifts(const ScreenBuffer& model, TerminalScreen& shown, const G
     draw_changes(model, shown, glyphs, rows, out);
     shown.compare_all = false;
     place_cursor(model, shown, glyphs, out);
+}
+
+// The model's shifts replayed as far as they pay, then the rest drawn.
+void replay_then_draw(const ScreenBuffer& model, TerminalScreen& shown, const Glyphs& glyphs, RowRange changed,
+                      std::string& out) {
+    const RowRange rows = joined(changed, replay_shifts(model, shown, glyphs, changed, out));
+    draw_after_shifts(model, shown, glyphs, rows, true, out);
 }
 
 }  // namespace
@@ -819,24 +859,32 @@ void draw_screen(const ScreenBuffer& model, TerminalScreen& shown, const OutputE
     }
     LineShift scroll{};
     if (!scrolls_whole_view_up(model, shown, scroll)) {
-        const RowRange rows = joined(changed, replay_shifts(model, shown, glyphs, changed, out));
-        draw_after_shifts(model, shown, glyphs, rows, true, out);
+        replay_then_draw(model, shown, glyphs, changed, out);
         return;
     }
-    // A scroll up of the whole view: both ways drawn, the shorter sent.
-    TerminalScreen written_first = shown;
-    std::string written_first_bytes;
-    RowRange rows = joined(changed, write_then_scroll(model, written_first, glyphs, scroll, written_first_bytes));
-    draw_after_shifts(model, written_first, glyphs, rows, true, written_first_bytes);
+    // A scroll up of the whole view: both ways drawn, the shorter sent. Each
+    // is tried on `shown` and taken back, at the cost of the rows it drew,
+    // not of the whole screen; the first is set aside should it win.
+    const DrawnState before = drawn_state(shown);
+    shown.cells.try_out();
     std::string replayed_bytes;
-    rows = joined(changed, replay_shifts(model, shown, glyphs, changed, replayed_bytes));
-    draw_after_shifts(model, shown, glyphs, rows, true, replayed_bytes);
+    replay_then_draw(model, shown, glyphs, changed, replayed_bytes);
+    const DrawnState replayed = drawn_state(shown);
+    shown.cells.set_aside();
+    set_drawn_state(shown, before);
+    std::string written_first_bytes;
+    const RowRange rows = joined(changed, write_then_scroll(model, shown, glyphs, scroll, written_first_bytes));
+    draw_after_shifts(model, shown, glyphs, rows, true, written_first_bytes);
     if (written_first_bytes.size() < replayed_bytes.size()) {
-        shown = std::move(written_first);
+        shown.cells.keep();
         out += written_first_bytes;
-    } else {
-        out += replayed_bytes;
+        return;
     }
+    shown.cells.take_back();
+    shown.cells.bring_back();
+    shown.cells.keep();
+    set_drawn_state(shown, replayed);
+    out += replayed_bytes;
 }
 
 }  // namespace console::posix

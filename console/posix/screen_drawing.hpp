@@ -3,23 +3,33 @@
 // bytes as the terminal allows.
 #pragma once
 
+#include "console/posix/cell_rows.hpp"
 #include "console/posix/encoding.hpp"
 #include "console/posix/screen_buffer.hpp"
 #include "console/posix/terminal_sequences.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace console::posix {
 
+// The cursor's shape as a program sets it.
+struct CursorShape {
+    bool visible = true;
+    bool block = false;
+    friend bool operator==(const CursorShape&, const CursorShape&) = default;
+};
+
 // What the terminal shows: the one record of it, whichever road (the
-// attached standard output or the library's drawing) changed it last.
+// attached standard output or the library's drawing) changed it last. The
+// output (Output) keeps it; the drawing works on it in place.
 struct TerminalScreen {
     std::int32_t columns = 0;  // the terminal's size, or the model's where that is smaller
     std::int32_t rows = 0;
     Coord origin{0, 0};                 // the model's cell in the terminal's top-left: on a terminal smaller
                                         // than the model, a view that follows the console cursor
-    std::vector<Cell> cells;            // columns x rows, as shown
+    CellRows cells;                     // columns x rows, as shown
     DrawnColours colours;               // the SGR state
     Coord cursor{-1, -1};               // the terminal's cursor; -1: not known
     std::int32_t wrap_row = -1;         // cursor not known, as the last column of this row was just
@@ -31,6 +41,8 @@ struct TerminalScreen {
                                         // on the last of them moves down rather than scrolling
     bool erases_in_background = false;  // the terminal erases in the current background colour (terminfo's
                                         // bce), so blanks of any colour may be erased, not only default ones
+    std::optional<CursorShape> cursor_shape;  // the cursor's shape as the program set it; none: the terminal's own
+    bool model_drawn = false;                 // the screen model is drawn here (see ScreenView)
     // What the terminal can do, and the colours each attribute shows in
     // there: the output's (Output::capabilities), an xterm's until it says.
     const TerminalCapabilities* capabilities = &xterm_capabilities;

@@ -11,10 +11,6 @@ std::int32_t bounded_side(std::int32_t cells) { return std::min(cells, largest_s
 
 }  // namespace
 
-ScreenView::ScreenView(Device& device, Output& output, bool line_feed_returns) : device_(device), output_(output) {
-    shown_.line_feed_returns = line_feed_returns;
-}
-
 // The model covers at least a classic 80 x 25 console, and the terminal as
 // far as the bound allows. Text written before keeps its attribute.
 void ScreenView::make() const {
@@ -52,18 +48,13 @@ Coord ScreenView::visible_size() {
 // kept of the terminal is no larger than the model: cells past it are
 // never drawn, and stay as the clearing left them.
 void ScreenView::start_model() {
-    if (life_ == Life::live || life_ == Life::drawn) return;
+    if (life_ == Life::live) return;
     make();
     life_ = Life::live;
     screen_.shifts.clear();
     if (!output_.colours_shown()) return;
-    // Read now, not at start: a program that only writes text never draws.
-    shown_.erases_in_background = output_.capabilities().erases_in_background;
-    shown_.capabilities = &output_.capabilities();
-    shown_.colour_table = &output_.colour_table();
-    life_ = Life::drawn;
+    output_.start_drawing_model();
     forget_shown();  // news from before the drawing began is no news to it
-    output_.set_model_drawn(true);
     if (device_.in_background()) {
         behind_ = true;  // cleared and drawn once in the foreground
         return;
@@ -71,56 +62,49 @@ void ScreenView::start_model() {
     int columns = screen_.width;
     int rows = screen_.height;
     device_.window_size(columns, rows);
-    output_.compose([&](std::string& out, DrawnColours& colours) {
-        shown_.colours = colours;  // what the stream's text left: cleared from there
-        start_screen(shown_, std::min(columns, screen_.width), std::min(rows, screen_.height), out);
-        colours = shown_.colours;
-    });
-    shown_.rows_below = rows > screen_.height;
+    // Cleared from the colours the stream's text left.
+    output_.start_screen(std::min(columns, screen_.width), std::min(rows, screen_.height), rows > screen_.height);
 }
 
 // Each call that changes the model draws before it returns, in one write.
 void ScreenView::changed() {
-    if (life_ != Life::drawn)
+    if (!drawn())
         screen_.shifts.clear();
     else if (held_ == 0)
         flush();
 }
 
 bool ScreenView::release() {
-    if (--held_ == 0 && life_ == Life::drawn) return flush();
+    if (--held_ == 0 && drawn()) return flush();
     return output_.error() == 0;
 }
 
 // Rare enough (a program sets its page once, at start) that the whole
 // screen is drawn again when any cell on it shows otherwise now.
 void ScreenView::page_changed(const OutputEncoding& before) {
-    if (life_ != Life::drawn) return;
+    if (!drawn()) return;
     const OutputEncoding& now = output_.encoding();
-    if (std::none_of(shown_.cells.begin(), shown_.cells.end(),
+    const CellRows& shown = output_.screen().cells;
+    if (std::none_of(shown.begin(), shown.end(),
                      [&](Cell cell) { return before.cell_glyph(cell.character) != now.cell_glyph(cell.character); }))
         return;
-    shown_.cells.clear();
+    output_.forget_cells();
     changed();
 }
 
 bool ScreenView::forget_shown(bool lost) {
     if (!device_.take_lost_screen() && !lost) return false;
     ++losses_;
-    output_.forget_colours();
-    output_.show_cursor_shape_again();  // drawn or not, the program's shape
-    shown_.cells.clear();
-    if (life_ != Life::drawn) return true;
+    output_.forget_screen();  // drawn or not, the program's cursor shape is said again
+    if (!drawn()) return true;
     // Redrawn whole, in the size the terminal has now.
-    int columns = shown_.columns;
-    int rows = shown_.rows;
+    int columns = output_.screen().columns;
+    int rows = output_.screen().rows;
     device_.window_size(columns, rows);
     std::int32_t wanted_columns = bounded_side(std::max(columns, screen_.width));
     std::int32_t wanted_rows = bounded_side(std::max(buffer_rows_below_window(rows), screen_.height));
     if (wanted_columns > screen_.width || wanted_rows > screen_.height) resize(screen_, wanted_columns, wanted_rows);
-    shown_.columns = std::min(columns, screen_.width);
-    shown_.rows = std::min(rows, screen_.height);
-    shown_.rows_below = rows > screen_.height;
+    output_.set_screen_size(std::min(columns, screen_.width), std::min(rows, screen_.height), rows > screen_.height);
     return true;
 }
 
@@ -133,20 +117,16 @@ void ScreenView::draw() {
         return;
     }
     forget_shown(std::exchange(behind_, false));
-    output_.compose([&](std::string& out, DrawnColours& colours) {
-        shown_.colours = colours;
-        draw_screen(screen_, shown_, output_.encoding(), out);
-        colours = shown_.colours;
-    });
+    output_.draw(screen_);
     mark_drawn(screen_);
 }
 
 // Text leaves with the colours the console has now, in the same write; a
 // colour change alone waits for text or a read.
 bool ScreenView::flush() {
-    if (life_ == Life::drawn) draw();
+    if (drawn()) draw();
     if (output_.pending_size() == 0) return true;
-    if (life_ != Life::drawn) show_attribute();
+    if (!drawn()) show_attribute();
     return output_.write();
 }
 
@@ -162,9 +142,9 @@ std::size_t ScreenView::echo_column() const {
 }
 
 void ScreenView::write_stream(const char* text, std::size_t count) {
-    if (life_ != Life::live && life_ != Life::drawn) return;
+    if (life_ != Life::live) return;
     write_text(screen_, text, count);
-    if (life_ != Life::drawn) screen_.shifts.clear();
+    if (!drawn()) screen_.shifts.clear();
 }
 
 void ScreenView::set_cursor_position(Coord position) {

@@ -2,11 +2,13 @@
 // The console's screen model and what the terminal shows of it.
 //
 // The model's life: none (a program that only writes text and colours
-// never pays for one), made (its cells exist: a look at them or a copy),
+// never pays for one), made (its cells exist: a look at them or a copy) and
 // live (the library has changed it; from then on the attached standard
-// output writes into it at the console cursor too) and drawn (live, and the
-// terminal shows it: each change is drawn before the call returns, or when
-// a hold ends).
+// output writes into it at the console cursor too). A live model is drawn
+// where the terminal shows colours, until the terminal is given back for
+// good: each change is drawn before the call returns, or when a hold ends.
+// Whether it is drawn is the output's record's (TerminalScreen::model_drawn),
+// as is everything else the terminal shows, the view onto the model included.
 //
 // The terminal forgets what it showed after a stop, a resize, or when
 // another program had it. forget_shown() is the one taker of that news: it
@@ -20,7 +22,6 @@
 #include "console/posix/echo_screens.hpp"
 #include "console/posix/output.hpp"
 #include "console/posix/screen_buffer.hpp"
-#include "console/posix/screen_drawing.hpp"
 
 #include <cstdint>
 
@@ -28,16 +29,12 @@ namespace console::posix {
 
 class ScreenView {
 public:
-    enum class Life { none, made, live, drawn };
+    enum class Life { none, made, live };
 
-    ScreenView(Device& device, Output& output, bool line_feed_returns);
+    ScreenView(Device& device, Output& output) : device_(device), output_(output) {}
 
     Life life() const { return life_; }
-    bool drawn() const { return life_ == Life::drawn; }
-    // The terminal is given back for good: the model lives on undrawn.
-    void stop_drawing() {
-        if (life_ == Life::drawn) life_ = Life::live;
-    }
+    bool drawn() const { return life_ == Life::live && output_.screen().model_drawn; }
 
     // The model, made on first use: at least 80 x 25 cells, the terminal's
     // size if larger, and never more than largest_screen_side either way.
@@ -46,7 +43,7 @@ public:
     // The part of the model the terminal shows: all of it, or a view on a
     // smaller terminal, which follows the console cursor.
     Coord visible_size();
-    Coord view_origin() const { return shown_.origin; }
+    Coord view_origin() const { return output_.screen().origin; }
 
     std::uint16_t attribute() const { return screen_.attribute; }
     void set_attribute(std::uint16_t attribute) { screen_.attribute = attribute; }
@@ -116,7 +113,6 @@ private:
     mutable ScreenBuffer screen_;
     mutable Life life_ = Life::none;
     int held_ = 0;
-    TerminalScreen shown_;  // what the terminal shows; its colours are the output's
     unsigned losses_ = 0;
     bool behind_ = false;  // drawing was left out in the background
 };

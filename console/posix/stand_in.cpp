@@ -28,15 +28,15 @@ code_pages::CodePage first_code_page() {
 struct StandIn::Parts {
     Parts(Device& device, const std::string& codeset)
         : device_(device),
-          output_(device, codeset),
           mode_(device),
-          view_(device, output_, mode_.line_feed_returns()),
+          output_(device, codeset, mode_.line_feed_returns()),
+          view_(device, output_),
           keys_(device, mode_, codeset),
           lines_(device, mode_, output_, view_, keys_) {}
 
     Device& device_;
-    Output output_;
     TerminalMode mode_;
+    Output output_;
     ScreenView view_;
     KeyInput keys_;
     LineReader lines_;
@@ -231,9 +231,8 @@ bool StandIn::set_code_page(std::uint32_t page) {
 // ---- Leaving ----------------------------------------------------------------
 
 void StandIn::restore() {
-    flush_output();  // whatever is due, in the colours it was written in
-    parts_->output_.restore(Output::Leaving::for_good);
-    if (parts_->view_.drawn()) parts_->view_.stop_drawing();
+    flush_output();                                      // whatever is due, in the colours it was written in
+    parts_->output_.restore(Output::Leaving::for_good);  // the model is no longer drawn
     parts_->mode_.give_back();
 }
 

@@ -9,13 +9,16 @@
 //
 //   part           file            owns
 //   -------------  --------------  ---------------------------------------------
-//   Output         output          the bytes waiting to go out, the colours and
-//                                  cursor the terminal shows, the restore bytes,
-//                                  write errors; the only writer to the device
+//   Output         output          the record of what the terminal shows
+//                                  (TerminalScreen: cells, colours, cursor and
+//                                  its shape, the view, whether the model is
+//                                  drawn), the bytes waiting to go out, the
+//                                  restore bytes, write errors; the only writer
+//                                  to the device
 //   TerminalMode   terminal_mode   the terminal's ownership (a state machine:
 //                                  foreground, background, lent, ...) and its mode
-//   ScreenView     screen_view     the screen model's life, what the terminal
-//                                  shows of it, the one taker of a lost screen
+//   ScreenView     screen_view     the screen model and its life, the one taker
+//                                  of a lost screen
 //   KeyInput       key_input       the key queue, the escape filter, decoding,
 //                                  the end of the input
 //   LineReader     line_reader     the typed text, its echo, the line so far

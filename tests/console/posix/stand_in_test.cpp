@@ -32,6 +32,19 @@ TEST(Drawing, NothingIsDrawnUntilTheLibraryFirstChangesTheModel) {
     EXPECT_TRUE(console.device.output.find("\x1b[H\x1b[2J") != std::string::npos) << "the first drawing clears";
 }
 
+// Once the terminal is given back for good (at the program's end), the
+// model is no longer drawn: text the standard streams still write then goes
+// out as it is, with no cursor move or colour, and leaves the terminal's
+// own colours and cursor as they were put back.
+TEST(Drawing, GivenBackForGoodTheTerminalGetsLateTextAsItIs) {
+    test_support::MemoryConsole console;
+    console::put_char('x');
+    console.stand_in.restore();
+    const std::size_t before = console.device.output.size();
+    std::cout << "late\rL\n" << std::flush;
+    EXPECT_EQ(console.device.output.substr(before), "late\rL\n");
+}
+
 TEST(Drawing, EachOperationReachesTheTerminalInOneWrite) {
     test_support::MemoryConsole console;
     console::put_char('x');

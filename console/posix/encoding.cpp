@@ -279,9 +279,8 @@ void OutputEncoding::append_character_glyph(const char32_t* points, std::size_t 
 }
 
 // Character by character; a control is acted on or shown as its picture
-// as in any other page.
+// as in any other page. The reader keeps a character begun at the end.
 void OutputEncoding::convert_utf8(std::string_view text, std::string& out, bool for_terminal) const {
-    code_pages::Utf8Reader reader;
     auto append = [&](char32_t c) {
         if (c < 0x80) {
             const auto byte = static_cast<unsigned char>(c);
@@ -291,11 +290,9 @@ void OutputEncoding::convert_utf8(std::string_view text, std::string& out, bool 
         }
     };
     for (char byte : text) {
-        const code_pages::Utf8Reader::Taken taken = reader.take(static_cast<unsigned char>(byte));
+        const code_pages::Utf8Reader::Taken taken = reader_.take(static_cast<unsigned char>(byte));
         for (int k = 0; k < taken.count; ++k) append(taken.characters[k]);
     }
-    const code_pages::Utf8Reader::Taken rest = reader.finish();
-    for (int k = 0; k < rest.count; ++k) append(rest.characters[k]);
 }
 
 namespace {

@@ -93,8 +93,9 @@ public:
     // ---- Page 65001 ----------------------------------------------------------
     // There text is UTF-8, and convert and convert_for_terminal take it to
     // the terminal's codeset character by character (ill-formed parts as
-    // the replacement character); cell_glyph gives the glyph of the code
-    // points U+0000-U+00FF.
+    // the replacement character); a character whose bytes the text ends
+    // before all came waits for the rest in the next text. cell_glyph gives
+    // the glyph of the code points U+0000-U+00FF.
     bool utf8_page() const { return utf8_page_; }
     bool utf8_terminal() const { return utf8_terminal_; }
     // Appends what a cell holding `points` (a base, then its marks; unused
@@ -108,6 +109,7 @@ private:
     IconvHandle encoder_{nullptr, iconv_close};  // UTF-32LE -> the codeset, in page 65001 on a terminal not UTF-8
     bool utf8_page_ = false;
     bool utf8_terminal_ = false;
+    mutable code_pages::Utf8Reader reader_;  // a character begun at the end of the last text
     std::array<std::string, 256> glyphs_;
     std::array<std::string, 256> cell_glyphs_;
     std::array<bool, 256> unchanged_{};               // glyphs_[c] is c itself

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cctype>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,24 @@ TEST(Utf8Window, TheTwoByteCopyGivesAsciiOrAQuestionMark) {
     ASSERT_NE(console::copy_screen_area(1, 1, 6, 1, bytes), 0);
     const unsigned char characters[] = {'a', '?', '?', '?', '?', ' '};
     for (int k = 0; k < 6; ++k) EXPECT_EQ(bytes[2 * k], characters[k]) << k;
+}
+
+}  // namespace
+
+namespace {
+
+// Text of the attached std::cout in page 65001, before anything is drawn:
+// at a terminal and to a file, a character whose bytes come in two
+// flushes goes out whole, and an ill-formed byte as the replacement.
+TEST(Utf8Stream, ACharacterSplitAcrossTwoFlushesGoesOutWhole) {
+    for (const bool terminal : {true, false}) {
+        test_support::MemoryConsole memory(terminal);
+        ASSERT_TRUE(console::set_code_page(65001));
+        std::cout << "a\xE4" << std::flush;
+        std::cout << "\xB8\xAD\xFF" << std::flush;
+        EXPECT_NE(memory.device.output.find("a\xE4\xB8\xAD\xEF\xBF\xBD"), std::string::npos)
+            << terminal << ": " << memory.device.output;
+    }
 }
 
 }  // namespace

@@ -509,17 +509,19 @@ CONSOLE_API int32_t console_last_input_error(void);
  * from now on.
  * @param page 437, 850 and 1252 are always taken, and any other single-byte
  *        page the system converts whose bytes 0 to 127 are ASCII and which
- *        holds no mark that joins the character before it.
+ *        holds no mark that joins the character before it; and 65001,
+ *        UTF-8, where the cells hold whole characters.
  * @return true when the page is taken (or was the page already); false,
- * with nothing changed, for a page the system does not know or one of
- * several bytes a character. */
+ * with nothing changed, for a page the system does not know or another one
+ * of several bytes a character. */
 CONSOLE_API bool console_set_code_page(uint32_t page);
 /** @return the code page of the library's texts: 1252 until
  * console_set_code_page() changes it. */
 CONSOLE_API uint32_t console_code_page(void);
 /** UTF-8 text as bytes of the current code page: each character to its
- * byte, '?' for one the page lacks or for each part of ill-formed UTF-8,
- * as console::from_utf8() gives them. Written as snprintf writes.
+ * byte, '?' for one the page lacks or for each part of ill-formed UTF-8
+ * (in page 65001 the text unchanged, U+FFFD for each such part), as
+ * console::from_utf8() gives them. Written as snprintf writes.
  * @param text the UTF-8 text; may hold zero bytes, and may be null when
  *        `length` is 0
  * @param length its length in bytes

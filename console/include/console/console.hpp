@@ -4,8 +4,8 @@
 /// wrapped and scrolled output, raw keys, hidden entry and screen-area copies.
 ///
 /// Texts are bytes of one code page, 1252 until set_code_page() chooses
-/// another (437 or 850 for the box characters of a frame, say); from_utf8()
-/// takes UTF-8 text to it. Colours are numbers 0 to 15 (bit 0 blue,
+/// another (437 or 850 for the box characters of a frame, say, or 65001 for
+/// UTF-8 itself); from_utf8() takes UTF-8 text to it. Colours are numbers 0 to 15 (bit 0 blue,
 /// bit 1 green, bit 2 red, bit 3 intensity); an attribute holds the foreground
 /// in bits 0 to 3 and the background in bits 4 to 7. Window coordinates count
 /// from 1, screen-buffer coordinates (inside `text_info`) from 0.
@@ -315,6 +315,19 @@ CONSOLE_API std::int32_t move_text(std::int32_t left, std::int32_t top, std::int
 /// which the next write places again); every other byte below 32 is shown as
 /// a visible glyph.
 ///
+/// In code page 65001 (UTF-8) each character takes the cells a terminal
+/// gives it instead: one, two for a character of East Asian width W or F,
+/// none for a mark that joins the character before it (a combining accent,
+/// U+200D, a variation selector), which is then written in that
+/// character's cell. The cursor, and cursor_column(), count cells. A wide
+/// character that does not fit before the window's right edge goes whole
+/// to the next row, the cell it leaves blank; writing over either half of
+/// a wide character blanks the other, and so do the clearing and line and
+/// block moves that cut one. A character's bytes split across two calls
+/// (put_char byte by byte) are one character, shown once the last arrives;
+/// each ill-formed part of the text shows the replacement character
+/// U+FFFD.
+///
 /// Example:
 /// \code
 /// console::move_cursor(1, 3);
@@ -514,8 +527,9 @@ CONSOLE_API char* read_hidden(const char* prompt);
 /// Copies the rectangle out. Cells outside the screen buffer copy as a blank
 /// (32) in attribute 15. In code page 65001 (UTF-8) a character takes more
 /// than one byte, so each cell gives its character's byte where it is ASCII
-/// (below 128) and '?' otherwise, and the right half of a wide character a
-/// blank: copy_screen_cells() keeps every character.
+/// (below 128) and '?' otherwise, in both cells of a wide character:
+/// copy_screen_cells() keeps every character. Pasted back there, a byte
+/// above ASCII shows the replacement character U+FFFD.
 /// @param left the first column.
 /// @param top the first row.
 /// @param right the last column, inclusive.
@@ -686,7 +700,9 @@ CONSOLE_API std::int32_t last_input_error();
 ///
 /// On a POSIX terminal the cells keep their bytes when the page changes, and
 /// what they show follows the page at once, as on a console whose font holds
-/// the page. The Windows console keeps the characters it was given instead;
+/// the page. To page 65001 each byte becomes the character it showed, and
+/// from it each character becomes the new page's byte, '?' where the page
+/// lacks it (in both cells of a wide one). The Windows console keeps the characters it was given instead;
 /// what copy_screen_area() then gives of them is their bytes in the new page.
 /// Keys are characters on both: those still waiting when the page changes
 /// are read in the new page. A key whose character the page lacks reads as
@@ -709,9 +725,11 @@ CONSOLE_API std::int32_t last_input_error();
 /// now on. Pages 437, 850 and 1252 are always taken, and so is any other
 /// single-byte page the system converts (iconv on POSIX, the system's code
 /// pages on Windows) whose bytes 0 to 127 are ASCII and which holds no mark
-/// that joins the character before it. A page the system does not know, a
-/// page of several bytes a character (UTF-8, 65001, the East Asian pages) or
-/// one that fails those rules is refused: the result is false and nothing
+/// that joins the character before it. Page 65001 is taken too: there every
+/// text is UTF-8 and the cells hold whole characters (see Text output in the
+/// window, and copy_screen_cells()). A page the system does not know,
+/// another page of several bytes a character (the East Asian pages) or one
+/// that fails those rules is refused: the result is false and nothing
 /// changes.
 /// @param page the page's number.
 /// @return true when the page is taken (or was the page already).
@@ -726,7 +744,9 @@ CONSOLE_API std::uint32_t code_page();
 /// carriage return, which would act rather than show: they give '?'.
 /// Ill-formed UTF-8 gives one '?' for each part of it that cannot be read
 /// (the longest start of a character that breaks off, or else one byte).
-/// The result is the same on every platform.
+/// In page 65001 well-formed text comes back unchanged, and each such part
+/// gives the replacement character U+FFFD (EF BF BD), as the screen shows
+/// it. The result is the same on every platform.
 /// @param text the UTF-8 text.
 /// @return its bytes in the page.
 /// @throws std::bad_alloc when there is no memory for the result.

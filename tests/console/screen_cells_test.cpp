@@ -296,3 +296,23 @@ TEST(Utf8Stream, ACharacterSplitAcrossTwoFlushesGoesOutWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page change to 65001 makes each cell's byte the character it showed;
+// back to a single-byte page, each character becomes that page's byte, or
+// '?' in each cell of one the page lacks.
+TEST(Utf8PageChange, CellsBecomeTheirCharactersAndBack) {
+    test_support::MemoryConsole memory;
+    console::put_string("\xE9\x80");  // é and the euro sign in page 1252
+    ASSERT_TRUE(console::set_code_page(65001));
+    EXPECT_EQ(cells_of_row(1, 1, 3), (Row{U"é", U"€", U" "}));
+    console::put_string("\xE4\xB8\xAD\xC3\xA7");
+    ASSERT_TRUE(console::set_code_page(437));
+    unsigned char bytes[2 * 6] = {};
+    ASSERT_NE(console::copy_screen_area(1, 1, 6, 1, bytes), 0);
+    const unsigned char in_437[] = {0x82, '?', '?', '?', 0x87, ' '};  // 437 has é and ç, no euro sign, no CJK
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(bytes[2 * k], in_437[k]) << k;
+}
+
+}  // namespace

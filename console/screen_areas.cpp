@@ -91,9 +91,15 @@ bool pack_row(platform::Coord size, std::int64_t row, std::int64_t left, std::in
         return false;
     }
     unsigned char* to = out + 2 * (first - left);
-    const bool one_byte = is_one_byte(platform::console().code_page());
+    if (!is_one_byte(platform::console().code_page())) {
+        for (const platform::Cell& cell : cells) {
+            *to++ = ascii_or_question_mark(cell.character);
+            *to++ = static_cast<unsigned char>(cell.attribute & 0xFF);
+        }
+        return true;
+    }
     for (const platform::Cell& cell : cells) {
-        *to++ = one_byte ? static_cast<unsigned char>(cell.character) : ascii_or_question_mark(cell.character);
+        *to++ = static_cast<unsigned char>(cell.character);
         *to++ = static_cast<unsigned char>(cell.attribute & 0xFF);
     }
     return true;

@@ -40,6 +40,11 @@ bool contains(const Area& area, std::int64_t column, std::int64_t row) {
     return column >= area.left && column <= area.right && row >= area.top && row <= area.bottom;
 }
 
+bool lies_inside(const Area& inner, const Area& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
 Area intersection(const Area& a, const Area& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
@@ -751,7 +756,8 @@ bool read_cells(const ScreenBuffer& buffer, Rect area, Cell* out) {
     if (out == nullptr || !is_addressable(wanted)) {
         return false;
     }
-    std::fill_n(out, cell_count(wanted), Cell{});
+    // Only a rectangle reaching past the buffer has cells no row fills.
+    if (!lies_inside(wanted, area_of(buffer))) std::fill_n(out, cell_count(wanted), Cell{});
     return for_each_shared_row(buffer, wanted, [&](std::size_t at, std::size_t offset, std::size_t count) {
         std::copy_n(buffer.cells.begin() + static_cast<std::ptrdiff_t>(at), count, out + offset);
     });

@@ -438,13 +438,17 @@ void append_glyphs(const Glyphs& glyphs, const Cell* cells, std::int32_t first, 
         for (std::int32_t column = first; column < end; ++column) out += edge_glyph(glyphs, cells, column, columns);
         return;
     }
+    const OutputEncoding& encoding = glyphs.encoding;  // a byte a cell
+    const auto glyph_of_byte = [&encoding](std::uint32_t c) {
+        return encoding.cell_glyph(static_cast<unsigned char>(c));
+    };
     std::size_t size = 0;
-    for (std::int32_t column = first; column < end; ++column) size += glyph_of(glyphs, cells[column].character).size();
+    for (std::int32_t column = first; column < end; ++column) size += glyph_of_byte(cells[column].character).size();
     std::size_t at = out.size();
     out.resize(at + size);
     char* to = out.data() + at;
     for (std::int32_t column = first; column < end; ++column) {
-        std::string_view glyph = glyph_of(glyphs, cells[column].character);
+        std::string_view glyph = glyph_of_byte(cells[column].character);
         if (glyph.size() == 1)
             *to++ = glyph[0];
         else

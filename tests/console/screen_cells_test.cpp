@@ -316,3 +316,25 @@ TEST(Utf8PageChange, CellsBecomeTheirCharactersAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// In page 65001 from_utf8 gives well-formed text as it is, and each
+// ill-formed part as the replacement character's bytes.
+TEST(Utf8FromUtf8, WellFormedTextUnchangedEachIllFormedPartReplaced) {
+    test_support::MemoryConsole memory;
+    ASSERT_TRUE(console::set_code_page(65001));
+    EXPECT_EQ(console::from_utf8("Ol\xC3\xA1 \xE4\xB8\xAD \xF0\x9F\x98\x80 e\xCC\x81"),
+              "Ol\xC3\xA1 \xE4\xB8\xAD \xF0\x9F\x98\x80 e\xCC\x81");
+    // E4 B8 broken off by 'b'; a lone continuation byte; an overlong C0 AF; a surrogate ED A0 80.
+    EXPECT_EQ(console::from_utf8("a\xE4\xB8"
+                                 "b\x80"
+                                 "c\xC0\xAF"
+                                 "d\xED\xA0\x80"),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD"
+              "c\xEF\xBF\xBD\xEF\xBF\xBD"
+              "d\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+}  // namespace

@@ -16,7 +16,10 @@
 // run of `cells` lies from (column, row) on, in window coordinates. A
 // cell is its code points, the base first; "" is the right half of the
 // wide character on its left, " " a blank. The widths are Unicode's East
-// Asian widths, as utf8proc and libvterm both give them for these texts.
+// Asian widths, as utf8proc and libvterm both give them for these texts;
+// libvterm 0.1.4 gives one cell to the emoji of Unicode 10 and later
+// (U+1F90C-U+1F9FF, U+1FA70 on), which utf8proc gives two, so the table's
+// emoji are older ones (U+1F600, U+1F468, U+1F469).
 #pragma once
 
 #include <string>

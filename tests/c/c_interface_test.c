@@ -96,6 +96,22 @@ static void copy_and_paste(void) {
     check_number("copy with left > right", console_copy_screen_area(5, 1, 1, 1, cells), 0);
 }
 
+/* The same cells with their whole characters, pasted back where they were,
+ * so that the screen compared below stays as it was. */
+static void copy_and_paste_whole_characters(void) {
+    console_screen_cell cells[5];
+    int k;
+    memset(cells, 0, sizeof cells);
+    check(console_copy_screen_cells(1, 1, 5, 1, cells) != 0, "copy of row 1's first cells, whole", 0, 1);
+    for (k = 0; k < 5; ++k) {
+        check_number("a whole cell's character", (long)cells[k].character[0], (unsigned char)"Conta"[k]);
+        check_number("a whole cell's only code point", (long)cells[k].character[1], 0);
+        check_number("a whole cell's attribute", cells[k].attribute, 0x1E);
+    }
+    check(console_paste_screen_cells(1, 1, 5, 1, cells) != 0, "paste of the whole cells back", 0, 1);
+    check_number("whole cells with top > bottom", console_copy_screen_cells(1, 2, 5, 1, cells), 0);
+}
+
 /* The window read back with one cell around it: the cells around are
  * blank, whatever colour the console began with. */
 static void compare_screen(void) {
@@ -190,6 +206,7 @@ int main(int argc, char** argv) {
     if (results == NULL) return 2;
     draw();
     copy_and_paste();
+    copy_and_paste_whole_characters();
     compare_screen();
     from_utf8_as_snprintf();
     keys_and_the_rest();

@@ -22,6 +22,9 @@
 // emoji are older ones (U+1F600, U+1F468, U+1F469).
 #pragma once
 
+#include "console/console.hpp"
+
+#include <array>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,29 @@ inline const std::vector<WideTextCase>& wide_text_cases() {
     };
     // clang-format on
     return cases;
+}
+
+// The case's calls, as above; false when one of them failed.
+inline bool perform(const WideTextCase& c) {
+    if (!console::set_code_page(65001)) return false;
+    console::set_window(1, 1, static_cast<std::uint8_t>(c.window_right), 25);
+    console::move_cursor(c.column, c.row);
+    console::put_string(c.text);
+    switch (c.then) {
+    case Then::nothing: return true;
+    case Then::overwrite_second_cell:
+        console::move_cursor(2, 1);
+        console::put_string("x");
+        return true;
+    case Then::move_to_row_2_column_3: console::move_text(1, 1, 10, 1, 3, 2); return true;
+    case Then::copy_clear_paste: {
+        std::array<console::ScreenCell, 10> cells{};
+        if (console::copy_screen_cells(1, 1, 10, 1, cells.data()) == 0) return false;
+        console::clear_window();
+        return console::paste_screen_cells(1, 1, 10, 1, cells.data()) != 0;
+    }
+    }
+    return false;
 }
 
 }  // namespace test_support

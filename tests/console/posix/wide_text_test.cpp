@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <termios.h>
 #include <cstdint>
 #include <ostream>
@@ -24,30 +23,7 @@ void PrintTo(const WideTextCase& c, std::ostream* out) { *out << c.name; }
 
 namespace {
 
-using test_support::Then;
 using test_support::WideTextCase;
-
-void run(const WideTextCase& c) {
-    ASSERT_TRUE(console::set_code_page(65001));
-    console::set_window(1, 1, static_cast<std::uint8_t>(c.window_right), 25);
-    console::move_cursor(c.column, c.row);
-    console::put_string(c.text);
-    switch (c.then) {
-    case Then::nothing: break;
-    case Then::overwrite_second_cell:
-        console::move_cursor(2, 1);
-        console::put_string("x");
-        break;
-    case Then::move_to_row_2_column_3: console::move_text(1, 1, 10, 1, 3, 2); break;
-    case Then::copy_clear_paste: {
-        std::array<console::ScreenCell, 10> cells{};
-        ASSERT_NE(console::copy_screen_cells(1, 1, 10, 1, cells.data()), 0);
-        console::clear_window();
-        ASSERT_NE(console::paste_screen_cells(1, 1, 10, 1, cells.data()), 0);
-        break;
-    }
-    }
-}
 
 // A cell's code points as copy_screen_cells gives them: "" for a right half.
 std::u32string code_points(const console::ScreenCell& cell) {
@@ -76,7 +52,7 @@ class WideText : public testing::TestWithParam<WideTextCase> {};
 TEST_P(WideText, TheModelHoldsTheCells) {
     const WideTextCase& c = GetParam();
     test_support::MemoryConsole memory;
-    run(c);
+    ASSERT_TRUE(test_support::perform(c));
     EXPECT_EQ(console::cursor_column(), c.cursor_column);
     EXPECT_EQ(console::cursor_row(), c.cursor_row);
     for (const test_support::CellsFrom& run_of : c.expected) {
@@ -94,7 +70,7 @@ TEST_P(WideText, TheModelHoldsTheCells) {
 TEST_P(WideText, TheTerminalShowsTheCells) {
     const WideTextCase& c = GetParam();
     test_support::MemoryConsole memory;
-    run(c);
+    ASSERT_TRUE(test_support::perform(c));
     memory.stand_in.flush_output();
     test_support::EmulatedTerminal terminal(25, 80);
     const termios& mode = memory.device.mode;

@@ -121,7 +121,9 @@ platform::Coord screen_cell_16(std::int32_t x, std::int32_t y) {
 // There the window counts cells, not bytes: a character takes the cells its
 // width says, a wide one that does not fit before the right edge goes whole
 // to the next row (the cell left blank), and a mark of width 0 joins the
-// character written before it, wherever the window's cursor went since.
+// character the window wrote just before it, even where that one ended the
+// row (after any other call, the cell before the cursor, as the console
+// joins it).
 // What the window hands the console is always whole, well-formed
 // characters: a character's bytes split across two calls wait for the
 // rest, and an ill-formed part goes as the replacement character.
@@ -145,8 +147,9 @@ void write_mark(char32_t mark) {
     code_pages::append_utf8(mark, bytes);
     Utf8Window& window = utf8_window();
     if (!window.has_last) {
-        write_at_cursor(bytes.data(), 0);
-        platform::console().write_console(bytes.data(), bytes.size());
+        const platform::Coord at = screen_cell(text_info.cursor_x, text_info.cursor_y);
+        move_cursor(text_info.cursor_x, text_info.cursor_y);
+        if (cells_inside(at, 1) == 1) platform::console().write_console(bytes.data(), bytes.size());
         return;
     }
     const platform::Coord size = platform::console().screen_size();
@@ -172,12 +175,13 @@ void put_utf8_character(char32_t character) {
     code_pages::append_utf8(character, bytes);
     const platform::Coord at = screen_cell(text_info.cursor_x, text_info.cursor_y);
     move_cursor(text_info.cursor_x, text_info.cursor_y);
-    if (cells_inside(at, cells) == cells) platform::console().write_console(bytes.data(), bytes.size());
+    const bool written = cells_inside(at, cells) == cells;  // a window past the buffer's edge shows nothing there
+    if (written) platform::console().write_console(bytes.data(), bytes.size());
     const bool scrolls =
         text_info.cursor_x + cells > text_info.window_width && text_info.cursor_y >= text_info.window_height;
     advance_cursor(cells);
     Utf8Window& window = utf8_window();
-    window.has_last = true;
+    window.has_last = written;
     window.last = {at.column, scrolls ? at.row - 1 : at.row};  // the window's scroll moved it up with the rest
     window.last_cells = cells;
 }

@@ -338,3 +338,22 @@ TEST(Utf8FromUtf8, WellFormedTextUnchangedEachIllFormedPartReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window that reaches past the screen buffer's right edge writes nothing
+// beyond it, and a wide character that would lie across that edge not at
+// all: nothing spills into the row below.
+TEST(Utf8Window, AWideCharacterAcrossTheBuffersEdgeIsNotWritten) {
+    test_support::MemoryConsole memory;
+    ASSERT_TRUE(console::set_code_page(65001));
+    console::set_window(75, 1, 90, 5);  // the buffer has 80 columns: window columns 1 to 6 are in it
+    console::put_string(
+        "abcde\xE4\xB8\xAD"
+        "f");
+    EXPECT_EQ(cells_of_row(1, 1, 6), (Row{U"a", U"b", U"c", U"d", U"e", U" "}));
+    EXPECT_EQ(cells_of_row(2, -73, -72), (Row{U" ", U" "}));  // the buffer's columns 1 and 2
+    EXPECT_EQ(cells_of_row(1, 8, 9), (Row{U" ", U" "}));      // past the buffer: blanks
+}
+
+}  // namespace

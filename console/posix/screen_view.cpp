@@ -20,9 +20,11 @@ void ScreenView::make() const {
     int rows = 25;
     device_.window_size(columns, rows);
     std::uint16_t attribute = screen_.attribute;
+    bool utf8 = screen_.utf8;  // the page may have changed before
     screen_ = make_screen_buffer(bounded_side(std::max(columns, 80)),
                                  bounded_side(buffer_rows_below_window(std::max(rows, 25))));
     screen_.attribute = attribute;
+    screen_.utf8 = utf8;
 }
 
 const ScreenBuffer& ScreenView::screen() const {
@@ -90,6 +92,12 @@ void ScreenView::page_changed(const OutputEncoding& before) {
         return;
     output_.forget_cells();
     changed();
+}
+
+void ScreenView::characters_changed(const code_pages::CodePage& before, const code_pages::CodePage& after) {
+    const bool utf8 = screen_.utf8;
+    change_page(screen_, before, after);
+    if (screen_.utf8 != utf8 && life_ != Life::none) changed();
 }
 
 bool ScreenView::forget_shown(bool lost) {
@@ -185,6 +193,13 @@ bool ScreenView::read_cells(Rect area, Cell* out) {
 bool ScreenView::write_cells(Rect area, const Cell* in) {
     start_model();
     bool written = posix::write_cells(screen_, area, in);
+    changed();
+    return written;
+}
+
+bool ScreenView::write_screen_cells(Rect area, const ScreenCell* in, const code_pages::CodePage& page) {
+    start_model();
+    bool written = posix::write_screen_cells(screen_, area, in, page);
     changed();
     return written;
 }

@@ -56,6 +56,7 @@ public:
     void write_console(const char* text, std::size_t count);
     bool read_cells(Rect area, Cell* out);
     bool write_cells(Rect area, const Cell* in);
+    bool write_screen_cells(Rect area, const ScreenCell* in, const code_pages::CodePage& page);
     // Text of the standard output, into a live model at the console cursor.
     void write_stream(const char* text, std::size_t count);
     // Model shifts not yet drawn (a long held output keeps them bounded).
@@ -75,6 +76,9 @@ public:
     // The code page changed: the cells keep their bytes, and those whose
     // glyph is not the one `before` gave them are drawn again.
     void page_changed(const OutputEncoding& before);
+    // From or to page 65001 the cells change from bytes to characters or
+    // back (see change_page).
+    void characters_changed(const code_pages::CodePage& before, const code_pages::CodePage& after);
 
     // ---- A lost screen -------------------------------------------------------------
     // Takes the news of a lost screen, if any (or `lost` says so): true when

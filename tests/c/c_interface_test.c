@@ -96,6 +96,22 @@ static void copy_and_paste(void) {
     check_number("copy with left > right", console_copy_screen_area(5, 1, 1, 1, cells), 0);
 }
 
+/* The same cells with their whole characters, pasted back where they were,
+ * so that the screen compared below stays as it was. */
+static void copy_and_paste_whole_characters(void) {
+    console_screen_cell cells[5];
+    int k;
+    memset(cells, 0, sizeof cells);
+    check(console_copy_screen_cells(1, 1, 5, 1, cells) != 0, "copy of row 1's first cells, whole", 0, 1);
+    for (k = 0; k < 5; ++k) {
+        check_number("a whole cell's character", (long)cells[k].character[0], (unsigned char)"Conta"[k]);
+        check_number("a whole cell's only code point", (long)cells[k].character[1], 0);
+        check_number("a whole cell's attribute", cells[k].attribute, 0x1E);
+    }
+    check(console_paste_screen_cells(1, 1, 5, 1, cells) != 0, "paste of the whole cells back", 0, 1);
+    check_number("whole cells with top > bottom", console_copy_screen_cells(1, 2, 5, 1, cells), 0);
+}
+
 /* The window read back with one cell around it: the cells around are
  * blank, whatever colour the console began with. */
 static void compare_screen(void) {
@@ -150,7 +166,9 @@ static void from_utf8_as_snprintf(void) {
     check(console_set_code_page(437), "page 437 taken", 0, 1);
     check_number("length in page 437", (long)console_from_utf8(text, 4, out, sizeof out), 3);
     check_number("acute a in page 437", (unsigned char)out[2], 0xA0);
-    check(!console_set_code_page(65001), "UTF-8 refused as a page", 1, 0);
+    check(console_set_code_page(65001), "UTF-8 taken as a page", 0, 1);
+    check_number("length in page 65001", (long)console_from_utf8(text, 4, out, sizeof out), 4);
+    check(memcmp(out, text, 4) == 0, "UTF-8 unchanged in page 65001", out[2], text[2]);
     check(console_set_code_page(1252), "page 1252 back", 0, 1);
 }
 
@@ -188,6 +206,7 @@ int main(int argc, char** argv) {
     if (results == NULL) return 2;
     draw();
     copy_and_paste();
+    copy_and_paste_whole_characters();
     compare_screen();
     from_utf8_as_snprintf();
     keys_and_the_rest();

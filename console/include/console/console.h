@@ -389,7 +389,8 @@ CONSOLE_API char* console_read_hidden(const char* prompt);
 
 /** Copies a rectangle of cells out: 2 bytes a cell, character then
  * attribute, row by row. Cells outside the screen buffer copy as a blank
- * (32) in attribute 15.
+ * (32) in attribute 15. In code page 65001 (UTF-8) each cell gives its
+ * character's byte where it is ASCII and '?' otherwise.
  * @param left first column
  * @param top first row
  * @param right last column, inclusive
@@ -415,6 +416,47 @@ CONSOLE_API int32_t console_paste_screen_area(int32_t left, int32_t top, int32_t
  * @return the text, which the caller releases with free(); null when there
  * is no memory for it. */
 CONSOLE_API char* console_make_test_pattern(void);
+
+/** The code points one screen cell holds at most: a base and seven marks. */
+#define CONSOLE_SCREEN_CELL_CODE_POINTS 8
+
+/** One cell of the screen with its whole character: the base character (a
+ * blank is U+0020), then the marks written after it that take no column of
+ * their own, unused places 0; all zeros for the right half of a character
+ * that takes two cells. */
+typedef struct console_screen_cell {
+    uint32_t character[CONSOLE_SCREEN_CELL_CODE_POINTS]; /**< The code points, base first. */
+    uint16_t attribute;                                  /**< The cell's colours. */
+} console_screen_cell;
+
+/** Copies a rectangle of cells out with each cell's whole character, so that
+ * console_paste_screen_cells() puts back exactly what was there in any code
+ * page (in page 65001, UTF-8, console_copy_screen_area() gives '?' for every
+ * character beyond ASCII). In a single-byte page each cell gives its byte's
+ * character. Cells outside the screen buffer copy as a blank in attribute
+ * 15.
+ * @param left first column
+ * @param top first row
+ * @param right last column, inclusive
+ * @param bottom last row, inclusive
+ *        (window coordinates, from 1, not limited to the window)
+ * @param cells width x height cells, row by row
+ * @return nonzero when the rectangle shares a cell with the screen buffer;
+ * 0, with nothing touched, when left > right or top > bottom. */
+CONSOLE_API int32_t console_copy_screen_cells(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                              console_screen_cell* cells);
+/** Writes cells back onto a rectangle, as console_copy_screen_cells() gives
+ * them; in a single-byte page each character becomes the page's byte, '?'
+ * where the page lacks it.
+ * @param left first column
+ * @param top first row
+ * @param right last column, inclusive
+ * @param bottom last row, inclusive
+ * @param cells width x height cells, row by row
+ * @return nonzero when the rectangle shares a cell with the screen buffer;
+ * 0 when left > right or top > bottom. */
+CONSOLE_API int32_t console_paste_screen_cells(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                               const console_screen_cell* cells);
 
 /** @} */
 
@@ -467,17 +509,19 @@ CONSOLE_API int32_t console_last_input_error(void);
  * from now on.
  * @param page 437, 850 and 1252 are always taken, and any other single-byte
  *        page the system converts whose bytes 0 to 127 are ASCII and which
- *        holds no mark that joins the character before it.
+ *        holds no mark that joins the character before it; and 65001,
+ *        UTF-8, where the cells hold whole characters.
  * @return true when the page is taken (or was the page already); false,
- * with nothing changed, for a page the system does not know or one of
- * several bytes a character. */
+ * with nothing changed, for a page the system does not know or another one
+ * of several bytes a character. */
 CONSOLE_API bool console_set_code_page(uint32_t page);
 /** @return the code page of the library's texts: 1252 until
  * console_set_code_page() changes it. */
 CONSOLE_API uint32_t console_code_page(void);
 /** UTF-8 text as bytes of the current code page: each character to its
- * byte, '?' for one the page lacks or for each part of ill-formed UTF-8,
- * as console::from_utf8() gives them. Written as snprintf writes.
+ * byte, '?' for one the page lacks or for each part of ill-formed UTF-8
+ * (in page 65001 the text unchanged, U+FFFD for each such part), as
+ * console::from_utf8() gives them. Written as snprintf writes.
  * @param text the UTF-8 text; may hold zero bytes, and may be null when
  *        `length` is 0
  * @param length its length in bytes

@@ -4,8 +4,8 @@
 /// wrapped and scrolled output, raw keys, hidden entry and screen-area copies.
 ///
 /// Texts are bytes of one code page, 1252 until set_code_page() chooses
-/// another (437 or 850 for the box characters of a frame, say); from_utf8()
-/// takes UTF-8 text to it. Colours are numbers 0 to 15 (bit 0 blue,
+/// another (437 or 850 for the box characters of a frame, say, or 65001 for
+/// UTF-8 itself); from_utf8() takes UTF-8 text to it. Colours are numbers 0 to 15 (bit 0 blue,
 /// bit 1 green, bit 2 red, bit 3 intensity); an attribute holds the foreground
 /// in bits 0 to 3 and the background in bits 4 to 7. Window coordinates count
 /// from 1, screen-buffer coordinates (inside `text_info`) from 0.
@@ -36,6 +36,7 @@
 ///   (0xE9 in page 1252, 0x82 in page 437).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -314,6 +315,19 @@ CONSOLE_API std::int32_t move_text(std::int32_t left, std::int32_t top, std::int
 /// which the next write places again); every other byte below 32 is shown as
 /// a visible glyph.
 ///
+/// In code page 65001 (UTF-8) each character takes the cells a terminal
+/// gives it instead: one, two for a character of East Asian width W or F,
+/// none for a mark that joins the character before it (a combining accent,
+/// U+200D, a variation selector), which is then written in that
+/// character's cell. The cursor, and cursor_column(), count cells. A wide
+/// character that does not fit before the window's right edge goes whole
+/// to the next row, the cell it leaves blank; writing over either half of
+/// a wide character blanks the other, and so do the clearing and line and
+/// block moves that cut one. A character's bytes split across two calls
+/// (put_char byte by byte) are one character, shown once the last arrives;
+/// each ill-formed part of the text shows the replacement character
+/// U+FFFD.
+///
 /// Example:
 /// \code
 /// console::move_cursor(1, 3);
@@ -511,7 +525,11 @@ CONSOLE_API char* read_hidden(const char* prompt);
 /// @{
 
 /// Copies the rectangle out. Cells outside the screen buffer copy as a blank
-/// (32) in attribute 15.
+/// (32) in attribute 15. In code page 65001 (UTF-8) a character takes more
+/// than one byte, so each cell gives its character's byte where it is ASCII
+/// (below 128) and '?' otherwise, in both cells of a wide character:
+/// copy_screen_cells() keeps every character. Pasted back there, a byte
+/// above ASCII shows the replacement character U+FFFD.
 /// @param left the first column.
 /// @param top the first row.
 /// @param right the last column, inclusive.
@@ -534,6 +552,66 @@ CONSOLE_API std::int32_t paste_screen_area(std::int32_t left, std::int32_t top, 
 /// @return the text, which the caller releases with delete[].
 /// @throws std::bad_alloc when there is no memory for it.
 CONSOLE_API char* make_test_pattern();
+
+/// \name Screen cells
+/// \details
+/// The same copies with each cell's whole character: its code points and its
+/// attribute, so that a copy then a paste puts back exactly what was there,
+/// in every code page, wide and combined characters included. A cell holds a
+/// base character (a blank is U+0020) and the marks written after it that
+/// take no column of their own (combining accents, a zero-width joiner, a
+/// variation selector), up to screen_cell_code_points in all, unused places 0.
+/// A character of East Asian width W or F (U+4E2D, U+D55C, U+1F600) takes two cells: the
+/// left one holds it, the right one is all zeros. In a single-byte page each
+/// cell gives its byte's character, and a paste takes each character to the
+/// page's byte, '?' where the page lacks it. Coordinates are window
+/// coordinates as copy_screen_area()'s.
+///
+/// Example: a dialogue drawn over text in any script, then the text put back.
+/// \code
+/// console::ScreenCell saved[30 * 5];
+/// console::copy_screen_cells(26, 10, 55, 14, saved);
+/// // ... draw the dialogue over columns 26 to 55, rows 10 to 14 ...
+/// console::paste_screen_cells(26, 10, 55, 14, saved);
+/// \endcode
+/// @{
+
+/// The code points one screen cell holds at most: a base and seven marks.
+inline constexpr std::size_t screen_cell_code_points = 8;
+
+/// One cell of the screen with its whole character.
+struct ScreenCell {
+    /// The base character, then the marks written after it; unused places
+    /// 0. All zeros for the right half of a wide character.
+    char32_t character[screen_cell_code_points];
+    /// The cell's colours, as copy_screen_area()'s second byte.
+    std::uint16_t attribute;
+};
+
+/// Copies the rectangle out, a ScreenCell a cell, row by row. Cells outside
+/// the screen buffer copy as a blank (U+0020) in attribute 15.
+/// @param left the first column.
+/// @param top the first row.
+/// @param right the last column, inclusive.
+/// @param bottom the last row, inclusive.
+/// @param cells receives width x height cells.
+/// @return nonzero when the rectangle shares at least one cell with the
+/// screen buffer; 0 (and nothing written) when its edges are reversed.
+CONSOLE_API std::int32_t copy_screen_cells(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                                           ScreenCell* cells);
+/// Writes the cells back onto the rectangle, as copy_screen_cells() gives
+/// them; cells outside the screen buffer are skipped. A wide character whose
+/// right half falls outside the rectangle or the buffer is written as a
+/// blank, and so is a right half with no wide character on its left.
+/// @param left the first column.
+/// @param top the first row.
+/// @param right the last column, inclusive.
+/// @param bottom the last row, inclusive.
+/// @param cells width x height cells.
+/// @return nonzero when the rectangle shares at least one cell with the
+/// screen buffer; 0 when its edges are reversed.
+CONSOLE_API std::int32_t paste_screen_cells(std::int32_t left, std::int32_t top, std::int32_t right,
+                                            std::int32_t bottom, const ScreenCell* cells);
 
 /// @}
 
@@ -622,7 +700,9 @@ CONSOLE_API std::int32_t last_input_error();
 ///
 /// On a POSIX terminal the cells keep their bytes when the page changes, and
 /// what they show follows the page at once, as on a console whose font holds
-/// the page. The Windows console keeps the characters it was given instead;
+/// the page. To page 65001 each byte becomes the character it showed, and
+/// from it each character becomes the new page's byte, '?' where the page
+/// lacks it (in both cells of a wide one). The Windows console keeps the characters it was given instead;
 /// what copy_screen_area() then gives of them is their bytes in the new page.
 /// Keys are characters on both: those still waiting when the page changes
 /// are read in the new page. A key whose character the page lacks reads as
@@ -645,9 +725,11 @@ CONSOLE_API std::int32_t last_input_error();
 /// now on. Pages 437, 850 and 1252 are always taken, and so is any other
 /// single-byte page the system converts (iconv on POSIX, the system's code
 /// pages on Windows) whose bytes 0 to 127 are ASCII and which holds no mark
-/// that joins the character before it. A page the system does not know, a
-/// page of several bytes a character (UTF-8, 65001, the East Asian pages) or
-/// one that fails those rules is refused: the result is false and nothing
+/// that joins the character before it. Page 65001 is taken too: there every
+/// text is UTF-8 and the cells hold whole characters (see Text output in the
+/// window, and copy_screen_cells()). A page the system does not know,
+/// another page of several bytes a character (the East Asian pages) or one
+/// that fails those rules is refused: the result is false and nothing
 /// changes.
 /// @param page the page's number.
 /// @return true when the page is taken (or was the page already).
@@ -662,7 +744,9 @@ CONSOLE_API std::uint32_t code_page();
 /// carriage return, which would act rather than show: they give '?'.
 /// Ill-formed UTF-8 gives one '?' for each part of it that cannot be read
 /// (the longest start of a character that breaks off, or else one byte).
-/// The result is the same on every platform.
+/// In page 65001 well-formed text comes back unchanged, and each such part
+/// gives the replacement character U+FFFD (EF BF BD), as the screen shows
+/// it. The result is the same on every platform.
 /// @param text the UTF-8 text.
 /// @return its bytes in the page.
 /// @throws std::bad_alloc when there is no memory for the result.

@@ -113,7 +113,21 @@ bool combines_characters(iconv_t decoder) {
     return false;
 }
 
-std::string page_name(std::uint32_t page) { return "CP" + std::to_string(page); }
+// The pages iconv knows under names of their own rather than "CP<n>": the
+// parts of ISO 8859 (28590 + the part; there is no part 12), the two KOI8,
+// US-ASCII and the Mac's Roman and Central European pages. Each name is
+// one glibc and GNU libiconv both give.
+std::string page_name(std::uint32_t page) {
+    if (page >= 28591 && page <= 28605) return "ISO-8859-" + std::to_string(page - 28590);
+    switch (page) {
+    case 20127: return "US-ASCII";
+    case 20866: return "KOI8-R";
+    case 21866: return "KOI8-U";
+    case 10000: return "MACINTOSH";
+    case 10029: return "MAC-CENTRALEUROPE";
+    default: return "CP" + std::to_string(page);
+    }
+}
 
 code_pages::ByteCharacters characters_of(std::uint32_t page) {
     std::optional<code_pages::ByteCharacters> characters = page_characters(page);

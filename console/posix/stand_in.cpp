@@ -171,8 +171,8 @@ std::size_t StandIn::waiting_records() {
     // The end of the input counts as a key press, so that a loop waiting
     // for a key ends.
     const KeyQueue& queue = parts_->keys_.queue();
-    if (parts_->keys_.ended() && !has_key_press(queue)) return queue.records.size() + 1;
-    return queue.records.size();
+    if (parts_->keys_.ended() && !has_key_press(queue)) return waiting_count(queue) + 1;
+    return waiting_count(queue);
 }
 
 bool StandIn::key_press_waiting() {
@@ -186,7 +186,8 @@ bool StandIn::key_press_waiting() {
 std::size_t StandIn::peek_records(KeyRecord* out, std::size_t capacity) {
     const KeyQueue& queue = parts_->keys_.queue();
     std::size_t count = std::min(capacity, queue.records.size());
-    std::copy_n(queue.records.begin(), count, out);
+    std::transform(queue.records.begin(), queue.records.begin() + static_cast<std::ptrdiff_t>(count), out,
+                   [](const QueuedKey& key) { return key.record; });
     if (count < capacity && parts_->keys_.ended() && !has_key_press(queue)) out[count++] = KeyRecord{};
     return count;
 }

@@ -23,9 +23,11 @@ constexpr std::size_t typed_chunk = 256;
 std::uint8_t byte_in(const code_pages::CodePage& page, char32_t character) {
     if (character < 0x80) return static_cast<std::uint8_t>(character);
     if (page.number == utf8_page) {
-        std::string bytes;
+        std::string bytes;  // a typed character, perhaps of a secret
         append_utf8(character, bytes);
-        return static_cast<std::uint8_t>(bytes.front());
+        const auto first = static_cast<std::uint8_t>(bytes.front());
+        wipe(bytes);
+        return first;
     }
     const auto found = page.byte_of.find(character);
     if (found == page.byte_of.end()) return '?';

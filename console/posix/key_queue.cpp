@@ -136,6 +136,16 @@ bool take_typed(KeyQueue& queue, QueuedKey& press) {
     return false;
 }
 
+std::size_t next_character_size(const KeyQueue& queue) {
+    if (has_rest(queue)) return 1;
+    const auto press = std::find_if(queue.records.begin(), queue.records.end(),
+                                    [](const QueuedKey& key) { return is_character_press(key.record); });
+    if (press == queue.records.end()) return 0;
+    const char32_t c = press->character;
+    if (!queue.utf8 || c == code_pages::no_character || c < 0x80) return 1;
+    return c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
 bool has_key_press(const KeyQueue& queue) { return queue.character_presses > 0 || has_rest(queue); }
 
 bool has_any_press(const KeyQueue& queue) { return queue.presses > 0 || has_rest(queue); }

@@ -80,6 +80,10 @@ int take_key(KeyQueue& queue);
 bool take_press(KeyQueue& queue, KeyRecord& press);
 // The same, giving a character press whole, with its character.
 bool take_typed(KeyQueue& queue, QueuedKey& press);
+// The bytes the next character press gives: 1, or in page 65001 those of
+// its character's UTF-8; a byte of a character partly read counts alone. 0
+// when no character press is waiting.
+std::size_t next_character_size(const KeyQueue& queue);
 // True when a character press, or a byte of one partly read, is waiting.
 bool has_key_press(const KeyQueue& queue);
 // True when a press of any key, or a byte of a character partly read, is waiting.

@@ -150,6 +150,15 @@ int StandIn::read_character() {
     return parts_->keys_.take_key();
 }
 
+int StandIn::read_character_within(std::size_t room) {
+    HeldReading held(*this);
+    take_input();
+    prepare_read();
+    wait_for(has_key_press);
+    if (next_character_size(parts_->keys_.queue()) > room) return character_too_long;
+    return parts_->keys_.take_key();
+}
+
 bool StandIn::read_any_press() {
     KeyRecord press;
     return read_key_press(press);

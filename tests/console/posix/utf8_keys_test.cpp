@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+// Keys and entries in code page 65001 over a console in memory: each typed
+// character read as its UTF-8 bytes one after the other, counted once while
+// it waits, and entries that count bytes and never store part of a
+// character. Every byte expected is written out by hand.
+#include "console/console.hpp"
+#include "console/posix/stand_in.hpp"
+#include "testing/memory_device.hpp"
+#include "tests/support/memory_console.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int end_of_input = -1;
+constexpr std::uint32_t utf8 = 65001;
+
+std::vector<int> read_all_keys() {
+    std::vector<int> keys;
+    for (int key = console::read_key(); key != end_of_input; key = console::read_key()) keys.push_back(key);
+    return keys;
+}
+
+TEST(Utf8Keys, ReadKeyGivesEachCharactersBytesOneAfterTheOther) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::vector<int> keys;
+    };
+    const Case cases[] = {
+        {"ASCII", "a\r", {'a', 13}},
+        {"c cedilla, two bytes", "\xC3\xA7", {0xC3, 0xA7}},
+        {"a CJK character, three", "\xE4\xB8\xAD", {0xE4, 0xB8, 0xAD}},
+        {"an emoji, four", "\xF0\x9F\x98\x80", {0xF0, 0x9F, 0x98, 0x80}},
+        {"e and a combining acute, two characters", "e\xCC\x81", {'e', 0xCC, 0x81}},
+        {"a byte that is no UTF-8, as U+FFFD",
+         "a\xFF"
+         "b",
+         {'a', 0xEF, 0xBF, 0xBD, 'b'}},
+        {"a character cut short by the end", "\xE4\xB8", {0xEF, 0xBF, 0xBD, 0xEF, 0xBF, 0xBD}},
+        {"DEL, Backspace", "\x7F", {8}},
+    };
+    for (const Case& c : cases) {
+        test_support::MemoryConsole console;
+        ASSERT_TRUE(console::set_code_page(utf8));
+        console.type(c.typed);
+        EXPECT_EQ(read_all_keys(), c.keys) << c.name;
+    }
+}
+
+// A typed character is one key press, however many bytes it reads as; it
+// waits, and counts, until its last byte is read.
+TEST(Utf8Keys, KeyWaitingCountsACharacterOnceUntilItsLastByteIsRead) {
+    test_support::MemoryConsole console;
+    ASSERT_TRUE(console::set_code_page(utf8));
+    console.type("\xE4\xB8\xAD");
+    EXPECT_EQ(console::key_waiting(), 1);
+    EXPECT_EQ(console.stand_in.waiting_records(), 2u) << "a press and its release, as for 'a'";
+    EXPECT_EQ(console::read_key(), 0xE4);
+    EXPECT_EQ(console::key_waiting(), 1) << "two bytes still to read";
+    EXPECT_EQ(console::read_key(), 0xB8);
+    EXPECT_EQ(console::key_waiting(), 1) << "one byte still to read";
+    EXPECT_EQ(console::read_key(), 0xAD);
+    EXPECT_EQ(console::key_waiting(), 0);
+}
+
+// read_key_event gives the bytes as presses of their own, as read_key does.
+TEST(Utf8Keys, ReadKeyEventGivesTheBytesInTurnAndSharesThemWithReadKey) {
+    test_support::MemoryConsole console;
+    ASSERT_TRUE(console::set_code_page(utf8));
+    console.type("\xC3\xA7x");
+    EXPECT_EQ(console::read_key_event().character, 0xC3);
+    EXPECT_EQ(console::read_key(), 0xA7);
+    EXPECT_EQ(console::read_key_event().character, 'x');
+}
+
+TEST(Utf8Keys, PushedBytesReadBackAsPushed) {
+    test_support::MemoryConsole console;
+    ASSERT_TRUE(console::set_code_page(utf8));
+    console.type("a");
+    EXPECT_EQ(console::push_key(0xC3), 0xC3);
+    EXPECT_EQ(console::push_key(0xA7), 0xA7);
+    EXPECT_EQ(read_all_keys(), (std::vector<int>{'a', 0xC3, 0xA7}));
+}
+
+// The maximum counts bytes; a character that does not fit ends the entry
+// and waits, whole, for the next read.
+TEST(Utf8Keys, ReadLineEchoCountsBytesAndNeverStoresPartOfACharacter) {
+    struct Case {
+        const char* name;
+        int maximum;
+        std::string typed;
+        std::string entry;
+        int next_key;
+    };
+    const Case cases[] = {
+        {"three bytes, Enter", 9, "a\xC3\xA7\r", "a\xC3\xA7", end_of_input},
+        {"the maximum at a character's end", 3, "a\xC3\xA7z", "a\xC3\xA7", 'z'},
+        {"the maximum inside c cedilla", 2, "a\xC3\xA7", "a", 0xC3},
+        {"the maximum inside a CJK character", 4, "a\xC3\xA7\xE4\xB8\xAD", "a\xC3\xA7", 0xE4},
+        {"the first character longer than the maximum", 1, "\xE4\xB8\xAD", "", 0xE4},
+        {"an emoji in three", 3, "\xF0\x9F\x98\x80", "", 0xF0},
+        {"an emoji in five", 5, "\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", 0xF0},
+    };
+    for (const Case& c : cases) {
+        test_support::MemoryConsole console;
+        ASSERT_TRUE(console::set_code_page(utf8));
+        console.type(c.typed);
+        std::array<char, 16> buffer;
+        buffer.fill('#');
+        buffer[0] = static_cast<char>(c.maximum);
+
+        const std::string text = console::read_line_echo(buffer.data());
+
+        EXPECT_EQ(text, c.entry) << c.name;
+        EXPECT_EQ(static_cast<unsigned char>(buffer[1]), c.entry.size()) << c.name << ": bytes stored";
+        EXPECT_EQ(buffer[2 + c.entry.size()], '\0') << c.name;
+        EXPECT_EQ(buffer[3 + c.entry.size()], '#') << c.name << ": nothing past the zero";
+        EXPECT_EQ(console::read_key(), c.next_key) << c.name << ": what is left waiting";
+    }
+}
+
+// Eight bytes at most; the secret shows nowhere, and what does not fit
+// waits.
+TEST(Utf8Keys, ReadHiddenTakesEightBytesAndNeverPartOfACharacter) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::string entry;
+        int next_key;
+    };
+    const Case cases[] = {
+        {"eight bytes", "abcdef\xC3\xA7\r", "abcdef\xC3\xA7", 13},
+        {"the eighth byte inside c cedilla", "abcdefg\xC3\xA7\r", "abcdefg", 0xC3},
+        {"the eighth byte inside a CJK character", "abcde\xC3\xA7\xE4\xB8\xAD", "abcde\xC3\xA7", 0xE4},
+        {"two emoji", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81", end_of_input},
+        {"Enter after a character", "\xC3\xA7\r", "\xC3\xA7", end_of_input},
+    };
+    for (const Case& c : cases) {
+        test_support::MemoryConsole console;
+        ASSERT_TRUE(console::set_code_page(utf8));
+        console.type(c.typed);
+
+        const std::string entry = console::read_hidden("PIN: ");
+
+        EXPECT_EQ(entry, c.entry) << c.name;
+        EXPECT_EQ(console::cursor_column(), 6) << c.name << ": only the prompt moves the cursor";
+        std::string row;
+        for (std::int32_t column = 0; column < 16; ++column)
+            row += static_cast<char>(cell_at(console.stand_in.screen(), {column, 0}).character);
+        EXPECT_EQ(row, "PIN:            ") << c.name << ": nothing of the entry shows";
+        EXPECT_EQ(console.screen().find("\xC3\xA7"), std::string::npos) << c.name;
+        if (c.next_key != end_of_input) {
+            EXPECT_EQ(console::key_waiting(), 1) << c.name;
+        }
+        EXPECT_EQ(console::read_key(), c.next_key) << c.name << ": what is left waiting";
+    }
+}
+
+// Typed before the page changes, read after it: the characters typed.
+TEST(Utf8Keys, KeysWaitingWhenThePageChangesAreTheCharactersTyped) {
+    struct Case {
+        std::uint32_t from;
+        std::uint32_t to;
+        std::string typed;
+        std::vector<int> keys;
+    };
+    const Case cases[] = {
+        // 1252 lacks the frame's corner and the CJK character.
+        {1252, utf8, "\xC3\xA9\xE2\x95\x94\xE4\xB8\xAD", {0xC3, 0xA9, 0xE2, 0x95, 0x94, 0xE4, 0xB8, 0xAD}},
+        {utf8, 437, "\xC3\xA9\xE2\x95\x94\xE4\xB8\xAD", {0x82, 0xC9, '?'}},
+        {utf8, 1252, "\xC3\xA7\xE2\x82\xAC", {0xE7, 0x80}},
+    };
+    for (const Case& c : cases) {
+        test_support::MemoryConsole console;
+        ASSERT_TRUE(console::set_code_page(c.from));
+        console.type(c.typed);
+        ASSERT_EQ(console::key_waiting(), 1);
+        ASSERT_TRUE(console::set_code_page(c.to));
+        EXPECT_EQ(read_all_keys(), c.keys) << c.from << " to " << c.to;
+    }
+}
+
+// A terminal whose locale is not UTF-8 types its codeset's bytes: each
+// character typed reads as its UTF-8.
+TEST(Utf8Keys, ATerminalInLatin1TypesCharactersReadAsUtf8) {
+    console::posix::MemoryDevice device;
+    console::posix::StandIn stand_in(device, "ISO-8859-1");
+    console::posix::use_stand_in(&stand_in);
+    ASSERT_TRUE(console::set_code_page(utf8));
+    device.input = "\xE7\xE9\xA3z\xE7\xE3o\r";  // ç é £ z, then ç ã o and Enter, in Latin-1
+    for (int key : {0xC3, 0xA7, 0xC3, 0xA9, 0xC2, 0xA3, int{'z'}}) EXPECT_EQ(console::read_key(), key);
+    std::array<char, 8> buffer{4};
+    EXPECT_EQ(std::string(console::read_line_echo(buffer.data())), "\xC3\xA7\xC3\xA3") << "four bytes";
+    EXPECT_EQ(console::read_key(), 'o');
+    console::posix::use_stand_in(nullptr);
+}
+
+}  // namespace

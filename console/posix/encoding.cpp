@@ -293,20 +293,7 @@ void OutputEncoding::convert_for_terminal(std::string_view text, std::string& ou
 
 // ---- Input ------------------------------------------------------------------
 
-void append_utf8(char32_t code_point, std::string& out) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-        return;
-    }
-    const int length = code_point < 0x800 ? 2 : code_point < 0x10000 ? 3 : 4;
-    constexpr unsigned char leads[] = {0, 0, 0xC0, 0xE0, 0xF0};
-    out += static_cast<char>(leads[length] | (code_point >> (6 * (length - 1))));
-    for (int at = length - 2; at >= 0; --at) out += static_cast<char>(0x80 | ((code_point >> (6 * at)) & 0x3F));
-}
-
 namespace {
-
-constexpr char32_t replacement_character = 0xFFFD;
 
 // The bytes that decode, alone, to the code point of their own value. As
 // for the page's bytes, ASCII counts only where all of it does.
@@ -380,7 +367,7 @@ void InputDecoding::append_code_points(const char* utf32le, std::size_t size, st
 
 void InputDecoding::append_undecoded(unsigned char byte, std::string& out) const {
     if (utf8_)
-        append_utf8(replacement_character, out);
+        append_utf8(code_pages::replacement_character, out);
     else
         out += static_cast<char>(byte);
 }

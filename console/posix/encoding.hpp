@@ -99,17 +99,14 @@ private:
     std::array<bool, 256> unchanged_for_terminal_{};  // ... and c commands nothing
 };
 
-// Code page 65001: every text in UTF-8, a character taking one to four bytes.
-inline constexpr std::uint32_t utf8_page = 65001;
+using code_pages::append_utf8;
+using code_pages::utf8_page;
 
 // A byte typed that is no character of the terminal's codeset, as decode
 // gives it: the byte, marked so that no code point is taken for it.
 inline constexpr char32_t undecoded_byte = 0x40000000;
 inline constexpr char32_t undecoded(unsigned char byte) { return undecoded_byte | byte; }
 inline constexpr bool is_undecoded(char32_t c) { return (c & undecoded_byte) != 0; }
-
-// The UTF-8 bytes of a code point (one of Unicode's), appended to out.
-void append_utf8(char32_t code_point, std::string& out);
 
 // Bytes typed at the terminal, in its codeset, to the characters they are
 // and to the code page.

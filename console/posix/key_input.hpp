@@ -42,6 +42,8 @@ public:
     KeyInput(Device& device, TerminalMode& mode, const std::string& codeset);
 
     const KeyQueue& queue() const { return keys_; }
+    // Keys are read in page 65001.
+    bool utf8() const { return keys_.utf8; }
     // Typed text is decoded into code page `to` from now on (one
     // page_characters gives, or utf8_page). Keys already in the queue keep
     // the characters they were typed as (or pushed as, in `from`), and are

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iostream>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -183,6 +184,43 @@ TEST(Utf8Keys, KeysWaitingWhenThePageChangesAreTheCharactersTyped) {
         ASSERT_EQ(console::key_waiting(), 1);
         ASSERT_TRUE(console::set_code_page(c.to));
         EXPECT_EQ(read_all_keys(), c.keys) << c.from << " to " << c.to;
+    }
+}
+
+// A line read through std::cin, edited by the stand-in: Left and Backspace
+// over a CJK character and over e with its combining acute take each whole.
+TEST(Utf8Keys, StdCinReadsUtf8LinesEditedAWholeCharacterAtATime) {
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"as typed", "a\xE4\xB8\xAD\xC3\xA7\r", "a\xE4\xB8\xAD\xC3\xA7"},
+        {"Backspace over c cedilla",
+         "a\xC3\xA7\x7F"
+         "b\r",
+         "ab"},
+        {"Left over c, Backspace over the CJK character",
+         "a\xE4\xB8\xAD"
+         "c\x1b[D\x7F\r",
+         "ac"},
+        {"Left twice, then a letter before the CJK character",
+         "a\xE4\xB8\xAD"
+         "c\x1b[D\x1b[Dz\r",
+         "az\xE4\xB8\xAD"
+         "c"},
+        {"Left over e and its acute, one character", "xe\xCC\x81\x1b[Dy\r", "xye\xCC\x81"},
+        {"Backspace over e and its acute", "xe\xCC\x81\x7F\r", "x"},
+        {"Delete over an emoji", "\xF0\x9F\x98\x80!\x1b[H\x1b[3~\r", "!"},
+    };
+    for (const Case& c : cases) {
+        test_support::MemoryConsole console;
+        ASSERT_TRUE(console::set_code_page(utf8));
+        console.type(c.typed);
+        std::string line;
+        std::getline(std::cin, line);
+        EXPECT_EQ(line, c.line) << c.name;
     }
 }
 

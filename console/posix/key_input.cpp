@@ -79,10 +79,14 @@ bool KeyInput::has_room_for_typing() const { return has_room(keys_, 2 * typed_ch
 
 // A key's character stays; its byte is the character's in the new page. A
 // byte that stood for no character stays below 128, and from 128 up is '?'.
+// The bytes left of a character partly read in page 65001 are no character
+// of any other page: they go, wiped.
 void KeyInput::set_code_page(const code_pages::CodePage&, const code_pages::CodePage& to) {
     decoding_.set_page(to);
     page_ = to;
     keys_.utf8 = to.number == utf8_page;
+    if (!keys_.utf8) drop_rest(keys_);
+
     for (QueuedKey& key : keys_.records) {
         if (key.character != code_pages::no_character)
             key.record.character = byte_in(page_, key.character);

@@ -46,6 +46,11 @@ std::uint8_t first_byte(KeyQueue& queue, const QueuedKey& key) {
 
 }  // namespace
 
+void drop_rest(KeyQueue& queue) {
+    queue.rest.fill(0);
+    queue.rest_at = queue.rest_size = 0;
+}
+
 bool is_character_press(const KeyRecord& record) {
     return record.event_type == key_event && record.key_down && (record.virtual_key == 0 || record.character != 0);
 }

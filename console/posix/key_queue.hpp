@@ -56,6 +56,8 @@ struct KeyQueue {
     std::size_t rest_size = 0;
 };
 
+// Wipes the bytes left of a character partly read.
+void drop_rest(KeyQueue& queue);
 // True when `count` more records fit.
 bool has_room(const KeyQueue& queue, std::size_t count);
 // Appends the records when they all fit; false, and nothing added, when not.

@@ -224,6 +224,17 @@ TEST(Utf8Keys, StdCinReadsUtf8LinesEditedAWholeCharacterAtATime) {
     }
 }
 
+// The rest of a character partly read is no character of another page.
+TEST(Utf8Keys, ACharacterPartlyReadWhenThePageChangesLeavesNothingBehind) {
+    test_support::MemoryConsole console;
+    ASSERT_TRUE(console::set_code_page(utf8));
+    console.type("\xE4\xB8\xAD\xC3\xA7");
+    EXPECT_EQ(console::read_key(), 0xE4);
+    ASSERT_TRUE(console::set_code_page(1252));
+    EXPECT_EQ(console::read_key(), 0xE7) << "the c cedilla waiting, in 1252";
+    EXPECT_EQ(console::read_key(), end_of_input);
+}
+
 // A terminal whose locale is not UTF-8 types its codeset's bytes: each
 // character typed reads as its UTF-8.
 TEST(Utf8Keys, ATerminalInLatin1TypesCharactersReadAsUtf8) {

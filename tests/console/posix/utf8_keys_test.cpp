@@ -6,6 +6,7 @@
 #include "console/console.hpp"
 #include "console/posix/stand_in.hpp"
 #include "testing/memory_device.hpp"
+#include "tests/support/emulated_terminal.hpp"
 #include "tests/support/memory_console.hpp"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,77 @@ TEST(Utf8Keys, StdCinReadsUtf8LinesEditedAWholeCharacterAtATime) {
         std::getline(std::cin, line);
         EXPECT_EQ(line, c.line) << c.name;
     }
+}
+
+// What the emulator shows from column 0 of `row` after what the console
+// sent: each cell's characters as UTF-8 (a blank for an empty one), and
+// "|" after a cell two columns wide.
+std::string shown_row(test_support::MemoryConsole& console, int row, int cells) {
+    console.stand_in.flush_output();
+    test_support::EmulatedTerminal emulator(25, 80);
+    const termios& mode = console.device.mode;
+    emulator.line_feed_returns = (mode.c_oflag & OPOST) && (mode.c_oflag & ONLCR);
+    emulator.catch_up(console.device.output);
+    std::string shown;
+    for (int column = 0; column < cells; ++column) {
+        const VTermScreenCell cell = emulator.cell(column, row);
+        if (cell.chars[0] == 0) shown += ' ';
+        for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cell.chars[k] != 0; ++k)
+            console::code_pages::append_utf8(cell.chars[k], shown);
+        if (cell.width == 2) {
+            shown += '|';
+            ++column;
+        }
+    }
+    return shown;
+}
+
+// The echo of a line edited through std::cin shows the line stored: wide
+// characters over two cells, e and its acute in one.
+TEST(Utf8Keys, StdCinsEchoShowsTheLineAsStored) {
+    test_support::MemoryConsole console;
+    ASSERT_TRUE(console::set_code_page(utf8));
+    console.type(
+        "ab\xE4\xB8\xAD\xE6\x96\x87\xF0\x9F\x98\x80\x1b[D\x1b[D\xC3\xA7"
+        "e\xCC\x81\r");
+    std::string line;
+    std::getline(std::cin, line);
+    EXPECT_EQ(line,
+              "ab\xE4\xB8\xAD\xC3\xA7"
+              "e\xCC\x81\xE6\x96\x87\xF0\x9F\x98\x80");
+    EXPECT_EQ(shown_row(console, 0, 12),
+              "ab中|ç"
+              "e\xCC\x81"
+              "文|😀|  ");
+}
+
+// On a drawn screen, a wide character typed in the row's last cell goes
+// whole to the next row, as the model and the terminal place it.
+TEST(Utf8Keys, StdCinsEchoOnADrawnScreenWrapsAWideCharacterWhole) {
+    test_support::MemoryConsole console;
+    ASSERT_TRUE(console::set_code_page(utf8));
+    console::move_cursor(1, 1);
+    std::cout << std::string(78, '.') << std::flush;
+    console.type("x\xE4\xB8\xAD\x1b[D\x7Fy\xC3\xA7\r");  // x, 中, Left, Backspace over x, y, ç
+    std::string line;
+    std::getline(std::cin, line);
+    EXPECT_EQ(line, "y\xC3\xA7\xE4\xB8\xAD");
+    EXPECT_EQ(shown_row(console, 0, 80), std::string(78, '.') + "y\xC3\xA7");
+    EXPECT_EQ(shown_row(console, 1, 4), "中|  ");
+}
+
+// read_line_echo's echo on a drawn screen: each character in its cells,
+// the cursor past them; the character that did not fit neither stored nor
+// shown.
+TEST(Utf8Keys, ReadLineEchoShowsEachCharacterInItsCells) {
+    test_support::MemoryConsole console;
+    ASSERT_TRUE(console::set_code_page(utf8));
+    console::move_cursor(1, 1);
+    console.type("\xC3\xA7\xE4\xB8\xADx\xE6\x96\x87");
+    std::array<char, 12> buffer{8};
+    EXPECT_EQ(std::string(console::read_line_echo(buffer.data())), "\xC3\xA7\xE4\xB8\xADx");
+    EXPECT_EQ(shown_row(console, 0, 8), "ç中|x    ");
+    EXPECT_EQ(console::cursor_column(), 5) << "four cells echoed";
 }
 
 // The rest of a character partly read is no character of another page.

@@ -99,7 +99,9 @@ bool KeyInput::add_records(const KeyRecord* records, std::size_t count) {
     std::vector<QueuedKey> keys;
     keys.reserve(count);
     for (std::size_t k = 0; k < count; ++k) keys.push_back(queued(page_, records[k]));
-    return posix::add_records(keys_, keys.data(), keys.size());
+    const bool added = posix::add_records(keys_, keys.data(), keys.size());
+    wipe(keys.data(), keys.size() * sizeof(QueuedKey));  // a pushed key may be a secret's too
+    return added;
 }
 
 // Characters typed as key presses; the first with the key and the control

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A small program on the console library for the tests of keys in code
-// page 65001 at a pseudo-terminal. It takes page 65001 and the terminal's
-// input, says "ready", reads as its first argument asks, and writes each
-// byte it got in hex:
+// page 65001 at a pseudo-terminal. In the locale of its environment, it
+// takes page 65001 and the terminal's input, says "ready", reads as its
+// first argument asks, and writes each byte it got in hex:
 //
 //   keys N     N keys with read_key                     "keys: C3 A7"
 //   line MAX   read_line_echo with that maximum, then   "line 2: C3 A7"
@@ -12,6 +12,7 @@
 #include <console/console.hpp>
 
 #include <array>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const std::string mode = argv[1];
     const int number = argc > 2 ? std::atoi(argv[2]) : 0;
+    std::setlocale(LC_ALL, "");  // the terminal's codeset, as the locale says
     console::attach_standard_streams();
     if (!console::set_code_page(65001)) return 3;
     console::key_waiting();  // the terminal's input is the library's from here on

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,6 +84,52 @@ TEST(Utf8AtAPseudoTerminal, AHiddenEntryShowsNothing) {
     EXPECT_EQ(shown.find("\xC3\xA7"), std::string::npos) << visible(shown);
     EXPECT_EQ(shown.find("\xE4\xB8\xAD"), std::string::npos) << visible(shown);
     EXPECT_EQ(session.wait_exit(), exited_with(0));
+}
+
+// A Latin-1 locale, made once with localedef into a folder of its own;
+// empty, with the reason, when it cannot be made.
+struct Latin1Locale {
+    std::filesystem::path folder;
+    std::string why_not;
+
+    Latin1Locale() {
+        char name[] = "/tmp/utf8-keys-locale-XXXXXX";
+        if (mkdtemp(name) == nullptr) {
+            why_not = std::string("mkdtemp: ") + std::strerror(errno);
+            return;
+        }
+        folder = name;
+        const std::string command =
+            "localedef -i pt_BR -f ISO-8859-1 '" + (folder / "pt_BR.ISO-8859-1").string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) why_not = "localedef could not make pt_BR.ISO-8859-1";
+    }
+    ~Latin1Locale() {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+// A terminal in a Latin-1 locale types Latin-1 bytes: in page 65001 each
+// character reads as its UTF-8, and an entry counts those bytes.
+TEST(Utf8AtAPseudoTerminal, ALatin1TerminalsCharactersReadAsUtf8) {
+    static const Latin1Locale locale;
+    if (!locale.why_not.empty()) GTEST_SKIP() << locale.why_not;
+    const std::vector<std::string> environment = {"LC_ALL=pt_BR.ISO-8859-1", "LOCPATH=" + locale.folder.string()};
+    {
+        PtySession session(UTF8_KEYS_PROBE_PROGRAM, {"keys", "7"}, environment);
+        ASSERT_TRUE(session.wait_for("ready")) << visible(session.output());
+        session.type("\xE7\xE3\xA3z");  // ç ã £ z in Latin-1
+        EXPECT_TRUE(session.wait_for("keys: C3 A7 C3 A3 C2 A3 7A\r\n")) << visible(session.output());
+        EXPECT_EQ(session.wait_exit(), exited_with(0)) << visible(session.output());
+    }
+    {
+        PtySession session(UTF8_KEYS_PROBE_PROGRAM, {"line", "3"}, environment);
+        ASSERT_TRUE(session.wait_for("ready")) << visible(session.output());
+        session.type("a\xE7\xE9");  // a, then ç, then é, which does not fit in three bytes
+        EXPECT_TRUE(session.wait_for("line 3: 61 C3 A7\r\n")) << visible(session.output());
+        EXPECT_TRUE(session.wait_for("next: C3\r\n")) << visible(session.output());
+        EXPECT_EQ(session.wait_exit(), exited_with(0)) << visible(session.output());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Utf8AtAPseudoTerminal, testing::ValuesIn(typed_cases),

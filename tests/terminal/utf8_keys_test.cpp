@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ const Typed typed_cases[] = {
      "y\r",
      {"cin: 78 79"}},
 };
+
+void PrintTo(const Typed& c, std::ostream* out) { *out << c.name; }
 
 class Utf8AtAPseudoTerminal : public testing::TestWithParam<Typed> {};
 

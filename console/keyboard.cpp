@@ -30,13 +30,28 @@ auto with_raw_input(Read read) {
     return result;
 }
 
-// Reads up to `maximum` characters into `text`, echoing each one when asked.
-// Enter and the end of the input both end the entry; neither is stored.
-// Returns the count stored. There is no line editing.
+// The next key's byte, where the console can leave a character of several
+// bytes (page 65001) waiting when more of them than `room` are left: then
+// no key. A console without that call reads byte by byte.
+template <typename Console>
+int read_character_within(Console& console, int room) {
+    if constexpr (requires { console.read_character_within(std::size_t{1}); }) {
+        const int key = console.read_character_within(static_cast<std::size_t>(room));
+        return key == Console::character_too_long ? end_of_input : key;
+    } else {
+        return console.read_character();
+    }
+}
+
+// Reads up to `maximum` bytes into `text`, echoing each one when asked.
+// Enter and the end of the input both end the entry; neither is stored. A
+// character whose bytes do not all fit ends it too, and waits for the next
+// read: no part of it is stored. Returns the count stored. There is no
+// line editing.
 int read_entry(char* text, int maximum, bool echo) {
     int count = 0;
     while (count < maximum) {
-        const int key = platform::console().read_character();
+        const int key = read_character_within(platform::console(), maximum - count);
         if (key == end_of_input || key == enter_key) {
             break;
         }

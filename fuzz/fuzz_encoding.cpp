@@ -27,6 +27,13 @@
 //       InputDecoding (in pieces) reads a typed character of the page as its
 //       byte and one the page lacks as '?'; what either output gives, read
 //       back by InputDecoding or taken by from_utf8, is the text again.
+//   Page 65001 (UTF-8), InputDecoding (in pieces, then finish): from a UTF-8
+//       terminal a well-formed character comes out as it is and every other
+//       byte as U+FFFD's three bytes, so the result is always well formed
+//       and never more than three bytes a byte taken; from ISO-8859-1 each
+//       byte is its code point in UTF-8, nothing held back; well-formed text
+//       decoded again is unchanged. Characters (decode) taken to the page
+//       one by one give what convert gives, in 65001 and in 1252.
 //   EscapeFilter (in pieces, expiring at chosen points): the same output as
 //       a rule-by-rule reading of the grammar in escape_filter.hpp; the
 //       output is the input with bytes left out, nothing added but the
@@ -332,6 +339,17 @@ std::string decode_in_pieces(const char* codeset, std::string_view bytes, const 
     return out;
 }
 
+// The same in page 65001, where a byte may give up to three.
+std::string decode_in_pieces_in_65001(const char* codeset, std::string_view bytes,
+                                      const std::vector<std::size_t>& lengths) {
+    InputDecoding decoding(codeset, 65001);
+    std::string out;
+    in_pieces(bytes, lengths, [&](std::string_view piece) { decoding.convert(piece, out); });
+    decoding.finish(out);
+    FUZZ_CHECK(!decoding.pending(), "%s: bytes still held after finish in page 65001", codeset);
+    return out;
+}
+
 void check_input(std::string_view bytes, const std::vector<std::size_t>& lengths, std::uint32_t seed) {
     const std::string from_utf8 = decode_in_pieces("UTF-8", bytes, lengths, true);
     const std::string wanted = expected_from_utf8(bytes);
@@ -352,6 +370,68 @@ void check_input(std::string_view bytes, const std::vector<std::size_t>& lengths
     const std::string read_back = decode_in_pieces("UTF-8", written, pieces(~seed, written.size()), true);
     FUZZ_CHECK(read_back == expected_in_cp1252(bytes), "%s written and read back is %s", hex(bytes).c_str(),
                hex(read_back).c_str());
+}
+
+// ---- Page 65001 ----------------------------------------------------------------------
+
+constexpr std::uint32_t utf8_page = 65001;
+const char replacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+// Typed UTF-8 in page 65001 once the input has ended.
+std::string expected_utf8_in_65001(std::string_view bytes) {
+    std::string out;
+    while (!bytes.empty()) {
+        std::uint32_t code_point = 0;
+        const std::size_t length = utf8_character(bytes, code_point);
+        out += length == 0 ? std::string_view(replacement) : bytes.substr(0, length);
+        bytes.remove_prefix(std::max<std::size_t>(length, 1));
+    }
+    return out;
+}
+
+// The characters decode gives for `bytes` (in pieces, then finish), each
+// taken to the page as a key is.
+std::string decoded_characters_in_page(const char* codeset, std::string_view bytes,
+                                       const std::vector<std::size_t>& lengths, std::uint32_t page) {
+    InputDecoding decoding(codeset, page);
+    std::u32string characters;
+    in_pieces(bytes, lengths, [&](std::string_view piece) { decoding.decode(piece, characters); });
+    decoding.finish(characters);
+    std::string out;
+    for (char32_t c : characters) decoding.append_in_page(c, out);
+    return out;
+}
+
+void check_utf8_page(std::string_view bytes, const std::vector<std::size_t>& lengths, std::uint32_t seed) {
+    InputDecoding decoding("UTF-8", utf8_page);
+    std::string out;
+    std::size_t taken = 0;
+    in_pieces(bytes, lengths, [&](std::string_view piece) {
+        decoding.convert(piece, out);
+        taken += piece.size();
+        FUZZ_CHECK(out.size() <= 3 * taken, "page 65001: %zu bytes out of %zu in", out.size(), taken);
+        FUZZ_CHECK(is_valid_utf8(out), "page 65001: decoded %s as ill-formed %s", hex(bytes).c_str(), hex(out).c_str());
+    });
+    decoding.finish(out);
+    const std::string wanted = expected_utf8_in_65001(bytes);
+    FUZZ_CHECK(out == wanted, "page 65001: UTF-8 input %s\n  decoded as %s\n  not as %s", hex(bytes).c_str(),
+               hex(out).c_str(), hex(wanted).c_str());
+    const std::string again = decode_in_pieces_in_65001("UTF-8", wanted, pieces(~seed, wanted.size()));
+    FUZZ_CHECK(again == wanted, "page 65001: well-formed %s decoded again as %s", hex(wanted).c_str(),
+               hex(again).c_str());
+
+    const std::string from_latin1 = decode_in_pieces_in_65001("ISO-8859-1", bytes, lengths);
+    std::string latin1_wanted;
+    for (unsigned char c : bytes) test_support::append_utf8(latin1_wanted, c);
+    FUZZ_CHECK(from_latin1 == latin1_wanted, "page 65001: ISO-8859-1 input %s decoded as %s", hex(bytes).c_str(),
+               hex(from_latin1).c_str());
+
+    for (std::uint32_t page : {utf8_page, 1252u}) {
+        const std::string characters = decoded_characters_in_page("UTF-8", bytes, lengths, page);
+        const std::string converted = page == utf8_page ? out : decode_in_pieces("UTF-8", bytes, lengths, true);
+        FUZZ_CHECK(characters == converted, "page %u: the characters of %s give %s, convert %s", page,
+                   hex(bytes).c_str(), hex(characters).c_str(), hex(converted).c_str());
+    }
 }
 
 // ---- Pages 437 and 850 ---------------------------------------------------------------
@@ -498,6 +578,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_output(bytes, lengths);
     check_input(bytes, lengths, seed);
     check_dos_pages(bytes, lengths, seed);
+    check_utf8_page(bytes, lengths, seed);
     check_escape_filter(bytes, lengths, seed);
     return 0;
 }

@@ -293,6 +293,9 @@ struct Run {
 
     void compare_output() {
         std::cout.flush();  // the stream's text goes into the model and is drawn
+        // Inside a frame, text for a file may wait for the frame's end (where
+        // no one at a terminal watches for a prompt), as it is written in blocks.
+        if (!device.output_terminal && frames > 0) return;
         if (!device.output_terminal) {
             const std::string wanted = fuzz_support::utf8_of_cp1252(stream_text);
             FUZZ_CHECK(device.output == wanted,

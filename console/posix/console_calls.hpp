@@ -80,6 +80,11 @@ public:
     // until a read takes it. Waits for the next key press that gives a
     // character and takes it: its character, or -1 at the end of the input.
     int read_character();
+    // The same, but a character whose bytes are more than `room` (in page
+    // 65001, one of several) is left waiting, and the result is
+    // character_too_long: an entry never stores part of a character.
+    static constexpr int character_too_long = -2;
+    int read_character_within(std::size_t room);
     // Waits for the next press of any key, one without a character
     // included, and takes it; false at the end of the input.
     bool read_any_press();

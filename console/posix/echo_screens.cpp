@@ -10,7 +10,10 @@ namespace console::posix {
 
 // ---- The terminal -------------------------------------------------------------
 
+// In page 65001 the cells' bytes are UTF-8, a character of several bytes
+// to a cell.
 void TerminalEcho::put_cells(std::string_view cells) {
+    if (encoding_.utf8_page()) return encoding_.convert_for_terminal(cells, out_);
     for (char c : cells) out_ += encoding_.cell_glyph(static_cast<unsigned char>(c));
 }
 

@@ -114,7 +114,21 @@ bool combines_characters(iconv_t decoder) {
     return false;
 }
 
-std::string page_name(std::uint32_t page) { return "CP" + std::to_string(page); }
+// The pages iconv knows under names of their own rather than "CP<n>": the
+// parts of ISO 8859 (28590 + the part; there is no part 12), the two KOI8,
+// US-ASCII and the Mac's Roman and Central European pages. Each name is
+// one glibc and GNU libiconv both give.
+std::string page_name(std::uint32_t page) {
+    if (page >= 28591 && page <= 28605) return "ISO-8859-" + std::to_string(page - 28590);
+    switch (page) {
+    case 20127: return "US-ASCII";
+    case 20866: return "KOI8-R";
+    case 21866: return "KOI8-U";
+    case 10000: return "MACINTOSH";
+    case 10029: return "MAC-CENTRALEUROPE";
+    default: return "CP" + std::to_string(page);
+    }
+}
 
 code_pages::ByteCharacters characters_of(std::uint32_t page) {
     std::optional<code_pages::ByteCharacters> characters = page_characters(page);
@@ -164,6 +178,15 @@ std::size_t unchanged_run(const std::array<bool, 256>& unchanged, std::string_vi
     return static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), stays) - text.begin());
 }
 
+// What the bytes of UTF-8 are alone: ASCII, and no character from 128 up,
+// where every byte is part of a longer one.
+code_pages::ByteCharacters utf8_bytes() {
+    code_pages::ByteCharacters characters;
+    for (int c = 0; c < 256; ++c)
+        characters[static_cast<std::size_t>(c)] = c < 0x80 ? static_cast<char32_t>(c) : code_pages::no_character;
+    return characters;
+}
+
 }  // namespace
 
 std::string locale_codeset() {
@@ -174,6 +197,7 @@ std::string locale_codeset() {
 // Each byte alone, flushed, so that a converter that waits to see whether a
 // mark follows gives its character all the same.
 std::optional<code_pages::ByteCharacters> page_characters(std::uint32_t page) {
+    if (page == utf8_page) return utf8_bytes();
     iconv_t handle = iconv_open("UTF-32LE", page_name(page).c_str());
     if (handle == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1))) return std::nullopt;
     IconvHandle decoder(handle, iconv_close);
@@ -330,13 +354,49 @@ void OutputEncoding::convert_for_terminal(std::string_view text, std::string& ou
 
 // ---- Input ------------------------------------------------------------------
 
-InputDecoding::InputDecoding(const std::string& codeset, std::uint32_t page)
-    : decoder_(open_iconv("UTF-32LE", codeset)), keeps_back_(combines_characters(decoder_.get())) {
-    set_page(characters_of(page));
+namespace {
+
+// The bytes that decode, alone, to the code point of their own value. As
+// for the page's bytes, ASCII counts only where all of it does.
+std::array<bool, 256> bytes_decoding_as_code_points(iconv_t decoder) {
+    std::array<bool, 256> itself{};
+    for (int c = 0; c < 256; ++c) {
+        auto code_point = decode_alone(decoder, static_cast<unsigned char>(c));
+        itself[static_cast<std::size_t>(c)] = code_point && *code_point == static_cast<char32_t>(c);
+    }
+    if (!std::all_of(itself.begin(), itself.begin() + 0x80, std::identity{})) itself.fill(false);
+    return itself;
 }
 
-void InputDecoding::set_page(const code_pages::ByteCharacters& characters) {
-    std::unordered_map<char32_t, char> bytes = bytes_by_code_point(characters);
+// What a run of bytes that stay what they are appends.
+void append_run(std::string_view run, std::string& out) { out.append(run); }
+void append_run(std::string_view run, std::u32string& out) {
+    for (char c : run) out += static_cast<char32_t>(static_cast<unsigned char>(c));
+}
+
+}  // namespace
+
+InputDecoding::InputDecoding(const std::string& codeset, std::uint32_t page)
+    : decoder_(open_iconv("UTF-32LE", codeset)),
+      itself_(bytes_decoding_as_code_points(decoder_.get())),
+      keeps_back_(combines_characters(decoder_.get())) {
+    if (page == utf8_page)
+        set_page(code_pages::CodePage{utf8_page, {}, {}});
+    else
+        set_page(code_pages::make_code_page(page, characters_of(page)));
+}
+
+// In page 65001 a byte stays as it is where it is ASCII and decodes as itself.
+void InputDecoding::set_page(const code_pages::CodePage& page) {
+    utf8_ = page.number == utf8_page;
+    if (utf8_) {
+        page_of_.clear();
+        page_of_low_.fill('?');
+        unchanged_ = itself_;
+        std::fill(unchanged_.begin() + 0x80, unchanged_.end(), false);
+        return;
+    }
+    std::unordered_map<char32_t, char> bytes = bytes_by_code_point(page.characters);
     page_of_low_ = low_code_points(bytes);
     unchanged_ = bytes_decoding_to_themselves(decoder_.get(), bytes);
     page_of_ = std::move(bytes);
@@ -349,18 +409,39 @@ char InputDecoding::byte_for(char32_t code_point) const {
     return found == page_of_.end() ? '?' : found->second;
 }
 
-void InputDecoding::append_code_points(const char* utf32le, std::size_t size, std::string& out) const {
-    std::size_t start = out.size();
-    out.resize(start + size / 4);
-    for (std::size_t at = 0; at + 4 <= size; at += 4) out[start + at / 4] = byte_for(code_point_at(utf32le + at));
+void InputDecoding::append_in_page(char32_t character, std::string& out) const {
+    if (is_undecoded(character))
+        append_undecoded(static_cast<unsigned char>(character & 0xFF), out);
+    else if (utf8_)
+        append_utf8(character, out);
+    else
+        out += byte_for(character);
 }
+
+void InputDecoding::append_code_points(const char* utf32le, std::size_t size, std::string& out) const {
+    for (std::size_t at = 0; at + 4 <= size; at += 4) append_in_page(code_point_at(utf32le + at), out);
+}
+
+void InputDecoding::append_code_points(const char* utf32le, std::size_t size, std::u32string& out) const {
+    for (std::size_t at = 0; at + 4 <= size; at += 4) out += code_point_at(utf32le + at);
+}
+
+void InputDecoding::append_undecoded(unsigned char byte, std::string& out) const {
+    if (utf8_)
+        append_utf8(code_pages::replacement_character, out);
+    else
+        out += static_cast<char>(byte);
+}
+
+void InputDecoding::append_undecoded(unsigned char byte, std::u32string& out) const { out += undecoded(byte); }
 
 // Decodes from the start of `bytes` until iconv stops, and returns what is
 // left to do. An invalid byte is taken as it is; an incomplete sequence at the
 // end is held back. iconv is given a window of the bytes at a time: it may
 // take time in proportion to all it is given each time it stops for a full
 // output buffer.
-std::string_view InputDecoding::decode_some(std::string_view bytes, std::string& out) {
+template <typename Text>
+std::string_view InputDecoding::decode_some(std::string_view bytes, Text& out) {
     std::string_view window = bytes.substr(0, decode_window);
     char* in_at = const_cast<char*>(window.data());
     std::size_t in_left = window.size();
@@ -379,14 +460,15 @@ std::string_view InputDecoding::decode_some(std::string_view bytes, std::string&
         return {};
     }
     if (error == EINVAL && rest.size() < bytes.size()) return rest;
-    out += rest.front();
+    append_undecoded(static_cast<unsigned char>(rest.front()), out);
     return rest.substr(1);
 }
 
 // Takes out what the decoder keeps back to see whether the next character
 // combines with it. That also returns it to its initial state, so a decoder
 // with shift states, which keeps nothing back, is left alone.
-void InputDecoding::drain(std::string& out) {
+template <typename Text>
+void InputDecoding::drain(Text& out) {
     if (!keeps_back_) return;
     char buffer[64];
     char* out_at = buffer;
@@ -402,7 +484,7 @@ void InputDecoding::drain(std::string& out) {
 // have kept. Only where ASCII, NUL included, decodes as itself, so that a
 // NUL is a character on its own that shifts nothing.
 void InputDecoding::scrub() {
-    if (!unchanged_[0]) return;
+    if (!itself_[0]) return;
     const char nuls[decode_window] = {};
     char* in_at = const_cast<char*>(nuls);
     std::size_t in_left = sizeof nuls;
@@ -414,10 +496,15 @@ void InputDecoding::scrub() {
 }
 
 // Typed text passes here, a password too: every copy made on the way is
-// wiped. Each byte gives at most one, so `out` gets its room at once.
-void InputDecoding::convert(std::string_view bytes, std::string& out) {
+// wiped, and `out` gets its room at once. Each byte gives at most one
+// character: one byte of a single-byte page, in page 65001 at most three
+// bytes (U+FFFD for a byte that is none; a character of two bytes or more
+// in any codeset takes no more bytes in UTF-8 than that).
+template <typename Text>
+void InputDecoding::convert_into(std::string_view bytes, Text& out, const std::array<bool, 256>& unchanged) {
     constexpr std::size_t drained_room = 16;  // what drain's buffer holds
-    reserve_wiped(out, out.size() + held_.size() + bytes.size() + drained_room);
+    const std::size_t most = std::is_same_v<Text, std::string> && utf8_ ? 3 : 1;
+    reserve_wiped(out, out.size() + most * (held_.size() + bytes.size() + drained_room));
     std::string joined;
     if (!held_.empty()) {
         joined.reserve(held_.size() + bytes.size());
@@ -428,8 +515,8 @@ void InputDecoding::convert(std::string_view bytes, std::string& out) {
     }
     bool decoded = false;
     while (!bytes.empty()) {
-        std::size_t run = unchanged_run(unchanged_, bytes);
-        out.append(bytes.substr(0, run));
+        std::size_t run = unchanged_run(unchanged, bytes);
+        append_run(bytes.substr(0, run), out);
         bytes.remove_prefix(run);
         if (bytes.empty()) break;
         bytes = decode_some(bytes, out);
@@ -440,9 +527,20 @@ void InputDecoding::convert(std::string_view bytes, std::string& out) {
     wipe(joined);
 }
 
+void InputDecoding::convert(std::string_view bytes, std::string& out) { convert_into(bytes, out, unchanged_); }
+
+void InputDecoding::decode(std::string_view bytes, std::u32string& out) { convert_into(bytes, out, itself_); }
+
 void InputDecoding::finish(std::string& out) {
+    reserve_wiped(out, out.size() + 3 * held_.size());
+    for (char c : held_) append_undecoded(static_cast<unsigned char>(c), out);
+    wipe(held_);
+    reset(decoder_.get());
+}
+
+void InputDecoding::finish(std::u32string& out) {
     reserve_wiped(out, out.size() + held_.size());
-    out += held_;
+    for (char c : held_) append_undecoded(static_cast<unsigned char>(c), out);
     wipe(held_);
     reset(decoder_.get());
 }

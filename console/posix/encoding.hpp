@@ -46,11 +46,13 @@ using IconvHandle = std::unique_ptr<std::remove_pointer_t<iconv_t>, int (*)(icon
 // otherwise, and ASCII would make every accented letter a '?'.
 std::string locale_codeset();
 
-// What each byte of code page `page` is, from iconv's "CP<page>"; nothing
-// when iconv does not know the page, when a byte of it begins a longer
-// character (UTF-8, the East Asian pages), or when the page does not fit a
-// console (see code_pages::fits_a_console). Bytes the page leaves
-// unassigned are no character.
+// What each byte of code page `page` is, from iconv's "CP<page>" (or the
+// name iconv gives the page, see page_name); nothing when iconv does not
+// know the page, when a byte of it begins a longer character (the East
+// Asian pages), or when the page does not fit a console (see
+// code_pages::fits_a_console). Bytes the page leaves unassigned are no
+// character. Of UTF-8 (utf8_page) each byte alone: ASCII, and from 128 up
+// no character, each being part of a longer one.
 std::optional<code_pages::ByteCharacters> page_characters(std::uint32_t page);
 
 // Text of a code page to the terminal's codeset.
@@ -116,26 +118,39 @@ private:
     std::array<bool, 256> unchanged_for_terminal_{};  // ... and c commands nothing
 };
 
-// Bytes typed at the terminal, in its codeset, to the code page.
+using code_pages::append_utf8;
+using code_pages::utf8_page;
+
+// A byte typed that is no character of the terminal's codeset, as decode
+// gives it: the byte, marked so that no code point is taken for it.
+inline constexpr char32_t undecoded_byte = 0x40000000;
+inline constexpr char32_t undecoded(unsigned char byte) { return undecoded_byte | byte; }
+inline constexpr bool is_undecoded(char32_t c) { return (c & undecoded_byte) != 0; }
+
+// Bytes typed at the terminal, in its codeset, to the characters they are
+// and to the code page.
 class InputDecoding {
 public:
     // Throws std::invalid_argument when iconv does not know `codeset`, or
-    // `page` is not one page_characters gives.
+    // `page` is neither one page_characters gives nor utf8_page.
     explicit InputDecoding(const std::string& codeset, std::uint32_t page = code_pages::first_page);
     InputDecoding(const InputDecoding&) = delete;
     InputDecoding& operator=(const InputDecoding&) = delete;
 
-    // Decodes into the page of `characters` (as page_characters gave them)
-    // from now on; what is held back stays.
-    void set_page(const code_pages::ByteCharacters& characters);
+    // Converts into `page` from now on (its number and characters, as
+    // page_characters gave them; utf8_page needs none); what is held back
+    // stays.
+    void set_page(const code_pages::CodePage& page);
+    bool utf8() const { return utf8_; }
 
     // Appends the page's bytes for `bytes` to out. A byte that is not valid
-    // in the codeset is taken as the byte of the page it is; a valid
-    // character that the page lacks becomes '?'. Only the page's own
-    // characters are read as its bytes: a glyph a DOS page shows for a
-    // control byte (an arrow, the section sign in page 437) is '?' when
-    // typed, never a control key. An incomplete multibyte sequence at the
-    // end is held back until the next call.
+    // in the codeset is taken as the byte of the page it is (in page 65001,
+    // where no byte alone is a character, as U+FFFD); a valid character that
+    // the page lacks becomes '?'. Only the page's own characters are read as
+    // its bytes: a glyph a DOS page shows for a control byte (an arrow, the
+    // section sign in page 437) is '?' when typed, never a control key. An
+    // incomplete multibyte sequence at the end is held back until the next
+    // call.
     //
     // Everything complete comes out at once, even where the codeset would
     // wait to see whether the next character combines with it (the
@@ -143,6 +158,12 @@ public:
     // one, so a letter and an accent that come in separate calls stay
     // apart. A shift state carries from one call to the next.
     void convert(std::string_view bytes, std::string& out);
+    // The same as characters, whatever the page: each a code point, or
+    // undecoded(byte) for a byte that is none.
+    void decode(std::string_view bytes, std::u32string& out);
+
+    // The page's bytes for one character as decode gave it.
+    void append_in_page(char32_t character, std::string& out) const;
 
     // Bytes are held back.
     bool pending() const { return !held_.empty(); }
@@ -150,18 +171,28 @@ public:
     // Appends the held-back bytes, each taken as the byte of the page it
     // is: the input ended, or nothing more came to complete them.
     void finish(std::string& out);
+    void finish(std::u32string& out);
 
 private:
-    std::string_view decode_some(std::string_view bytes, std::string& out);
-    char byte_for(char32_t code_point) const;
+    template <typename Text>
+    void convert_into(std::string_view bytes, Text& out, const std::array<bool, 256>& unchanged);
+    template <typename Text>
+    std::string_view decode_some(std::string_view bytes, Text& out);
+    template <typename Text>
+    void drain(Text& out);
     void append_code_points(const char* utf32, std::size_t size, std::string& out) const;
-    void drain(std::string& out);
+    void append_code_points(const char* utf32, std::size_t size, std::u32string& out) const;
+    void append_undecoded(unsigned char byte, std::string& out) const;
+    void append_undecoded(unsigned char byte, std::u32string& out) const;
+    char byte_for(char32_t code_point) const;
     void scrub();
 
     IconvHandle decoder_;                         // codeset -> UTF-32LE
     std::unordered_map<char32_t, char> page_of_;  // code point -> byte
     std::array<char, 0x100> page_of_low_;         // the same for U+0000-U+00FF, '?' for none
-    std::array<bool, 256> unchanged_;             // the byte decodes to itself
+    std::array<bool, 256> itself_;                // the byte decodes to its own code point
+    std::array<bool, 256> unchanged_;             // ... and that is the same byte of the page
+    bool utf8_ = false;                           // the page is utf8_page
     bool keeps_back_;                             // the codeset combines characters
     std::string held_;                            // an incomplete sequence
 };

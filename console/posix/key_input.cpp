@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace console::posix {
@@ -15,16 +16,41 @@ namespace {
 // read never takes in more than the queue has room for.
 constexpr std::size_t typed_chunk = 256;
 
-// A waiting key's byte in the new page: the byte that holds the character
-// it was, or '?'. Only a byte from 128 up can change (below, every page
-// taken is ASCII), and it never becomes a control key, even where the new
-// page shows that character as a control byte's glyph (the section sign in
-// page 437).
-std::uint8_t byte_in(const code_pages::CodePage& to, char32_t character) {
-    const auto found = to.byte_of.find(character);
-    if (character == code_pages::no_character || found == to.byte_of.end()) return '?';
+// A character's byte in `page`: the byte that holds it, or '?'. Below 128
+// every page taken is ASCII; from 128 up a character never becomes a
+// control key, even where the page shows it as a control byte's glyph (the
+// section sign in page 437). In page 65001, the first byte of its UTF-8.
+std::uint8_t byte_in(const code_pages::CodePage& page, char32_t character) {
+    if (character < 0x80) return static_cast<std::uint8_t>(character);
+    if (page.number == utf8_page) {
+        std::string bytes;  // a typed character, perhaps of a secret
+        append_utf8(character, bytes);
+        const auto first = static_cast<std::uint8_t>(bytes.front());
+        wipe(bytes);
+        return first;
+    }
+    const auto found = page.byte_of.find(character);
+    if (found == page.byte_of.end()) return '?';
     const auto byte = static_cast<std::uint8_t>(found->second);
     return byte >= 0x80 ? byte : '?';
+}
+
+// What a byte of `page` stands for, as a key's character; none for a byte
+// of several in page 65001.
+char32_t character_of(const code_pages::CodePage& page, std::uint8_t byte) {
+    if (byte < 0x80) return byte;
+    return page.number == utf8_page ? code_pages::no_character : page.characters[byte];
+}
+
+// A record the program pushed, with the character its byte is now.
+QueuedKey queued(const code_pages::CodePage& page, const KeyRecord& record) {
+    QueuedKey key{record, code_pages::no_character};
+    if (is_character_press(record) || record.character != 0) key.character = character_of(page, record.character);
+    return key;
+}
+
+code_pages::CodePage page_at_start() {
+    return code_pages::make_code_page(code_pages::first_page, *page_characters(code_pages::first_page));
 }
 
 }  // namespace
@@ -44,34 +70,79 @@ KeyInput::KeyInput(Device& device, TerminalMode& mode, const std::string& codese
     : device_(device),
       mode_(mode),
       decoding_(codeset),
+      page_(page_at_start()),
       escapes_(device.input_is_terminal() ? device.terminal_capabilities().keys : EntryKeys{}),
       escape_delay_ms_(escape_delay_from(std::getenv("ESCDELAY"))) {}
 
 // Room for one chunk's keys, those without a character among them.
 bool KeyInput::has_room_for_typing() const { return has_room(keys_, 2 * typed_chunk + 2); }
 
-void KeyInput::set_code_page(const code_pages::CodePage& from, const code_pages::CodePage& to) {
-    decoding_.set_page(to.characters);
-    for (KeyRecord& record : keys_.records)
-        if (record.character >= 0x80) record.character = byte_in(to, from.characters[record.character]);
+// A key's character stays; its byte is the character's in the new page. A
+// byte that stood for no character stays below 128, and from 128 up is '?'.
+// The bytes left of a character partly read in page 65001 are no character
+// of any other page: they go, wiped.
+void KeyInput::set_code_page(const code_pages::CodePage&, const code_pages::CodePage& to) {
+    decoding_.set_page(to);
+    page_ = to;
+    keys_.utf8 = to.number == utf8_page;
+    if (!keys_.utf8) drop_rest(keys_);
+
+    for (QueuedKey& key : keys_.records) {
+        if (key.character != code_pages::no_character)
+            key.record.character = byte_in(page_, key.character);
+        else if (key.record.character >= 0x80)
+            key.record.character = '?';
+    }
 }
 
-// Text of the code page as key presses; the first with the key and the
-// control keys the escape filter told for it (Alt, the keypad's keys).
-void KeyInput::add_keys(std::string_view text) {
-    for (char c : text) {
-        auto character = static_cast<std::uint8_t>(c);
-        add_key(keys_, character == 0x7F ? 8 : character, held_with_next_, key_of_next_);  // DEL: Backspace
+bool KeyInput::add_records(const KeyRecord* records, std::size_t count) {
+    std::vector<QueuedKey> keys;
+    keys.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) keys.push_back(queued(page_, records[k]));
+    const bool added = posix::add_records(keys_, keys.data(), keys.size());
+    wipe(keys.data(), keys.size() * sizeof(QueuedKey));  // a pushed key may be a secret's too
+    return added;
+}
+
+// Characters typed as key presses; the first with the key and the control
+// keys the escape filter told for it (Alt, the keypad's keys). A byte that
+// is no character of the terminal's codeset stands for what it is in the
+// page: the misconfigured terminal's user still types something near to
+// right; in page 65001, where it is none, U+FFFD.
+void KeyInput::add_keys(std::u32string_view characters) {
+    for (char32_t c : characters) {
+        std::uint8_t byte = 0;
+        char32_t character = c;
+        if (is_undecoded(c)) {
+            byte = static_cast<std::uint8_t>(c & 0xFF);
+            character = keys_.utf8 ? U'\uFFFD' : character_of(page_, byte);
+            if (character != code_pages::no_character) byte = byte_in(page_, character);
+        } else {
+            byte = byte_in(page_, character);
+        }
+        if (character == 0x7F) {  // DEL: Backspace
+            byte = 8;
+            character = 8;
+        }
+        add_key(keys_, byte, character, held_with_next_, key_of_next_);
         held_with_next_ = 0;
         key_of_next_ = 0;
     }
 }
 
 void KeyInput::add_decoded(std::string_view bytes) {
-    std::string text;
-    decoding_.convert(bytes, text);
-    add_keys(text);
-    wipe(text);
+    std::u32string characters;
+    decoding_.decode(bytes, characters);
+    add_keys(characters);
+    wipe(characters);
+}
+
+// What the decoding held back of a character begun, byte for byte.
+void KeyInput::add_held_back() {
+    std::u32string rest;
+    decoding_.finish(rest);
+    add_keys(rest);
+    wipe(rest);
 }
 
 // At a terminal the bytes pass the escape filter first; a key without a
@@ -88,10 +159,7 @@ void KeyInput::add_typed(std::string_view bytes) {
     std::size_t at = 0;
     for (const KeyAt& key : keys) {
         add_decoded(text.substr(at, key.offset - at));
-        std::string rest;
-        decoding_.finish(rest);
-        add_keys(rest);
-        wipe(rest);
+        add_held_back();
         if (key.types_character) {
             held_with_next_ = key.control_keys;
             key_of_next_ = key.virtual_key;
@@ -108,13 +176,10 @@ void KeyInput::add_typed(std::string_view bytes) {
 // character begun before it is taken byte for byte. (The character's bytes
 // came first: the filter passes nothing on while it holds an ESC.)
 void KeyInput::take_held_keys() {
-    std::string rest;
-    decoding_.finish(rest);
-    add_keys(rest);
-    wipe(rest);
+    add_held_back();
     std::string held;
     escapes_.expire(held);
-    add_keys(held);  // nothing but ESC, which every codeset spells the same
+    for (char c : held) add_keys(std::u32string(1, static_cast<unsigned char>(c)));  // nothing but ESC
 }
 
 // An incomplete character still held is kept as the bytes it has.

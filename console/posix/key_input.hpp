@@ -42,10 +42,12 @@ public:
     KeyInput(Device& device, TerminalMode& mode, const std::string& codeset);
 
     const KeyQueue& queue() const { return keys_; }
+    // Keys are read in page 65001.
+    bool utf8() const { return keys_.utf8; }
     // Typed text is decoded into code page `to` from now on (one
-    // page_characters gives). Keys already in the queue were characters of
-    // `from`; they are read in `to`, as a console, which keeps characters,
-    // gives them.
+    // page_characters gives, or utf8_page). Keys already in the queue keep
+    // the characters they were typed as (or pushed as, in `from`), and are
+    // read in `to`, as a console, which keeps characters, gives them.
     void set_code_page(const code_pages::CodePage& from, const code_pages::CodePage& to);
     bool ended() const { return ended_; }
     // Why the input ended, when it ended by a read that failed (an errno
@@ -79,7 +81,9 @@ public:
 
     int take_key() { return posix::take_key(keys_); }
     bool take_press(KeyRecord& press) { return posix::take_press(keys_, press); }
-    bool add_records(const KeyRecord* records, std::size_t count) { return posix::add_records(keys_, records, count); }
+    bool take_typed(QueuedKey& press) { return posix::take_typed(keys_, press); }
+    // Records the program pushes, as the characters their bytes are now.
+    bool add_records(const KeyRecord* records, std::size_t count);
 
     // From a file or a pipe: what one read gives, decoded, a CR LF taken
     // as LF; at the end of the input, what is left, and `typed` empty.
@@ -87,7 +91,8 @@ public:
 
 private:
     bool has_room_for_typing() const;
-    void add_keys(std::string_view text);
+    void add_keys(std::u32string_view characters);
+    void add_held_back();
     void add_decoded(std::string_view bytes);
     void add_typed(std::string_view bytes);
     void take_held_keys();
@@ -97,6 +102,7 @@ private:
     Device& device_;
     TerminalMode& mode_;
     InputDecoding decoding_;
+    code_pages::CodePage page_;  // the page keys are read in
     EscapeFilter escapes_;
     KeyQueue keys_;
     bool ended_ = false;

@@ -96,14 +96,14 @@ void LineReader::read_characters() {
 // The next key press of any kind; `woken` when a stop, a resize or a return
 // from the background cut the wait short (the line is shown again), `ended`
 // at the end of the input.
-LineReader::NextPress LineReader::next_press(KeyRecord& press) {
+LineReader::NextPress LineReader::next_press(QueuedKey& press) {
     while (!has_any_press(keys_.queue())) {
         if (keys_.ended()) return NextPress::ended;
         KeyInput::Typed typed = keys_.take_typed(-1);
         if (typed == KeyInput::Typed::came_back) came_back_ = true;
         if (typed != KeyInput::Typed::keys) return NextPress::woken;
     }
-    keys_.take_press(press);
+    keys_.take_typed(press);
     return NextPress::press;
 }
 
@@ -149,7 +149,7 @@ void LineReader::do_echo(Steps steps) {
 }
 
 void LineReader::show_echo(EchoLine& echo, const LineEditor& editor) {
-    LineCells now = layout_line(editor.text(), editor.cursor(), echo.origin());
+    LineCells now = layout_line(editor.text(), editor.cursor(), echo.origin(), echo.width(), keys_.utf8());
     do_echo([&](EchoScreen& screen) { echo.show(now, screen); });
     wipe(now.cells);
 }
@@ -205,12 +205,12 @@ void LineReader::take_line(const LineEditor& editor, bool with_line_break) {
 // without a line break; the next read then gives the end.
 void LineReader::read_line() {
     const bool echoing = (mode_.input_mode() & echo_input) != 0;
-    LineEditor editor;
+    LineEditor editor(keys_.utf8());
     EchoLine echo(echo_origin(), echo_width());
     unsigned losses_seen = view_.losses();
     came_back_ = false;
     for (;;) {
-        KeyRecord press;
+        QueuedKey press;
         NextPress next = next_press(press);
         view_.forget_shown(std::exchange(came_back_, false));
         if (view_.losses() != losses_seen) {
@@ -222,7 +222,7 @@ void LineReader::read_line() {
             take_line(editor, false);
             return;
         }
-        if (output_.plain_terminal() && moves_cursor(press)) continue;  // cannot be shown there
+        if (output_.plain_terminal() && moves_cursor(press.record)) continue;  // cannot be shown there
         LineOutcome outcome = editor.take(press, mode_.editing_keys());
         if (outcome == LineOutcome::ended) return;
         if (echoing) show_echo(echo, editor);

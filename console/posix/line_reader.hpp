@@ -47,7 +47,7 @@ private:
     void read_characters();
     void read_line();
     void take_line(const LineEditor& editor, bool with_line_break);
-    NextPress next_press(KeyRecord& press);
+    NextPress next_press(QueuedKey& press);
     void start_new_line();
     std::size_t echo_origin();
     int echo_width();

@@ -169,6 +169,15 @@ int StandIn::read_character() {
     return parts_->keys_.take_key();
 }
 
+int StandIn::read_character_within(std::size_t room) {
+    HeldReading held(*this);
+    take_input();
+    prepare_read();
+    wait_for(has_key_press);
+    if (next_character_size(parts_->keys_.queue()) > room) return character_too_long;
+    return parts_->keys_.take_key();
+}
+
 bool StandIn::read_any_press() {
     KeyRecord press;
     return read_key_press(press);
@@ -190,8 +199,8 @@ std::size_t StandIn::waiting_records() {
     // The end of the input counts as a key press, so that a loop waiting
     // for a key ends.
     const KeyQueue& queue = parts_->keys_.queue();
-    if (parts_->keys_.ended() && !has_key_press(queue)) return queue.records.size() + 1;
-    return queue.records.size();
+    if (parts_->keys_.ended() && !has_key_press(queue)) return waiting_count(queue) + 1;
+    return waiting_count(queue);
 }
 
 bool StandIn::key_press_waiting() {
@@ -205,7 +214,8 @@ bool StandIn::key_press_waiting() {
 std::size_t StandIn::peek_records(KeyRecord* out, std::size_t capacity) {
     const KeyQueue& queue = parts_->keys_.queue();
     std::size_t count = std::min(capacity, queue.records.size());
-    std::copy_n(queue.records.begin(), count, out);
+    std::transform(queue.records.begin(), queue.records.begin() + static_cast<std::ptrdiff_t>(count), out,
+                   [](const QueuedKey& key) { return key.record; });
     if (count < capacity && parts_->keys_.ended() && !has_key_press(queue)) out[count++] = KeyRecord{};
     return count;
 }

@@ -17,19 +17,21 @@ void wipe(void* memory, std::size_t count);
 
 // Empties the text and wipes its whole buffer: text once longer may have
 // left bytes past its size.
-inline void wipe(std::string& text) {
+template <typename Character>
+void wipe(std::basic_string<Character>& text) {
     text.resize(text.capacity());
-    wipe(text.data(), text.size());
+    wipe(text.data(), text.size() * sizeof(Character));
     text.clear();
 }
 
-// Gives the text room for `capacity` bytes in one block, so that what is
-// appended afterwards never moves it. A std::string that grows copies its
-// text to a larger block and frees the old one as it is; here the old block
-// is wiped before it goes.
-inline void reserve_wiped(std::string& text, std::size_t capacity) {
+// Gives the text room for `capacity` characters in one block, so that what
+// is appended afterwards never moves it. A std::string that grows copies
+// its text to a larger block and frees the old one as it is; here the old
+// block is wiped before it goes.
+template <typename Character>
+void reserve_wiped(std::basic_string<Character>& text, std::size_t capacity) {
     if (capacity <= text.capacity()) return;
-    std::string larger;
+    std::basic_string<Character> larger;
     larger.reserve(capacity);
     larger.assign(text);
     wipe(text);

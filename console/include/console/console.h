@@ -335,8 +335,9 @@ struct console_key_event {
 
 /** Waits for a key that gives a character, passing over (and taking) keys
  * that give none.
- * @return its character, 0 to 255 (Enter 13, Backspace 8, Ctrl+C 3); -1 at
- * the end of the input or after a read that failed. */
+ * @return its character, 0 to 255 (Enter 13, Backspace 8, Ctrl+C 3), in
+ * code page 65001 its UTF-8 bytes one after the other; -1 at the end of the
+ * input or after a read that failed. */
 CONSOLE_API int32_t console_read_key(void);
 /** console_read_key(), then echoes the character with console_put_char().
  * @return the character, 0 to 255, or -1 at the end of the input. */
@@ -370,14 +371,17 @@ CONSOLE_API bool console_wait_for_any_key(void);
  * @{ */
 
 /** Reads an echoed entry into a counted buffer. Ends on Enter (not stored)
- * or when the maximum is reached; there is no line editing.
+ * or when the maximum is reached; there is no line editing. The maximum and
+ * the count are bytes: in code page 65001 on a POSIX terminal a character
+ * whose bytes do not all fit ends the entry and waits, whole.
  * @param buffer byte 0 the maximum (the buffer holds maximum + 3 bytes),
  *        byte 1 receives the count, the text starts at byte 2 and ends with
  *        a zero; a maximum of 0 returns an empty entry at once.
  * @return buffer + 2. */
 CONSOLE_API char* console_read_line_echo(char* buffer);
-/** Writes a prompt, then reads up to 8 characters without echo, ending on
- * Enter.
+/** Writes a prompt, then reads up to 8 bytes without echo, ending on
+ * Enter; in code page 65001 on a POSIX terminal, the characters whose bytes
+ * fit in 8.
  * @param prompt written first with console_put_string(); not null.
  * @return a buffer of the library's own, overwritten by the next call. */
 CONSOLE_API char* console_read_hidden(const char* prompt);
@@ -507,13 +511,15 @@ CONSOLE_API int32_t console_last_input_error(void);
 
 /** Makes `page` the code page of every byte the library takes and gives
  * from now on.
- * @param page 437, 850 and 1252 are always taken, and any other single-byte
- *        page the system converts whose bytes 0 to 127 are ASCII and which
- *        holds no mark that joins the character before it; and 65001,
- *        UTF-8, where the cells hold whole characters.
+ * @param page 437, 850 and 1252 are always taken, and 65001 (UTF-8, where
+ *        the cells hold whole characters), and any other single-byte page
+ *        the system converts whose bytes 0 to 127 are ASCII and which holds
+ *        no mark that joins the character before it (on POSIX the ISO 8859,
+ *        KOI8, US-ASCII and Mac pages by iconv's names for them, as
+ *        set_code_page() in console.hpp says).
  * @return true when the page is taken (or was the page already); false,
- * with nothing changed, for a page the system does not know or another one
- * of several bytes a character. */
+ * with nothing changed, for a page the system does not know or an East
+ * Asian page of several bytes a character. */
 CONSOLE_API bool console_set_code_page(uint32_t page);
 /** @return the code page of the library's texts: 1252 until
  * console_set_code_page() changes it. */

@@ -378,6 +378,14 @@ CONSOLE_API std::int32_t print_formatted(const char* format, ...) CONSOLE_PRINTF
 /// nothing waits: read_key gives -1, read_key_event a virtual_key of 0, and
 /// entries end as on Enter.
 ///
+/// In code page 65001 a character is its UTF-8 bytes: read_key gives them
+/// one after the other (ç as 0xC3, then 0xA7; 中 as three, an emoji as
+/// four), and read_key_event gives each as a press of its own. A typed
+/// character counts once while it waits, and key_waiting stays 1 until its
+/// last byte is read. On a POSIX terminal whose locale is not UTF-8, the
+/// characters of the locale's codeset are read as their UTF-8, and a byte
+/// that is no character as U+FFFD (0xEF 0xBF 0xBD).
+///
 /// The virtual-key codes are the Windows console's: 0x08 Backspace, 0x09
 /// Tab, 0x0D Enter, 0x1B Esc, 0x20 space, 0x21 Page Up, 0x22 Page Down,
 /// 0x23 End, 0x24 Home, 0x25 Left, 0x26 Up, 0x27 Right, 0x28 Down, 0x2D
@@ -491,12 +499,17 @@ CONSOLE_API bool wait_for_any_key();
 /// buffer holds maximum + 3 bytes), byte 1 receives the count, the text
 /// starts at byte 2 and ends with a zero. Ends on Enter (not stored) or when
 /// the maximum is reached. There is no line editing. A maximum of 0 returns
-/// an empty entry at once.
+/// an empty entry at once. The maximum and the count are bytes: in code
+/// page 65001 on a POSIX terminal a character whose bytes do not all fit
+/// ends the entry and waits, whole, for the next read, so no part of a
+/// character is stored.
 /// @param buffer the counted buffer.
 /// @return buffer + 2.
 CONSOLE_API char* read_line_echo(char* buffer);
-/// Writes the prompt with put_string, then reads up to 8 characters without
-/// echo, ending on Enter.
+/// Writes the prompt with put_string, then reads up to 8 bytes without
+/// echo, ending on Enter: 8 characters of a single-byte page; in page 65001
+/// on a POSIX terminal, the characters whose bytes fit in 8, the next one
+/// left waiting.
 /// @param prompt the prompt; not null.
 /// @return a buffer of the library's own, overwritten by the next call.
 CONSOLE_API char* read_hidden(const char* prompt);
@@ -725,12 +738,16 @@ CONSOLE_API std::int32_t last_input_error();
 /// now on. Pages 437, 850 and 1252 are always taken, and so is any other
 /// single-byte page the system converts (iconv on POSIX, the system's code
 /// pages on Windows) whose bytes 0 to 127 are ASCII and which holds no mark
-/// that joins the character before it. Page 65001 is taken too: there every
-/// text is UTF-8 and the cells hold whole characters (see Text output in the
-/// window, and copy_screen_cells()). A page the system does not know,
-/// another page of several bytes a character (the East Asian pages) or one
-/// that fails those rules is refused: the result is false and nothing
-/// changes.
+/// that joins the character before it. On POSIX the pages iconv knows under
+/// names of their own are found by those: 28591 to 28605 (ISO 8859-1 to
+/// 8859-15; 28596, 28598 and 28601 are refused for their marks, and there
+/// is no 28602), 20866 and 21866 (KOI8-R and KOI8-U), 20127 (US-ASCII),
+/// 10000 and 10029 (the Mac's Roman and Central European pages). Page
+/// 65001 is taken too: there every text, key and entry is UTF-8 and the
+/// cells hold whole characters (see Text output in the window, and
+/// copy_screen_cells()). A page the system does not know, an East Asian
+/// page of several bytes a character, or one that fails those rules is
+/// refused: the result is false and nothing changes.
 /// @param page the page's number.
 /// @return true when the page is taken (or was the page already).
 CONSOLE_API bool set_code_page(std::uint32_t page);

@@ -199,11 +199,29 @@ INSTANTIATE_TEST_SUITE_P(Table, KeysWaitingWhenThePageChanges,
                                          WaitingKey{437, 850, "╔", 0xC9}, WaitingKey{1252, 850, "ã", 0xC6},
                                          WaitingKey{1252, 437, "ã", '?'}, WaitingKey{437, 1252, "╔", '?'},
                                          // The section sign is a control byte's glyph in page 437: no Ctrl+U.
-                                         WaitingKey{1252, 437, "§", '?'}, WaitingKey{1252, 437, "a", 'a'}),
+                                         WaitingKey{1252, 437, "§", '?'}, WaitingKey{1252, 437, "a", 'a'},
+                                         // Characters 1252 lacks, kept as typed until read.
+                                         WaitingKey{1252, 437, "╔", 0xC9}, WaitingKey{1252, 850, "õ", 0xE4},
+                                         WaitingKey{850, 1252, "€", 0x80}, WaitingKey{437, 1252, "☺", '?'},
+                                         WaitingKey{1252, 437, "☺", '?'}),
                          [](const testing::TestParamInfo<WaitingKey>& each) {
                              return "from_" + std::to_string(each.param.from) + "_to_" + std::to_string(each.param.to) +
                                     "_case_" + std::to_string(each.index);
                          });
+
+// Typed in one page and read in another, each key is the character typed:
+// é, ╔ and ☺ waiting in 1252 (which lacks the last two) read in 437 as its
+// bytes for é and ╔, and '?' for the face, which 437 shows only as a
+// control byte's glyph.
+TEST(KeysWaitingWhenThePageChanges, AreTheCharactersTypedNotTheBytesOfTheOldPage) {
+    test_support::MemoryConsole console;
+    console.type("é╔☺");
+    ASSERT_TRUE(console::key_waiting());
+    ASSERT_TRUE(console::set_code_page(437));
+    EXPECT_EQ(console::read_key(), 0x82);
+    EXPECT_EQ(console::read_key(), 0xC9);
+    EXPECT_EQ(console::read_key(), '?');
+}
 
 // A line read through std::cin, edited and echoed by the stand-in, in the page.
 TEST(ALineTypedInUtf8, IsReadInThePageAndEchoedAsTyped) {

@@ -11,7 +11,7 @@ namespace console::records {
 // One character cell: a byte of the code page and its attribute (foreground in
 // bits 0-3, background in bits 4-7, further flags in bits 8-15).
 struct Cell {
-    std::uint8_t character = ' ';
+    std::uint32_t character = ' ';
     std::uint16_t attribute = 15;
     friend bool operator==(const Cell&, const Cell&) = default;
 };

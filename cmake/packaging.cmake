@@ -119,13 +119,13 @@ include(\"${PROJECT_SOURCE_DIR}/cmake/package_dependencies.cmake\")
 ")
 
 # For developers: what a static link needs besides (libtinfo's link name is
-# in libncurses-dev), and the shared library of exactly this version.
+# in libncurses-dev, libutf8proc's in libutf8proc-dev), and the shared library of exactly this version.
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
   "console text library for C++ and C (development files)\n${console_package_description}\n
 This package holds the headers, the static library, a CMake package
 (find_package(console)) and a pkg-config file (console.pc).")
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libconsole1 (= ${console_debian_version}), libncurses-dev")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libconsole1 (= ${console_debian_version}), libncurses-dev, libutf8proc-dev")
 
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "\

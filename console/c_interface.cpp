@@ -9,12 +9,15 @@
 #include "console/console.h"
 #include "console/console.hpp"
 #include "console/formatting.hpp"
+#include "console/screen_areas.hpp"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -288,6 +291,34 @@ int32_t console_paste_screen_area(int32_t left, int32_t top, int32_t right, int3
                                   const unsigned char* buffer) {
     return guarded(0, [=] { return console::paste_screen_area(left, top, right, bottom, buffer); });
 }
+// The C record and the C++ one hold the same values under other types, so
+// each cell is copied across rather than the array reinterpreted.
+int32_t console_copy_screen_cells(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                  console_screen_cell* cells) {
+    return guarded(0, [=] {
+        std::vector<console::ScreenCell> copied(console::screen_area_cells(left, top, right, bottom));
+        if (copied.empty()) return std::int32_t{0};
+        const std::int32_t result = console::copy_screen_cells(left, top, right, bottom, copied.data());
+        for (std::size_t k = 0; k < copied.size(); ++k) {
+            std::copy(std::begin(copied[k].character), std::end(copied[k].character), cells[k].character);
+            cells[k].attribute = copied[k].attribute;
+        }
+        return result;
+    });
+}
+int32_t console_paste_screen_cells(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                   const console_screen_cell* cells) {
+    return guarded(0, [=] {
+        std::vector<console::ScreenCell> pasted(console::screen_area_cells(left, top, right, bottom));
+        for (std::size_t k = 0; k < pasted.size(); ++k) {
+            std::copy(std::begin(cells[k].character), std::end(cells[k].character), pasted[k].character);
+            pasted[k].attribute = cells[k].attribute;
+        }
+        if (pasted.empty()) return std::int32_t{0};
+        return console::paste_screen_cells(left, top, right, bottom, pasted.data());
+    });
+}
+static_assert(CONSOLE_SCREEN_CELL_CODE_POINTS == console::screen_cell_code_points);
 // C releases with free(), so the pattern is copied into memory of malloc's.
 char* console_make_test_pattern(void) {
     return guarded(static_cast<char*>(nullptr), [] {

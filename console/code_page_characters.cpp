@@ -87,6 +87,69 @@ char32_t take_code_point(std::string_view& text) {
 
 }  // namespace
 
+// ---- UTF-8 a byte at a time ------------------------------------------------------
+
+Utf8Reader::Taken Utf8Reader::start(unsigned char byte, Taken taken) {
+    const Lead lead = lead_of(byte);
+    if (lead.length == 1) {
+        taken.characters[taken.count++] = byte;
+    } else if (lead.length == 0) {
+        taken.characters[taken.count++] = replacement_character;
+    } else {
+        length_ = lead.length;
+        have_ = 1;
+        code_point_ = byte & (0xFF >> (lead.length + 1));
+        second_low_ = lead.second_low;
+        second_high_ = lead.second_high;
+    }
+    return taken;
+}
+
+// A byte that cannot continue the character begun ends it as one ill-formed
+// part and is read again as the start of the next.
+Utf8Reader::Taken Utf8Reader::take(unsigned char byte) {
+    Taken taken;
+    if (length_ == 0) return start(byte, taken);
+    const unsigned char low = have_ == 1 ? second_low_ : 0x80;
+    const unsigned char high = have_ == 1 ? second_high_ : 0xBF;
+    if (byte < low || byte > high) {
+        length_ = 0;
+        taken.characters[taken.count++] = replacement_character;
+        return start(byte, taken);
+    }
+    code_point_ = code_point_ << 6 | (byte & 0x3F);
+    if (++have_ == length_) {
+        length_ = 0;
+        taken.characters[taken.count++] = code_point_;
+    }
+    return taken;
+}
+
+Utf8Reader::Taken Utf8Reader::finish() {
+    Taken taken;
+    if (length_ > 0) taken.characters[taken.count++] = replacement_character;
+    length_ = 0;
+    return taken;
+}
+
+void append_utf8(char32_t code_point, std::string& out) {
+    if (code_point < 0x80) {
+        out += static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        out += static_cast<char>(0xC0 | (code_point >> 6));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        out += static_cast<char>(0xE0 | (code_point >> 12));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code_point >> 18));
+        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+}
+
 char32_t counted_character(char32_t converted) {
     if (converted >= 0x80 && converted <= 0x9F) return no_character;
     if (converted >= 0xE000 && converted <= 0xF8FF) return no_character;
@@ -128,7 +191,28 @@ CodePage make_code_page(std::uint32_t number, const ByteCharacters& characters) 
     return page;
 }
 
+namespace {
+
+// Well-formed text as it is; each ill-formed part as the replacement
+// character.
+std::string well_formed(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    while (!text.empty()) {
+        const std::string_view rest = text;
+        const char32_t code_point = take_code_point(text);
+        if (code_point == no_character)
+            append_utf8(replacement_character, bytes);
+        else
+            bytes.append(rest.substr(0, rest.size() - text.size()));
+    }
+    return bytes;
+}
+
+}  // namespace
+
 std::string from_utf8(std::string_view text, const CodePage& page) {
+    if (page.number == utf8_page) return well_formed(text);
     std::string bytes;
     bytes.reserve(text.size());
     while (!text.empty()) {

@@ -19,6 +19,12 @@ inline constexpr std::uint32_t first_page = 1252;
 
 inline constexpr char32_t no_character = 0xFFFFFFFF;
 
+// UTF-8, the page of every character, of one to four bytes each.
+inline constexpr std::uint32_t utf8_page = 65001;
+
+// What ill-formed UTF-8 shows.
+inline constexpr char32_t replacement_character = 0xFFFD;
+
 // The character each byte stands for; no_character where the page has none.
 using ByteCharacters = std::array<char32_t, 256>;
 
@@ -46,6 +52,39 @@ char32_t low_glyph(unsigned char byte);
 // line feed, carriage return) rather than showing them.
 bool acts_when_written(unsigned char byte);
 
+// UTF-8 read a byte at a time, so that a character split across two
+// writes is still one character. Each ill-formed part (a stray or missing
+// continuation byte, an overlong form, a surrogate, a value past U+10FFFF)
+// gives one replacement character: the longest start of a character that
+// could still have been well formed, or else one byte, as the Unicode
+// standard advises decoders and as from_utf8 counts them.
+class Utf8Reader {
+public:
+    // What one byte gives: up to two characters (the replacement of a part
+    // the byte broke off, then the byte's own when it completes one), in
+    // order; none while a character is still incomplete.
+    struct Taken {
+        char32_t characters[2];
+        int count = 0;
+    };
+    Taken take(unsigned char byte);
+    // Bytes of a character begun and not yet complete.
+    bool pending() const { return length_ > 0; }
+    // The replacement of what is pending, if anything, and a fresh start.
+    Taken finish();
+
+private:
+    Taken start(unsigned char byte, Taken taken);
+    int length_ = 0;  // bytes of the character begun; 0: none begun
+    int have_ = 0;    // bytes of it read so far
+    char32_t code_point_ = 0;
+    unsigned char second_low_ = 0;
+    unsigned char second_high_ = 0;
+};
+
+// Appends the UTF-8 bytes of `code_point` (below 0x110000).
+void append_utf8(char32_t code_point, std::string& out);
+
 // One page, ready to take text to.
 struct CodePage {
     std::uint32_t number = first_page;
@@ -62,7 +101,9 @@ CodePage make_code_page(std::uint32_t number, const ByteCharacters& characters);
 // Each ill-formed part of the text (a stray or missing continuation byte, an
 // overlong form, a surrogate, a value past U+10FFFF) gives one '?': the
 // longest start of a character that could still have been well formed, or
-// else one byte, as the Unicode standard advises decoders.
+// else one byte, as the Unicode standard advises decoders. In page 65001
+// well-formed text comes back unchanged, and each ill-formed part gives the
+// replacement character's bytes (EF BF BD), as the screen shows it.
 std::string from_utf8(std::string_view text, const CodePage& page);
 
 }  // namespace console::code_pages

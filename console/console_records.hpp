@@ -8,8 +8,12 @@
 
 namespace console::records {
 
-// One character cell: a byte of the code page and its attribute (foreground in
-// bits 0-3, background in bits 4-7, further flags in bits 8-15).
+// One character cell: its character and its attribute (foreground in bits
+// 0-3, background in bits 4-7, further flags in bits 8-15). In a single-byte
+// code page the character is the page's byte (0-255); in page 65001 (UTF-8)
+// it is what the platform's screen holds for it: on Windows the cell's UTF-16
+// unit, on POSIX a code point or a reference to a character stored with its
+// marks (see console/posix/screen_buffer.hpp).
 struct Cell {
     std::uint32_t character = ' ';
     std::uint16_t attribute = 15;

@@ -9,12 +9,14 @@
 
 #include "console/code_page_characters.hpp"
 #include "console/console_records.hpp"
+#include "console/console.hpp"
 
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 
 namespace console::platform {
+using console::ScreenCell;
 using records::Cell;
 using records::Coord;
 using records::echo_input;
@@ -30,7 +32,8 @@ template <typename C>
 concept ConsoleCalls = requires(C& console, const C& seen, std::uint16_t attribute, std::uint32_t number,
                                 std::int32_t length, std::uint8_t byte, bool flag, Coord at, Rect area,
                                 const Rect* clip, Cell fill, Cell* cells_out, const Cell* cells_in, const char* text,
-                                char* buffer, std::size_t count, const KeyRecord* records, KeyRecord& press) {
+                                char* buffer, std::size_t count, const KeyRecord* records, KeyRecord& press,
+                                ScreenCell* screen_cells_out, const ScreenCell* screen_cells_in) {
     { seen.attribute() } -> std::same_as<std::uint16_t>;
     { console.set_attribute(attribute) } -> std::same_as<void>;
     { console.set_cursor_info(number, flag) } -> std::same_as<void>;
@@ -41,6 +44,8 @@ concept ConsoleCalls = requires(C& console, const C& seen, std::uint16_t attribu
     { console.write_console(text, count) } -> std::same_as<void>;
     { console.read_cells(area, cells_out) } -> std::same_as<bool>;
     { console.write_cells(area, cells_in) } -> std::same_as<bool>;
+    { console.read_screen_cells(area, screen_cells_out) } -> std::same_as<bool>;
+    { console.write_screen_cells(area, screen_cells_in) } -> std::same_as<bool>;
     { seen.screen_size() } -> std::same_as<Coord>;
     { console.visible_size() } -> std::same_as<Coord>;
     { console.hold_drawing() } -> std::same_as<void>;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Copies of screen areas to and from a program's buffer, and the sample
-// text that fills one.
+// Copies of screen areas to and from a program's buffer, two bytes a cell
+// or a whole character a cell, and the sample text that fills one.
+#include "console/screen_areas.hpp"
+
 #include "console/console.hpp"
 #include "console/low_16.hpp"
 #include "console/platform.hpp"
@@ -13,6 +15,22 @@
 namespace console {
 
 namespace {
+
+// ---- Bytes of a cell ----------------------------------------------------------------
+//
+// In a page of one byte a character, a cell's character is its byte. In
+// page 65001 a character may take up to four bytes and two bytes a cell
+// cannot hold it: ASCII gives its byte, anything else '?', and a byte
+// pasted back that is not ASCII cannot be a character alone, so it shows
+// the replacement character, as ill-formed text written does.
+
+bool is_one_byte(const code_pages::CodePage& page) { return page.number != code_pages::utf8_page; }
+
+unsigned char ascii_or_question_mark(std::uint32_t character) {
+    return character < 0x80 ? static_cast<unsigned char>(character) : '?';
+}
+
+std::uint32_t character_of_byte(unsigned char byte) { return byte < 0x80 ? byte : code_pages::replacement_character; }
 
 // ---- Screen areas -------------------------------------------------------------------
 
@@ -73,11 +91,37 @@ bool pack_row(platform::Coord size, std::int64_t row, std::int64_t left, std::in
         return false;
     }
     unsigned char* to = out + 2 * (first - left);
+    const bool one_byte = is_one_byte(platform::console().code_page());
     for (const platform::Cell& cell : cells) {
-        *to++ = cell.character;
+        *to++ = one_byte ? static_cast<unsigned char>(cell.character) : ascii_or_question_mark(cell.character);
         *to++ = static_cast<unsigned char>(cell.attribute & 0xFF);
     }
     return true;
+}
+
+// ---- Whole characters -----------------------------------------------------------
+
+constexpr char32_t blank_character = U' ';
+
+ScreenCell blank_screen_cell() {
+    ScreenCell cell{};
+    cell.character[0] = blank_character;
+    cell.attribute = 15;
+    return cell;
+}
+
+// Reads `width` cells of row `row` from column `left` on, blanks where the
+// buffer has none; true when any of them lies inside the buffer.
+bool copy_cells_row(platform::Coord size, std::int64_t row, std::int64_t left, std::int32_t width, ScreenCell* out) {
+    const std::int64_t first = std::max<std::int64_t>(left, 0);
+    const std::int64_t last = std::min<std::int64_t>(left + width - 1, std::int64_t{size.column} - 1);
+    std::fill_n(out, width, blank_screen_cell());
+    if (row < 0 || row >= size.row || first > last) {
+        return false;
+    }
+    const platform::Rect inside{static_cast<std::int32_t>(first), static_cast<std::int32_t>(row),
+                                static_cast<std::int32_t>(last), static_cast<std::int32_t>(row)};
+    return platform::console().read_screen_cells(inside, out + (first - left));
 }
 
 }  // namespace
@@ -109,10 +153,44 @@ std::int32_t paste_screen_area(std::int32_t left, std::int32_t top, std::int32_t
         return 0;
     }
     std::vector<platform::Cell> cells(cell_count(area));
+    const bool one_byte = is_one_byte(platform::console().code_page());
     for (std::size_t k = 0; k < cells.size(); ++k) {
-        cells[k] = {buffer[2 * k], buffer[2 * k + 1]};
+        cells[k] = {one_byte ? buffer[2 * k] : character_of_byte(buffer[2 * k]), buffer[2 * k + 1]};
     }
     return platform::console().write_cells(area.rect, cells.data()) ? 1 : 0;
+}
+
+std::size_t screen_area_cells(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    const ScreenArea area = screen_area(left, top, right, bottom);
+    if (is_reversed(left, top, right, bottom) || is_empty(area)) {
+        return 0;
+    }
+    return cell_count(area);
+}
+
+// Row by row as copy_screen_area, each row read with its whole characters.
+std::int32_t copy_screen_cells(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                               ScreenCell* cells) {
+    const ScreenArea area = screen_area(left, top, right, bottom);
+    if (cells == nullptr || is_reversed(left, top, right, bottom) || is_empty(area)) {
+        return 0;
+    }
+    const platform::Coord size = platform::console().screen_size();
+    bool shared = false;
+    for (std::int32_t row = 0; row < area.height; ++row) {
+        ScreenCell* const out = cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(area.width);
+        shared = copy_cells_row(size, std::int64_t{area.rect.top} + row, area.rect.left, area.width, out) || shared;
+    }
+    return shared ? 1 : 0;
+}
+
+std::int32_t paste_screen_cells(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                                const ScreenCell* cells) {
+    const ScreenArea area = screen_area(left, top, right, bottom);
+    if (cells == nullptr || is_reversed(left, top, right, bottom) || is_empty(area)) {
+        return 0;
+    }
+    return platform::console().write_screen_cells(area.rect, cells) ? 1 : 0;
 }
 
 // Ten "A " pairs and a line feed, eleven times, then nine pairs more: 249

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "console/code_page_characters.hpp"
+#include "console/console.hpp"
 #include "console/console_records.hpp"
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 
 namespace console::posix {
 
+using console::ScreenCell;
 using records::Cell;
 using records::Coord;
 using records::KeyRecord;
@@ -53,6 +55,10 @@ public:
     // Cells of `area`, row by row; false when no cell of it is in the buffer.
     bool read_cells(Rect area, Cell* out);
     bool write_cells(Rect area, const Cell* in);
+    // Cells of `area` with their whole characters, row by row (see
+    // console::ScreenCell); false when no cell of it is in the buffer.
+    bool read_screen_cells(Rect area, ScreenCell* out);
+    bool write_screen_cells(Rect area, const ScreenCell* in);
     // The model, made on first use: at least 80 x 25 cells, the terminal's
     // size if larger, and never more than largest_screen_side either way.
     const ScreenBuffer& screen() const;

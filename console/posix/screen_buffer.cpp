@@ -334,6 +334,29 @@ bool for_each_shared_row(const ScreenBuffer& buffer, const Area& area, CopyRow c
     return true;
 }
 
+// ---- Whole characters in a single-byte page ----------------------------------------
+
+ScreenCell screen_cell_of(Cell cell, const code_pages::CodePage& page) {
+    ScreenCell out{};
+    const auto byte = static_cast<unsigned char>(cell.character);
+    const char32_t character = page.characters[byte];
+    out.character[0] = byte == 0 ? U' ' : character == code_pages::no_character ? char32_t{byte} : character;
+    out.attribute = cell.attribute;
+    return out;
+}
+
+std::uint32_t byte_of(char32_t character, const code_pages::CodePage& page) {
+    if (character == 0) return ' ';  // the right half of a wide character, which no such page has
+    const auto found = page.byte_of.find(character);
+    if (found != page.byte_of.end()) return static_cast<unsigned char>(found->second);
+    if (character < 0x100 && page.characters[character] == code_pages::no_character) return character;
+    return '?';
+}
+
+Cell cell_of(const ScreenCell& cell, const code_pages::CodePage& page) {
+    return {byte_of(cell.character[0], page), cell.attribute};
+}
+
 }  // namespace
 
 RowRange joined(RowRange a, RowRange b) {
@@ -493,6 +516,33 @@ bool write_cells(ScreenBuffer& buffer, Rect area, const Cell* in) {
     const bool written =
         for_each_shared_row(buffer, wanted, [&](std::size_t at, std::size_t offset, std::size_t count) {
             std::copy_n(in + offset, count, buffer.cells.begin() + static_cast<std::ptrdiff_t>(at));
+        });
+    if (written) {
+        const Area shared = intersection(wanted, area_of(buffer));
+        mark_rows(buffer, shared.top, shared.bottom);
+    }
+    return written;
+}
+
+bool read_screen_cells(const ScreenBuffer& buffer, Rect area, ScreenCell* out, const code_pages::CodePage& page) {
+    const Area wanted = area_of(area);
+    if (out == nullptr || !is_addressable(wanted)) {
+        return false;
+    }
+    std::fill_n(out, cell_count(wanted), screen_cell_of(Cell{}, page));
+    return for_each_shared_row(buffer, wanted, [&](std::size_t at, std::size_t offset, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) out[offset + k] = screen_cell_of(buffer.cells[at + k], page);
+    });
+}
+
+bool write_screen_cells(ScreenBuffer& buffer, Rect area, const ScreenCell* in, const code_pages::CodePage& page) {
+    const Area wanted = area_of(area);
+    if (in == nullptr || !is_addressable(wanted)) {
+        return false;
+    }
+    const bool written =
+        for_each_shared_row(buffer, wanted, [&](std::size_t at, std::size_t offset, std::size_t count) {
+            for (std::size_t k = 0; k < count; ++k) buffer.cells[at + k] = cell_of(in[offset + k], page);
         });
     if (written) {
         const Area shared = intersection(wanted, area_of(buffer));

@@ -7,6 +7,8 @@
 // through these functions. Texts are bytes of the code page.
 #pragma once
 
+#include "console/code_page_characters.hpp"
+#include "console/console.hpp"
 #include "console/console_records.hpp"
 
 #include <cstddef>
@@ -127,5 +129,13 @@ void write_characters(ScreenBuffer& buffer, const char* bytes, std::size_t count
 // empty rectangle touches nothing and returns false.
 bool read_cells(const ScreenBuffer& buffer, Rect area, Cell* out);
 bool write_cells(ScreenBuffer& buffer, Rect area, const Cell* in);
+
+// The same with each cell's whole character (see console::ScreenCell). In a
+// single-byte `page` a cell's byte reads as the page's character (a byte
+// the page leaves unassigned as the code point of the same number, 0 as a
+// blank) and each character written becomes the page's byte, or that
+// unassigned byte, or '?'.
+bool read_screen_cells(const ScreenBuffer& buffer, Rect area, ScreenCell* out, const code_pages::CodePage& page);
+bool write_screen_cells(ScreenBuffer& buffer, Rect area, const ScreenCell* in, const code_pages::CodePage& page);
 
 }  // namespace console::posix

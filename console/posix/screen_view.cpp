@@ -209,4 +209,11 @@ bool ScreenView::write_cells(Rect area, const Cell* in) {
     return written;
 }
 
+bool ScreenView::write_screen_cells(Rect area, const ScreenCell* in, const code_pages::CodePage& page) {
+    start_model();
+    bool written = posix::write_screen_cells(screen_, area, in, page);
+    changed();
+    return written;
+}
+
 }  // namespace console::posix

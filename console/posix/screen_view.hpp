@@ -59,6 +59,7 @@ public:
     void write_console(const char* text, std::size_t count);
     bool read_cells(Rect area, Cell* out);
     bool write_cells(Rect area, const Cell* in);
+    bool write_screen_cells(Rect area, const ScreenCell* in, const code_pages::CodePage& page);
     // Text of the standard output, into a live model at the console cursor.
     void write_stream(const char* text, std::size_t count);
     // Model shifts not yet drawn (a long held output keeps them bounded).

@@ -64,6 +64,12 @@ void StandIn::scroll(Rect source, const Rect* clip, Coord destination, Cell fill
 void StandIn::write_console(const char* text, std::size_t count) { parts_->view_.write_console(text, count); }
 bool StandIn::read_cells(Rect area, Cell* out) { return parts_->view_.read_cells(area, out); }
 bool StandIn::write_cells(Rect area, const Cell* in) { return parts_->view_.write_cells(area, in); }
+bool StandIn::read_screen_cells(Rect area, ScreenCell* out) {
+    return posix::read_screen_cells(parts_->view_.screen(), area, out, page_);
+}
+bool StandIn::write_screen_cells(Rect area, const ScreenCell* in) {
+    return parts_->view_.write_screen_cells(area, in, page_);
+}
 const ScreenBuffer& StandIn::screen() const { return parts_->view_.screen(); }
 Coord StandIn::screen_size() const { return parts_->view_.screen_size(); }
 Coord StandIn::visible_size() { return parts_->view_.visible_size(); }

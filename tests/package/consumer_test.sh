@@ -189,12 +189,12 @@ deb)
         depends=", $(control_field "$info" Depends), "
     }
     check_control "$runtime" libconsole1 libs
-    for dependency in libc6 libstdc++6 libtinfo6; do
+    for dependency in libc6 libstdc++6 libtinfo6 libutf8proc2; do
         versioned=", ${dependency//+/\\+} \\(>= [0-9.]+\\), "
         [[ $depends =~ $versioned ]] || fail "libconsole1 does not depend on $dependency (>= version): $depends"
     done
     check_control "$development" libconsole-dev libdevel
-    [[ $depends == ", libconsole1 (= $version), libncurses-dev, " ]] || fail "unexpected libconsole-dev dependencies: $depends"
+    [[ $depends == ", libconsole1 (= $version), libncurses-dev, libutf8proc-dev, " ]] || fail "unexpected libconsole-dev dependencies: $depends"
     check_control "$programs" console-registry utils
     [[ $depends == *", libtinfo6 (>= "* && $depends != *libconsole* ]] ||
         fail "unexpected console-registry dependencies (its programs link the library statically): $depends"

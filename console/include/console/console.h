@@ -389,7 +389,8 @@ CONSOLE_API char* console_read_hidden(const char* prompt);
 
 /** Copies a rectangle of cells out: 2 bytes a cell, character then
  * attribute, row by row. Cells outside the screen buffer copy as a blank
- * (32) in attribute 15.
+ * (32) in attribute 15. In code page 65001 (UTF-8) each cell gives its
+ * character's byte where it is ASCII and '?' otherwise.
  * @param left first column
  * @param top first row
  * @param right last column, inclusive
@@ -415,6 +416,47 @@ CONSOLE_API int32_t console_paste_screen_area(int32_t left, int32_t top, int32_t
  * @return the text, which the caller releases with free(); null when there
  * is no memory for it. */
 CONSOLE_API char* console_make_test_pattern(void);
+
+/** The code points one screen cell holds at most: a base and seven marks. */
+#define CONSOLE_SCREEN_CELL_CODE_POINTS 8
+
+/** One cell of the screen with its whole character: the base character (a
+ * blank is U+0020), then the marks written after it that take no column of
+ * their own, unused places 0; all zeros for the right half of a character
+ * that takes two cells. */
+typedef struct console_screen_cell {
+    uint32_t character[CONSOLE_SCREEN_CELL_CODE_POINTS]; /**< The code points, base first. */
+    uint16_t attribute;                                  /**< The cell's colours. */
+} console_screen_cell;
+
+/** Copies a rectangle of cells out with each cell's whole character, so that
+ * console_paste_screen_cells() puts back exactly what was there in any code
+ * page (in page 65001, UTF-8, console_copy_screen_area() gives '?' for every
+ * character beyond ASCII). In a single-byte page each cell gives its byte's
+ * character. Cells outside the screen buffer copy as a blank in attribute
+ * 15.
+ * @param left first column
+ * @param top first row
+ * @param right last column, inclusive
+ * @param bottom last row, inclusive
+ *        (window coordinates, from 1, not limited to the window)
+ * @param cells width x height cells, row by row
+ * @return nonzero when the rectangle shares a cell with the screen buffer;
+ * 0, with nothing touched, when left > right or top > bottom. */
+CONSOLE_API int32_t console_copy_screen_cells(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                              console_screen_cell* cells);
+/** Writes cells back onto a rectangle, as console_copy_screen_cells() gives
+ * them; in a single-byte page each character becomes the page's byte, '?'
+ * where the page lacks it.
+ * @param left first column
+ * @param top first row
+ * @param right last column, inclusive
+ * @param bottom last row, inclusive
+ * @param cells width x height cells, row by row
+ * @return nonzero when the rectangle shares a cell with the screen buffer;
+ * 0 when left > right or top > bottom. */
+CONSOLE_API int32_t console_paste_screen_cells(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                               const console_screen_cell* cells);
 
 /** @} */
 

@@ -36,6 +36,7 @@
 ///   (0xE9 in page 1252, 0x82 in page 437).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -511,7 +512,10 @@ CONSOLE_API char* read_hidden(const char* prompt);
 /// @{
 
 /// Copies the rectangle out. Cells outside the screen buffer copy as a blank
-/// (32) in attribute 15.
+/// (32) in attribute 15. In code page 65001 (UTF-8) a character takes more
+/// than one byte, so each cell gives its character's byte where it is ASCII
+/// (below 128) and '?' otherwise, and the right half of a wide character a
+/// blank: copy_screen_cells() keeps every character.
 /// @param left the first column.
 /// @param top the first row.
 /// @param right the last column, inclusive.
@@ -534,6 +538,66 @@ CONSOLE_API std::int32_t paste_screen_area(std::int32_t left, std::int32_t top, 
 /// @return the text, which the caller releases with delete[].
 /// @throws std::bad_alloc when there is no memory for it.
 CONSOLE_API char* make_test_pattern();
+
+/// \name Screen cells
+/// \details
+/// The same copies with each cell's whole character: its code points and its
+/// attribute, so that a copy then a paste puts back exactly what was there,
+/// in every code page, wide and combined characters included. A cell holds a
+/// base character (a blank is U+0020) and the marks written after it that
+/// take no column of their own (combining accents, a zero-width joiner, a
+/// variation selector), up to screen_cell_code_points in all, unused places 0.
+/// A character of East Asian width W or F (中, 한, 😀) takes two cells: the
+/// left one holds it, the right one is all zeros. In a single-byte page each
+/// cell gives its byte's character, and a paste takes each character to the
+/// page's byte, '?' where the page lacks it. Coordinates are window
+/// coordinates as copy_screen_area()'s.
+///
+/// Example: a dialogue drawn over text in any script, then the text put back.
+/// \code
+/// console::ScreenCell saved[30 * 5];
+/// console::copy_screen_cells(26, 10, 55, 14, saved);
+/// // ... draw the dialogue over columns 26 to 55, rows 10 to 14 ...
+/// console::paste_screen_cells(26, 10, 55, 14, saved);
+/// \endcode
+/// @{
+
+/// The code points one screen cell holds at most: a base and seven marks.
+inline constexpr std::size_t screen_cell_code_points = 8;
+
+/// One cell of the screen with its whole character.
+struct ScreenCell {
+    /// The base character, then the marks written after it; unused places
+    /// 0. All zeros for the right half of a wide character.
+    char32_t character[screen_cell_code_points];
+    /// The cell's colours, as copy_screen_area()'s second byte.
+    std::uint16_t attribute;
+};
+
+/// Copies the rectangle out, a ScreenCell a cell, row by row. Cells outside
+/// the screen buffer copy as a blank (U+0020) in attribute 15.
+/// @param left the first column.
+/// @param top the first row.
+/// @param right the last column, inclusive.
+/// @param bottom the last row, inclusive.
+/// @param cells receives width x height cells.
+/// @return nonzero when the rectangle shares at least one cell with the
+/// screen buffer; 0 (and nothing written) when its edges are reversed.
+CONSOLE_API std::int32_t copy_screen_cells(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                                           ScreenCell* cells);
+/// Writes the cells back onto the rectangle, as copy_screen_cells() gives
+/// them; cells outside the screen buffer are skipped. A wide character whose
+/// right half falls outside the rectangle or the buffer is written as a
+/// blank, and so is a right half with no wide character on its left.
+/// @param left the first column.
+/// @param top the first row.
+/// @param right the last column, inclusive.
+/// @param bottom the last row, inclusive.
+/// @param cells width x height cells.
+/// @return nonzero when the rectangle shares at least one cell with the
+/// screen buffer; 0 when its edges are reversed.
+CONSOLE_API std::int32_t paste_screen_cells(std::int32_t left, std::int32_t top, std::int32_t right,
+                                            std::int32_t bottom, const ScreenCell* cells);
 
 /// @}
 

@@ -13,6 +13,7 @@
 
 #include "console/code_page_characters.hpp"
 #include "console/console_records.hpp"
+#include "console/console.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,7 @@ namespace console::windows {
 
 inline constexpr std::uint32_t utf8_page = 65001;
 
+using console::ScreenCell;
 using records::Cell;
 using records::Coord;
 using records::echo_input;
@@ -58,6 +60,10 @@ public:
     // skipped on writing; false when no cell of `area` is in the buffer.
     bool read_cells(Rect area, Cell* out);
     bool write_cells(Rect area, const Cell* in);
+    // Cells of `area` with their whole characters, row by row; false when no
+    // cell of it is in the buffer (screen_cells.cpp).
+    bool read_screen_cells(Rect area, ScreenCell* out);
+    bool write_screen_cells(Rect area, const ScreenCell* in);
     // Columns and rows of the screen buffer; none when the output is no console.
     Coord screen_size() const;
     // Each call reaches the console at once; there is no drawing to hold.
@@ -71,6 +77,11 @@ public:
     // repeat count holds; a character entered with Alt and the numeric
     // keypad comes with the Alt key's release.
     int read_character();
+    // The same, but a character whose bytes are more than `room` (in UTF-8,
+    // one of several) is left waiting, and the result is
+    // character_too_long: an entry never stores part of a character.
+    static constexpr int character_too_long = -2;
+    int read_character_within(std::size_t room);
     bool read_any_press();
     // The next press of any key, a repeat count's presses one by one; its
     // record in `press`.

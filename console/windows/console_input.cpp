@@ -336,6 +336,32 @@ int ConsoleCalls::read_character() {
     return character;
 }
 
+// A character taken whole that does not fit waits in rest_ from its first
+// byte, for the next read; the rest of one partly read is handed out as it
+// is, its first bytes being the caller's already.
+int ConsoleCalls::read_character_within(std::size_t room) {
+    flush_output();
+    if (input_ended_) return -1;
+    if (!input_is_console() || !in_utf8() || rest_waiting()) return read_character();
+    char bytes[4];
+    const std::size_t count = take_character(bytes);
+    if (count == 0) {
+        input_ended_ = true;
+        return -1;
+    }
+    if (count > room) {
+        std::memcpy(rest_, bytes, count);
+        rest_size_ = count;
+        rest_taken_ = 0;
+        SecureZeroMemory(bytes, sizeof bytes);
+        return character_too_long;
+    }
+    keep_rest(bytes, count);
+    const auto byte = static_cast<std::uint8_t>(bytes[0]);
+    SecureZeroMemory(bytes, sizeof bytes);
+    return byte;
+}
+
 // A press still held in a record's repeat count is a press like another.
 bool ConsoleCalls::read_any_press() {
     flush_output();

@@ -6,6 +6,7 @@
 // Positions are worked out in 32-bit signed arithmetic from the byte fields:
 // a sum such as window_left + cursor_x - 1 must neither wrap to a byte nor
 // to 16 bits, or it would name a real but wrong cell of the buffer.
+#include "console/character_width.hpp"
 #include "console/console.hpp"
 #include "console/formatting.hpp"
 #include "console/low_16.hpp"
@@ -115,6 +116,78 @@ platform::Coord screen_cell_16(std::int32_t x, std::int32_t y) {
     return {low_16(text_info.window_left + low_16(x) - 1), low_16(text_info.window_top + low_16(y) - 1)};
 }
 
+// ---- Text in page 65001 ------------------------------------------------------------
+//
+// There the window counts cells, not bytes: a character takes the cells its
+// width says, a wide one that does not fit before the right edge goes whole
+// to the next row (the cell left blank), and a mark of width 0 joins the
+// character written before it, wherever the window's cursor went since.
+// What the window hands the console is always whole, well-formed
+// characters: a character's bytes split across two calls wait for the
+// rest, and an ill-formed part goes as the replacement character.
+
+bool in_utf8_page() { return platform::console().code_page().number == code_pages::utf8_page; }
+
+struct Utf8Window {
+    code_pages::Utf8Reader reader;
+    bool has_last = false;  // where the last character written lies, for a mark that follows
+    platform::Coord last{};
+    std::int32_t last_cells = 0;
+};
+
+Utf8Window& utf8_window() {
+    static Utf8Window window;
+    return window;
+}
+
+void write_mark(char32_t mark) {
+    std::string bytes;
+    code_pages::append_utf8(mark, bytes);
+    Utf8Window& window = utf8_window();
+    if (!window.has_last) {
+        write_at_cursor(bytes.data(), 0);
+        platform::console().write_console(bytes.data(), bytes.size());
+        return;
+    }
+    const platform::Coord size = platform::console().screen_size();
+    platform::Coord after{window.last.column + window.last_cells, window.last.row};
+    if (after.column >= size.column) after = {0, after.row + 1};
+    if (after.row >= size.row) return;
+    platform::console().set_cursor_position(after);
+    platform::console().write_console(bytes.data(), bytes.size());
+    platform::console().set_cursor_position(screen_cell(text_info.cursor_x, text_info.cursor_y));
+}
+
+void put_utf8_character(char32_t character) {
+    const std::int32_t cells = character_cells(character);
+    if (cells == 0) {
+        write_mark(character);
+        return;
+    }
+    if (cells > room_on_row()) {
+        blank_run(screen_cell(text_info.cursor_x, text_info.cursor_y), room_on_row());
+        advance_cursor(room_on_row());
+    }
+    std::string bytes;
+    code_pages::append_utf8(character, bytes);
+    const platform::Coord at = screen_cell(text_info.cursor_x, text_info.cursor_y);
+    move_cursor(text_info.cursor_x, text_info.cursor_y);
+    if (cells_inside(at, cells) == cells) platform::console().write_console(bytes.data(), bytes.size());
+    Utf8Window& window = utf8_window();
+    window.has_last = true;
+    window.last = at;
+    window.last_cells = cells;
+    const bool scrolls =
+        text_info.cursor_x + cells > text_info.window_width && text_info.cursor_y >= text_info.window_height;
+    advance_cursor(cells);
+    if (scrolls) --window.last.row;  // the window moved it up with the rest
+}
+
+void put_utf8_byte(unsigned char byte) {
+    const code_pages::Utf8Reader::Taken taken = utf8_window().reader.take(byte);
+    for (int k = 0; k < taken.count; ++k) put_utf8_character(taken.characters[k]);
+}
+
 }  // namespace
 
 // ---- Cursor and window ---------------------------------------------------------
@@ -216,6 +289,10 @@ std::int32_t put_char(std::int32_t c) {
         return 0;
     }
     const char byte = static_cast<char>(c & 0xFF);
+    if (in_utf8_page()) {
+        put_utf8_byte(static_cast<unsigned char>(byte));
+        return 0;
+    }
     write_at_cursor(&byte, 1);
     advance_cursor(1);
     return 0;
@@ -229,6 +306,10 @@ std::int32_t put_string(const char* s) {
     platform::HeldDrawing one_write;
     const auto length = static_cast<std::int32_t>(std::strlen(s));
     if (!window_takes_output()) {
+        return length;
+    }
+    if (in_utf8_page()) {
+        for (std::int32_t k = 0; k < length; ++k) put_utf8_byte(static_cast<unsigned char>(s[k]));
         return length;
     }
     std::int32_t position = 0;

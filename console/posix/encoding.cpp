@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "console/posix/encoding.hpp"
 
+#include "console/character_width.hpp"
 #include "console/posix/wipe.hpp"
 
 #include <algorithm>
@@ -224,9 +225,15 @@ std::string control_glyph(iconv_t encoder, std::uint32_t page, unsigned char c, 
 OutputEncoding::OutputEncoding(const std::string& codeset, std::uint32_t page)
     : OutputEncoding(codeset, page, characters_of(page)) {}
 
+// In page 65001 the table holds the glyphs of U+0000-U+00FF, the C1
+// controls as '?' (a terminal may act on them).
 OutputEncoding::OutputEncoding(const std::string& codeset, std::uint32_t page,
-                               const code_pages::ByteCharacters& characters) {
+                               const code_pages::ByteCharacters& page_characters_given) {
     IconvHandle encoder = open_iconv(codeset, "UTF-32LE");
+    utf8_page_ = page == code_pages::utf8_page;
+    code_pages::ByteCharacters characters = page_characters_given;
+    if (utf8_page_)
+        for (char32_t c = 0; c < 256; ++c) characters[c] = c >= 0x80 && c < 0xA0 ? code_pages::no_character : c;
     for (int c = 0; c < 256; ++c) {
         auto byte = static_cast<unsigned char>(c);
         std::string glyph =
@@ -240,6 +247,55 @@ OutputEncoding::OutputEncoding(const std::string& codeset, std::uint32_t page,
         cell_glyphs_[byte] = is_control(byte) ? control_glyph(encoder.get(), page, byte, utf8) : glyphs_[byte];
         unchanged_for_terminal_[byte] = unchanged_[byte] && !is_control(byte);
     }
+    utf8_terminal_ = utf8;
+    if (utf8_page_) {
+        // Only ASCII stays what it is; every other byte is part of a character.
+        for (int c = 0x80; c < 256; ++c) unchanged_[c] = unchanged_for_terminal_[c] = false;
+        if (!utf8) encoder_ = std::move(encoder);
+    }
+}
+
+void OutputEncoding::append_character_glyph(const char32_t* points, std::size_t count, std::int32_t cells,
+                                            std::string& out) const {
+    if (count == 0) return;
+    if (points[0] < 0x100 && count == 1) {
+        out += cell_glyphs_[points[0]];
+        return;
+    }
+    if (utf8_terminal_) {
+        for (std::size_t k = 0; k < count; ++k) code_pages::append_utf8(points[k], out);
+        return;
+    }
+    std::string glyph;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::string one = points[k] < 0x100 ? cell_glyphs_[points[k]] : encode_alone(encoder_.get(), points[k]);
+        if (one.empty() || (one == "?" && points[k] != U'?')) {
+            out.append(static_cast<std::size_t>(std::max(cells, 1)), '?');
+            return;
+        }
+        glyph += one;
+    }
+    out += glyph;
+}
+
+// Character by character; a control is acted on or shown as its picture
+// as in any other page.
+void OutputEncoding::convert_utf8(std::string_view text, std::string& out, bool for_terminal) const {
+    code_pages::Utf8Reader reader;
+    auto append = [&](char32_t c) {
+        if (c < 0x80) {
+            const auto byte = static_cast<unsigned char>(c);
+            out += for_terminal && !acts_on_cursor(byte) ? cell_glyph(byte) : glyph(byte);
+        } else {
+            append_character_glyph(&c, 1, character_cells(c), out);
+        }
+    };
+    for (char byte : text) {
+        const code_pages::Utf8Reader::Taken taken = reader.take(static_cast<unsigned char>(byte));
+        for (int k = 0; k < taken.count; ++k) append(taken.characters[k]);
+    }
+    const code_pages::Utf8Reader::Taken rest = reader.finish();
+    for (int k = 0; k < rest.count; ++k) append(rest.characters[k]);
 }
 
 namespace {
@@ -259,10 +315,18 @@ void convert_runs(const std::array<bool, 256>& unchanged, std::string_view text,
 }  // namespace
 
 void OutputEncoding::convert(std::string_view text, std::string& out) const {
+    if (utf8_page_) {
+        convert_utf8(text, out, false);
+        return;
+    }
     convert_runs(unchanged_, text, out, [this](unsigned char c) { return glyph(c); });
 }
 
 void OutputEncoding::convert_for_terminal(std::string_view text, std::string& out) const {
+    if (utf8_page_) {
+        convert_utf8(text, out, true);
+        return;
+    }
     convert_runs(unchanged_for_terminal_, text, out,
                  [this](unsigned char c) { return acts_on_cursor(c) ? glyph(c) : cell_glyph(c); });
 }

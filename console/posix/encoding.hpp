@@ -90,7 +90,24 @@ public:
     // cell holding 0 has never been written: a blank.
     std::string_view cell_glyph(unsigned char c) const { return cell_glyphs_[c]; }
 
+    // ---- Page 65001 ----------------------------------------------------------
+    // There text is UTF-8, and convert and convert_for_terminal take it to
+    // the terminal's codeset character by character (ill-formed parts as
+    // the replacement character); cell_glyph gives the glyph of the code
+    // points U+0000-U+00FF.
+    bool utf8_page() const { return utf8_page_; }
+    bool utf8_terminal() const { return utf8_terminal_; }
+    // Appends what a cell holding `points` (a base, then its marks; unused
+    // places 0) shows, `cells` wide: on a UTF-8 terminal the characters as
+    // they are (a control as its picture); on another, each the codeset's,
+    // or '?' in each of its cells where the codeset lacks one of them.
+    void append_character_glyph(const char32_t* points, std::size_t count, std::int32_t cells, std::string& out) const;
+
 private:
+    void convert_utf8(std::string_view text, std::string& out, bool for_terminal) const;
+    IconvHandle encoder_{nullptr, iconv_close};  // UTF-32LE -> the codeset, in page 65001 on a terminal not UTF-8
+    bool utf8_page_ = false;
+    bool utf8_terminal_ = false;
     std::array<std::string, 256> glyphs_;
     std::array<std::string, 256> cell_glyphs_;
     std::array<bool, 256> unchanged_{};               // glyphs_[c] is c itself

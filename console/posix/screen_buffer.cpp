@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "console/posix/screen_buffer.hpp"
 
+#include "console/character_width.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -106,10 +108,13 @@ void move_cells(const Cell* from, std::size_t count, Cell* to) {
     }
 }
 
+void repair_edges(ScreenBuffer& buffer, std::int64_t row, std::int64_t left, std::int64_t right);
+
 void fill_row_span(ScreenBuffer& buffer, std::int64_t row, std::int64_t left, std::int64_t right, Cell fill) {
     if (left <= right) {
         std::fill_n(cell_pointer(buffer, left, row), right - left + 1, fill);
         mark_rows(buffer, row, row);
+        repair_edges(buffer, row, left, right);
     }
 }
 
@@ -121,6 +126,100 @@ std::span<Cell> run_from(ScreenBuffer& buffer, std::int32_t length, Coord start)
     const std::size_t first = index_of(buffer, start.column, start.row);
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(length), buffer.cells.size() - first);
     return std::span<Cell>(buffer.cells).subspan(first, count);
+}
+
+// ---- Characters of page 65001 ---------------------------------------------------
+
+bool is_stored(std::uint32_t character) { return (character & stored_character) != 0; }
+
+std::uint32_t slot_of(std::uint32_t character) { return character & ~stored_character; }
+
+bool is_code_point(std::uint32_t character) {
+    return character < 0x110000 && !(character >= 0xD800 && character <= 0xDFFF);
+}
+
+std::uint32_t base_of(const ScreenBuffer& buffer, std::uint32_t character) {
+    if (!is_stored(character)) return character;
+    const std::uint32_t slot = slot_of(character);
+    return slot < buffer.stored.slots.size() ? buffer.stored.slots[slot][0] : code_pages::replacement_character;
+}
+
+// No character below U+1100 is wide.
+bool is_wide(const ScreenBuffer& buffer, std::uint32_t character) {
+    if (character == right_half) return false;
+    const std::uint32_t base = base_of(buffer, character);
+    return base >= 0x1100 && character_cells(base) == 2;
+}
+
+// Every slot no cell refers to is free again; the drawing is told (see
+// StoredCharacters::swept) and compares every row.
+void sweep(ScreenBuffer& buffer) {
+    StoredCharacters& stored = buffer.stored;
+    std::vector<bool> used(stored.slots.size());
+    for (const Cell& cell : buffer.cells)
+        if (is_stored(cell.character) && slot_of(cell.character) < used.size()) used[slot_of(cell.character)] = true;
+    stored.free_slots.clear();
+    for (std::size_t slot = used.size(); slot-- > 0;)
+        if (!used[slot]) stored.free_slots.push_back(static_cast<std::uint32_t>(slot));
+    stored.swept = true;
+    buffer.changed_rows = all_rows;
+}
+
+// The cell's character for these code points: the base alone, or a slot.
+std::uint32_t store(ScreenBuffer& buffer, const CodePoints& points) {
+    if (points[1] == 0) return points[0];
+    StoredCharacters& stored = buffer.stored;
+    if (stored.free_slots.empty() && stored.slots.size() >= buffer.cells.size() + buffer.cells.size() / 2 + 64)
+        sweep(buffer);
+    std::uint32_t slot = 0;
+    if (stored.free_slots.empty()) {
+        slot = static_cast<std::uint32_t>(stored.slots.size());
+        stored.slots.push_back(points);
+    } else {
+        slot = stored.free_slots.back();
+        stored.free_slots.pop_back();
+        stored.slots[slot] = points;
+    }
+    return stored_character | slot;
+}
+
+// A character from outside the buffer (a copy pasted back, a fill) as one
+// the cells may hold.
+std::uint32_t held_character(const ScreenBuffer& buffer, std::uint32_t character) {
+    if (character == right_half) return character;
+    if (is_stored(character))
+        return slot_of(character) < buffer.stored.slots.size() ? character : code_pages::replacement_character;
+    if (!is_code_point(character) || (character >= 0x300 && character_cells(character) == 0))
+        return code_pages::replacement_character;
+    return character;
+}
+
+// A half whose other half is gone becomes a blank.
+void repair_column(ScreenBuffer& buffer, std::int64_t row, std::int64_t column) {
+    if (column < 0 || column >= buffer.width || row < 0 || row >= buffer.height) return;
+    Cell* const cells = cell_pointer(buffer, 0, row);
+    Cell& cell = cells[column];
+    const bool lone_right =
+        cell.character == right_half && (column == 0 || !is_wide(buffer, cells[column - 1].character));
+    const bool lone_wide =
+        is_wide(buffer, cell.character) && (column + 1 >= buffer.width || cells[column + 1].character != right_half);
+    if (lone_right || lone_wide) {
+        cell.character = ' ';
+        mark_rows(buffer, row, row);
+    }
+}
+
+// After cells left..right of `row` were written: the halves cut at either
+// edge, inside and outside.
+void repair_edges(ScreenBuffer& buffer, std::int64_t row, std::int64_t left, std::int64_t right) {
+    if (!buffer.utf8 || left > right) return;
+    for (const std::int64_t column : {left - 1, left, right, right + 1}) repair_column(buffer, row, column);
+}
+
+// The same where anything may have come into the cells: every one of them.
+void repair_span(ScreenBuffer& buffer, std::int64_t row, std::int64_t left, std::int64_t right) {
+    if (!buffer.utf8) return;
+    for (std::int64_t column = left - 1; column <= right + 1; ++column) repair_column(buffer, row, column);
 }
 
 // ---- Block moves ----------------------------------------------------------
@@ -163,6 +262,7 @@ void copy_block(ScreenBuffer& buffer, const Move& move, const Area& limit) {
     const auto copy_row = [&](std::int64_t row) {
         move_cells(cell_pointer(buffer, target.left - column_offset, row - row_offset), count,
                    cell_pointer(buffer, target.left, row));
+        repair_edges(buffer, row, target.left, target.right);
     };
     if (row_offset > 0) {
         for (std::int64_t row = target.bottom; row >= target.top; --row) {
@@ -252,6 +352,7 @@ void next_tab_stop(ScreenBuffer& buffer) {
     Cell* const first = cell_pointer(buffer, buffer.cursor.column, buffer.cursor.row);
     std::fill(first, first + (stop - buffer.cursor.column), Cell{' ', buffer.attribute});
     mark_rows(buffer, buffer.cursor.row, buffer.cursor.row);
+    repair_edges(buffer, buffer.cursor.row, buffer.cursor.column, stop - 1);
     if (stop == buffer.width) {
         line_feed(buffer);
     } else {
@@ -272,9 +373,15 @@ void apply_control(ScreenBuffer& buffer, char byte) {
     buffer.wrapped = false;
 }
 
+void write_utf8_run(ScreenBuffer& buffer, const char* first, const char* last);
+
 // Printable bytes go in as whole row pieces: each piece ends at the last
 // column or at the end of the run.
 void write_run(ScreenBuffer& buffer, const char* first, const char* last) {
+    if (buffer.utf8) {
+        write_utf8_run(buffer, first, last);
+        return;
+    }
     const auto to_cell = [attribute = buffer.attribute](char byte) {
         return Cell{static_cast<std::uint8_t>(byte), attribute};
     };
@@ -298,6 +405,95 @@ void write_run(ScreenBuffer& buffer, const char* first, const char* last) {
             buffer.cursor.column += static_cast<std::int32_t>(count);
         }
     }
+}
+
+// ---- Characters written in page 65001 -------------------------------------------
+//
+// Each character of width 1 or 2 starts a cell at the cursor; a wide one
+// that does not fit before the buffer's right edge leaves the last cell
+// blank and goes whole to the next row. A character of width 0 joins the
+// cell before the cursor (on the row above after a wrap), up to seven of
+// them a cell; with no cell before, it is dropped.
+
+// The cell a mark joins: the one before the cursor, the wide character
+// itself where that is a right half.
+Cell* joined_cell(ScreenBuffer& buffer, std::int64_t& row) {
+    std::int64_t column = buffer.cursor.column - 1;
+    row = buffer.cursor.row;
+    if (buffer.wrap_pending) {
+        column = buffer.cursor.column;
+    } else if (column < 0) {
+        if (row == 0) return nullptr;
+        --row;
+        column = buffer.width - 1;
+    }
+    Cell* cell = cell_pointer(buffer, column, row);
+    if (cell->character == right_half && column > 0) --cell;
+    return cell;
+}
+
+void join_mark(ScreenBuffer& buffer, char32_t mark) {
+    std::int64_t row = 0;
+    Cell* const cell = joined_cell(buffer, row);
+    if (cell == nullptr) return;
+    CodePoints points = code_points_of(buffer, cell->character);
+    const auto end = std::find(points.begin(), points.end(), U'\0');
+    if (end == points.end()) return;
+    *end = mark;
+    cell->character = store(buffer, points);
+    mark_rows(buffer, row, row);
+}
+
+// As the console wraps: at once, and on the buffer's bottom row it scrolls.
+void wrap_now(ScreenBuffer& buffer) {
+    const bool scrolls = buffer.cursor.row + 1 >= buffer.height;
+    line_feed(buffer);
+    buffer.wrapped = !scrolls;
+}
+
+void put_character(ScreenBuffer& buffer, char32_t character) {
+    std::int32_t cells = character_cells(character);
+    if (cells == 0) {
+        join_mark(buffer, character);
+        return;
+    }
+    buffer.wrapped = false;
+    if (buffer.wrap_pending) {
+        line_feed(buffer);
+        buffer.wrap_pending = false;
+    }
+    if (cells == 2 && buffer.width < 2) {
+        character = code_pages::replacement_character;
+        cells = 1;
+    }
+    if (cells == 2 && buffer.cursor.column == buffer.width - 1) {
+        Cell* const last = cell_pointer(buffer, buffer.cursor.column, buffer.cursor.row);
+        *last = Cell{' ', buffer.attribute};
+        repair_edges(buffer, buffer.cursor.row, buffer.cursor.column, buffer.cursor.column);
+        mark_rows(buffer, buffer.cursor.row, buffer.cursor.row);
+        wrap_now(buffer);
+        buffer.wrapped = false;
+    }
+    const std::int64_t column = buffer.cursor.column;
+    const std::int64_t row = buffer.cursor.row;
+    Cell* const at = cell_pointer(buffer, column, row);
+    at[0] = Cell{character, buffer.attribute};
+    if (cells == 2) at[1] = Cell{right_half, buffer.attribute};
+    repair_edges(buffer, row, column, column + cells - 1);
+    mark_rows(buffer, row, row);
+    if (column + cells == buffer.width) {
+        wrap_now(buffer);
+    } else {
+        buffer.cursor.column += cells;
+    }
+}
+
+void put_taken(ScreenBuffer& buffer, const code_pages::Utf8Reader::Taken& taken) {
+    for (int k = 0; k < taken.count; ++k) put_character(buffer, taken.characters[k]);
+}
+
+void write_utf8_run(ScreenBuffer& buffer, const char* first, const char* last) {
+    for (; first != last; ++first) put_taken(buffer, buffer.reader.take(static_cast<unsigned char>(*first)));
 }
 
 // ---- Rectangle copies -----------------------------------------------------
@@ -357,6 +553,33 @@ Cell cell_of(const ScreenCell& cell, const code_pages::CodePage& page) {
     return {byte_of(cell.character[0], page), cell.attribute};
 }
 
+// ---- Whole characters in page 65001 -----------------------------------------------
+
+// A cell never written (0) reads as a blank, as it shows.
+ScreenCell utf8_screen_cell_of(const ScreenBuffer& buffer, Cell cell) {
+    ScreenCell out{};
+    const CodePoints points = code_points_of(buffer, cell.character == 0 ? ' ' : cell.character);
+    std::copy(points.begin(), points.end(), out.character);
+    out.attribute = cell.attribute;
+    return out;
+}
+
+// All zeros is a right half; a base that cannot start a cell shows the
+// replacement character, and the marks end at the first that is not one.
+Cell utf8_cell_of(ScreenBuffer& buffer, const ScreenCell& cell) {
+    if (std::all_of(std::begin(cell.character), std::end(cell.character), [](char32_t c) { return c == 0; }))
+        return {right_half, cell.attribute};
+    CodePoints points{};
+    const char32_t base = cell.character[0];
+    points[0] = is_code_point(base) && character_cells(base) > 0 ? base : code_pages::replacement_character;
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        const char32_t mark = cell.character[k];
+        if (!is_code_point(mark) || mark < 0x300 || character_cells(mark) != 0) break;
+        points[k] = mark;
+    }
+    return {store(buffer, points), cell.attribute};
+}
+
 }  // namespace
 
 RowRange joined(RowRange a, RowRange b) {
@@ -390,6 +613,7 @@ RowRange follow_shift(RowRange rows, LineShift shift) {
 void mark_drawn(ScreenBuffer& buffer) {
     buffer.shifts.clear();
     buffer.changed_rows = no_rows;
+    buffer.stored.swept = false;
 }
 
 ScreenBuffer make_screen_buffer(std::int32_t width, std::int32_t height) {
@@ -420,6 +644,7 @@ void resize(ScreenBuffer& buffer, std::int32_t width, std::int32_t height) {
     buffer.height = height;
     buffer.shifts.clear();
     buffer.changed_rows = all_rows;
+    for (std::int32_t row = 0; row < height && width > 0; ++row) repair_edges(buffer, row, width - 1, width - 1);
 }
 
 Cell cell_at(const ScreenBuffer& buffer, Coord position) {
@@ -439,10 +664,20 @@ void set_cursor(ScreenBuffer& buffer, Coord position) {
 
 std::int32_t fill_characters(ScreenBuffer& buffer, std::uint8_t character, std::int32_t length, Coord start) {
     const std::span<Cell> run = run_from(buffer, length, start);
+    const std::uint32_t held = buffer.utf8 && character >= 0x80 ? code_pages::replacement_character : character;
     for (Cell& cell : run) {
-        cell.character = character;
+        cell.character = held;
     }
-    mark_run(buffer, static_cast<std::size_t>(run.data() - buffer.cells.data()), run.size());
+    const auto first = static_cast<std::size_t>(run.data() - buffer.cells.data());
+    mark_run(buffer, first, run.size());
+    if (buffer.utf8 && !run.empty()) {
+        const auto width = static_cast<std::size_t>(buffer.width);
+        const std::size_t last = first + run.size() - 1;
+        repair_edges(buffer, static_cast<std::int64_t>(first / width), static_cast<std::int64_t>(first % width),
+                     static_cast<std::int64_t>(first % width));
+        repair_edges(buffer, static_cast<std::int64_t>(last / width), static_cast<std::int64_t>(last % width),
+                     static_cast<std::int64_t>(last % width));
+    }
     return static_cast<std::int32_t>(run.size());
 }
 
@@ -456,6 +691,9 @@ std::int32_t fill_attributes(ScreenBuffer& buffer, std::uint16_t attribute, std:
 }
 
 void scroll(ScreenBuffer& buffer, Rect source, const Rect* clip, Coord destination, Cell fill) {
+    if (buffer.utf8 && (fill.character == right_half || is_wide(buffer, fill.character)))
+        fill.character = ' ';  // a fill is one cell a character
+    if (buffer.utf8) fill.character = held_character(buffer, fill.character);
     const Move move = cut_to_buffer(buffer, source, destination);
     const Area limit = clip == nullptr ? area_of(buffer) : intersection(area_of(*clip), area_of(buffer));
     if (is_empty(move.source) || is_empty(limit)) {
@@ -484,6 +722,7 @@ void write_text(ScreenBuffer& buffer, const char* bytes, std::size_t count) {
         if (control == end) {
             return;
         }
+        if (buffer.utf8) put_taken(buffer, buffer.reader.finish());  // a character the control breaks off
         apply_control(buffer, *control);
         bytes = control + 1;
     }
@@ -516,10 +755,15 @@ bool write_cells(ScreenBuffer& buffer, Rect area, const Cell* in) {
     const bool written =
         for_each_shared_row(buffer, wanted, [&](std::size_t at, std::size_t offset, std::size_t count) {
             std::copy_n(in + offset, count, buffer.cells.begin() + static_cast<std::ptrdiff_t>(at));
+            if (!buffer.utf8) return;
+            for (std::size_t k = 0; k < count; ++k)
+                buffer.cells[at + k].character = held_character(buffer, buffer.cells[at + k].character);
         });
     if (written) {
         const Area shared = intersection(wanted, area_of(buffer));
         mark_rows(buffer, shared.top, shared.bottom);
+        for (std::int64_t row = shared.top; row <= shared.bottom; ++row)
+            repair_span(buffer, row, shared.left, shared.right);
     }
     return written;
 }
@@ -531,7 +775,9 @@ bool read_screen_cells(const ScreenBuffer& buffer, Rect area, ScreenCell* out, c
     }
     std::fill_n(out, cell_count(wanted), screen_cell_of(Cell{}, page));
     return for_each_shared_row(buffer, wanted, [&](std::size_t at, std::size_t offset, std::size_t count) {
-        for (std::size_t k = 0; k < count; ++k) out[offset + k] = screen_cell_of(buffer.cells[at + k], page);
+        for (std::size_t k = 0; k < count; ++k)
+            out[offset + k] = buffer.utf8 ? utf8_screen_cell_of(buffer, buffer.cells[at + k])
+                                          : screen_cell_of(buffer.cells[at + k], page);
     });
 }
 
@@ -542,13 +788,56 @@ bool write_screen_cells(ScreenBuffer& buffer, Rect area, const ScreenCell* in, c
     }
     const bool written =
         for_each_shared_row(buffer, wanted, [&](std::size_t at, std::size_t offset, std::size_t count) {
-            for (std::size_t k = 0; k < count; ++k) buffer.cells[at + k] = cell_of(in[offset + k], page);
+            for (std::size_t k = 0; k < count; ++k)
+                buffer.cells[at + k] =
+                    buffer.utf8 ? utf8_cell_of(buffer, in[offset + k]) : cell_of(in[offset + k], page);
         });
     if (written) {
         const Area shared = intersection(wanted, area_of(buffer));
         mark_rows(buffer, shared.top, shared.bottom);
+        for (std::int64_t row = shared.top; row <= shared.bottom; ++row)
+            repair_span(buffer, row, shared.left, shared.right);
     }
     return written;
+}
+
+CodePoints code_points_of(const ScreenBuffer& buffer, std::uint32_t character) {
+    CodePoints points{};
+    if (buffer.utf8 && character == right_half) return points;
+    if (buffer.utf8 && is_stored(character)) {
+        const std::uint32_t slot = slot_of(character);
+        if (slot < buffer.stored.slots.size()) return buffer.stored.slots[slot];
+        character = code_pages::replacement_character;
+    }
+    points[0] = character;
+    return points;
+}
+
+std::int32_t cells_of(const ScreenBuffer& buffer, std::uint32_t character) {
+    if (!buffer.utf8) return 1;
+    if (character == right_half) return 0;
+    return is_wide(buffer, character) ? 2 : 1;
+}
+
+void change_page(ScreenBuffer& buffer, const code_pages::CodePage& before, const code_pages::CodePage& after) {
+    const bool utf8 = after.number == code_pages::utf8_page;
+    if (utf8 == buffer.utf8) return;
+    for (Cell& cell : buffer.cells) {
+        if (utf8) {
+            const char32_t character = before.characters[cell.character & 0xFF];
+            cell.character = cell.character == 0 ? 0 : character == code_pages::no_character ? '?' : character;
+        } else if (cell.character == right_half || is_wide(buffer, cell.character)) {
+            cell.character = '?';
+        } else {
+            const auto found = after.byte_of.find(base_of(buffer, cell.character));
+            cell.character = found == after.byte_of.end() ? '?' : static_cast<unsigned char>(found->second);
+        }
+    }
+    buffer.stored = StoredCharacters{};
+    buffer.stored.swept = true;
+    buffer.reader = code_pages::Utf8Reader{};
+    buffer.utf8 = utf8;
+    buffer.changed_rows = all_rows;
 }
 
 }  // namespace console::posix

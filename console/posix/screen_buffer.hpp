@@ -11,6 +11,7 @@
 #include "console/console.hpp"
 #include "console/console_records.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -47,6 +48,31 @@ struct RowRange {
 inline constexpr RowRange no_rows{};
 inline constexpr RowRange all_rows{0, std::numeric_limits<std::int32_t>::max()};
 
+// ---- Characters in code page 65001 ----------------------------------------------
+//
+// There a cell's character is one of: a code point (below 0x110000) alone;
+// right_half, the right half of the wide character in the cell on its left;
+// or stored_character with a slot of the buffer's StoredCharacters, a base
+// with the marks written after it. Every wide character has its right half
+// beside it, and every right half its wide character: a write over either
+// half blanks the other.
+inline constexpr std::uint32_t right_half = 0x110000;
+inline constexpr std::uint32_t stored_character = 0x80000000;
+
+using CodePoints = std::array<char32_t, console::screen_cell_code_points>;
+
+// The characters with marks the cells refer to. Slots no cell refers to
+// any more are found and taken again once the table has grown to half as
+// much again as the cells (see `swept`), so it stays bounded whatever is
+// written.
+struct StoredCharacters {
+    std::vector<CodePoints> slots;
+    std::vector<std::uint32_t> free_slots;
+    // Slots were taken again since the last drawing: a cell the terminal
+    // was shown with may name another character now.
+    bool swept = false;
+};
+
 struct ScreenBuffer {
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -62,7 +88,23 @@ struct ScreenBuffer {
     // every shift, emptied by the drawing side once it has drawn. A new or
     // resized buffer counts as changed everywhere.
     RowRange changed_rows = all_rows;
+    // Page 65001: the cells hold characters, and a character's bytes split
+    // across two writes are one character.
+    bool utf8 = false;
+    code_pages::Utf8Reader reader;
+    StoredCharacters stored;
 };
+
+// The code points of a cell's character, unused places 0: a single-byte
+// buffer's byte as it is; all zeros for a right half.
+CodePoints code_points_of(const ScreenBuffer& buffer, std::uint32_t character);
+// The cells a character of the buffer takes: 0 for a right half.
+std::int32_t cells_of(const ScreenBuffer& buffer, std::uint32_t character);
+
+// The page changes from or to 65001: each cell's byte becomes its
+// character in `before`'s page, or each character the byte of `after`'s
+// ('?' where it has none, in every cell of a wide one).
+void change_page(ScreenBuffer& buffer, const code_pages::CodePage& before, const code_pages::CodePage& after);
 
 // The smallest range holding both.
 RowRange joined(RowRange a, RowRange b);

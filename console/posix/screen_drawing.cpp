@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 
 namespace console::posix {
 namespace {
@@ -30,14 +31,46 @@ void set_colours(TerminalScreen& shown, DrawnColours colours, std::string& out) 
 // How the cells reach the terminal: a control byte in a cell shows as its
 // picture, never as itself (see OutputEncoding::cell_glyph), and each
 // attribute in the colours the terminal has (see colour_table_for).
+//
+// In page 65001 a cell holds a character (see screen_buffer.hpp): its glyph
+// is made once a drawing and kept for the rest of it, a wide character's
+// whole in its left cell and nothing in its right half.
 struct Glyphs {
     const OutputEncoding& encoding;
     const ColourTable& colours;
+    const ScreenBuffer* characters = nullptr;  // the model, in page 65001
+    mutable std::unordered_map<std::uint32_t, std::string> made{};
 };
 
 DrawnColours colours_of(const Glyphs& glyphs, Cell cell) { return colours_of(cell.attribute, glyphs.colours); }
 
-std::string_view glyph_of(const Glyphs& glyphs, std::uint8_t c) { return glyphs.encoding.cell_glyph(c); }
+std::string_view character_glyph(const Glyphs& glyphs, std::uint32_t c) {
+    if (c < 0x100) return glyphs.encoding.cell_glyph(static_cast<unsigned char>(c));
+    if (c == right_half) return {};
+    auto [found, made] = glyphs.made.try_emplace(c);
+    if (made) {
+        const CodePoints points = code_points_of(*glyphs.characters, c);
+        const auto count = static_cast<std::size_t>(std::find(points.begin(), points.end(), U'\0') - points.begin());
+        glyphs.encoding.append_character_glyph(points.data(), count, cells_of(*glyphs.characters, c), found->second);
+    }
+    return found->second;
+}
+
+inline std::string_view glyph_of(const Glyphs& glyphs, std::uint32_t c) {
+    if (glyphs.characters == nullptr) return glyphs.encoding.cell_glyph(static_cast<unsigned char>(c));
+    return character_glyph(glyphs, c);
+}
+
+// A cell the terminal was shown with that names a stored character may
+// name another one now that its slot was taken again.
+bool is_stale(const Glyphs& glyphs, Cell shown) {
+    return glyphs.characters != nullptr && glyphs.characters->stored.swept && (shown.character & stored_character) != 0;
+}
+
+bool is_wide_cell(const Glyphs& glyphs, Cell cell) {
+    return glyphs.characters != nullptr && cell.character >= 0x1100 &&
+           cells_of(*glyphs.characters, cell.character) == 2;
+}
 
 // Two cells look alike when the same glyph shows in the same colours; the
 // attribute's bits beyond colour and bytes that share a glyph (0 and the
@@ -48,6 +81,7 @@ bool same_glyph(std::string_view a, std::string_view b) {
 }
 
 inline bool looks_alike(const Glyphs& glyphs, Cell a, Cell b) {
+    if (glyphs.characters != nullptr && is_stale(glyphs, b)) return false;
     if (a == b) return true;
     if (colours_of(glyphs, a) != colours_of(glyphs, b)) return false;
     return a.character == b.character || same_glyph(glyph_of(glyphs, a.character), glyph_of(glyphs, b.character));
@@ -345,8 +379,24 @@ struct RowPair {
     std::int32_t columns;  // the columns both have
 };
 
-bool differs(const Glyphs& glyphs, const RowPair& pair, std::int32_t column) {
+bool cell_differs(const Glyphs& glyphs, const RowPair& pair, std::int32_t column) {
     return !looks_alike(glyphs, pair.wanted[column], pair.showing[column]);
+}
+
+// The two halves of a wide character, wanted or shown, differ together, so
+// that one is never written without the other.
+bool differs(const Glyphs& glyphs, const RowPair& pair, std::int32_t column) {
+    if (cell_differs(glyphs, pair, column)) return true;
+    if (glyphs.characters == nullptr) return false;
+    if (pair.wanted[column].character == right_half || pair.showing[column].character == right_half)
+        return column > 0 && cell_differs(glyphs, pair, column - 1);
+    return column + 1 < pair.columns && cell_differs(glyphs, pair, column + 1) &&
+           (is_wide_cell(glyphs, pair.wanted[column]) || is_wide_cell(glyphs, pair.showing[column]));
+}
+
+// A right half goes with the wide character before it, whatever its colours.
+bool continues_character(const Glyphs& glyphs, const RowPair& pair, std::int32_t column) {
+    return glyphs.characters != nullptr && pair.wanted[column].character == right_half;
 }
 
 std::int32_t next_difference(const Glyphs& glyphs, const RowPair& pair, std::int32_t column) {
@@ -358,14 +408,29 @@ std::int32_t next_difference(const Glyphs& glyphs, const RowPair& pair, std::int
 // which are written in one go.
 std::int32_t run_end(const Glyphs& glyphs, const RowPair& pair, std::int32_t column, DrawnColours colours) {
     ++column;
-    while (column < pair.columns && differs(glyphs, pair, column) && colours_of(glyphs, pair.wanted[column]) == colours)
+    while (column < pair.columns && differs(glyphs, pair, column) &&
+           (colours_of(glyphs, pair.wanted[column]) == colours || continues_character(glyphs, pair, column)))
         ++column;
     return column;
 }
 
 // The glyphs of cells [first, end) in one append: most are a single byte,
 // and appending them one by one would cost a length check for each.
-void append_glyphs(const Glyphs& glyphs, const Cell* cells, std::int32_t first, std::int32_t end, std::string& out) {
+// In page 65001 a wide character cut by the view's edge shows a blank in
+// the cell the view has of it.
+std::string_view edge_glyph(const Glyphs& glyphs, const Cell* cells, std::int32_t column, std::int32_t columns) {
+    const std::uint32_t c = cells[column].character;
+    if (column == 0 && c == right_half) return " ";
+    if (column == columns - 1 && is_wide_cell(glyphs, cells[column])) return " ";
+    return character_glyph(glyphs, c);
+}
+
+void append_glyphs(const Glyphs& glyphs, const Cell* cells, std::int32_t first, std::int32_t end, std::int32_t columns,
+                   std::string& out) {
+    if (glyphs.characters != nullptr) {
+        for (std::int32_t column = first; column < end; ++column) out += edge_glyph(glyphs, cells, column, columns);
+        return;
+    }
     std::size_t size = 0;
     for (std::int32_t column = first; column < end; ++column) size += glyph_of(glyphs, cells[column].character).size();
     std::size_t at = out.size();
@@ -387,7 +452,7 @@ void append_glyphs(const Glyphs& glyphs, const Cell* cells, std::int32_t first, 
 // so that no write ever wraps or scrolls the terminal.
 void draw_cells(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, std::int32_t first, std::int32_t end,
                 std::string& out) {
-    append_glyphs(glyphs, pair.wanted, first, end, out);
+    append_glyphs(glyphs, pair.wanted, first, end, pair.columns, out);
     std::copy(pair.wanted + first, pair.wanted + end, pair.showing + first);
     bool waits_to_wrap = end >= shown.columns;
     shown.cursor = waits_to_wrap ? unknown_cursor : Coord{end, pair.row};
@@ -399,6 +464,9 @@ void draw_cells(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair
 std::size_t rewrite_size(const TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, std::int32_t first,
                          std::int32_t end) {
     std::size_t size = 0;
+    if (glyphs.characters != nullptr &&
+        (pair.wanted[first].character == right_half || is_wide_cell(glyphs, pair.wanted[end - 1])))
+        return 0;  // a wide character cut by the run
     for (std::int32_t column = first; column < end; ++column) {
         if (colours_of(glyphs, pair.wanted[column]) != shown.colours) return 0;
         size += glyph_of(glyphs, pair.wanted[column].character).size();
@@ -810,7 +878,7 @@ void draw_screen(const ScreenBuffer& model, TerminalScreen& shown, const OutputE
     if (shown.columns <= 0 || shown.rows <= 0) return;
     // Shifts are of use only on what the terminal still shows; a screen just
     // cleared is blank wherever they would land.
-    Glyphs glyphs{encoding, *shown.colour_table};
+    Glyphs glyphs{encoding, *shown.colour_table, model.utf8 ? &model : nullptr};
     const RowRange changed = rows_in_view(model.changed_rows, shown);
     if (!is_known(shown)) {
         start_screen(shown, shown.columns, shown.rows, out);

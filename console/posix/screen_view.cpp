@@ -24,9 +24,11 @@ void ScreenView::make() const {
     int rows = 25;
     device_.window_size(columns, rows);
     std::uint16_t attribute = screen_.attribute;
+    bool utf8 = screen_.utf8;  // the page may have changed before
     screen_ = make_screen_buffer(bounded_side(std::max(columns, 80)),
                                  bounded_side(buffer_rows_below_window(std::max(rows, 25))));
     screen_.attribute = attribute;
+    screen_.utf8 = utf8;
 }
 
 const ScreenBuffer& ScreenView::screen() const {
@@ -102,6 +104,12 @@ void ScreenView::page_changed(const OutputEncoding& before) {
         return;
     shown_.cells.clear();
     changed();
+}
+
+void ScreenView::characters_changed(const code_pages::CodePage& before, const code_pages::CodePage& after) {
+    const bool utf8 = screen_.utf8;
+    change_page(screen_, before, after);
+    if (screen_.utf8 != utf8 && life_ != Life::none) changed();
 }
 
 bool ScreenView::forget_shown(bool lost) {

@@ -79,6 +79,9 @@ public:
     // The code page changed: the cells keep their bytes, and those whose
     // glyph is not the one `before` gave them are drawn again.
     void page_changed(const OutputEncoding& before);
+    // From or to page 65001 the cells change from bytes to characters or
+    // back (see change_page).
+    void characters_changed(const code_pages::CodePage& before, const code_pages::CodePage& after);
 
     // ---- A lost screen -------------------------------------------------------------
     // Takes the news of a lost screen, if any (or `lost` says so): true when

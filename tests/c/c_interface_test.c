@@ -150,7 +150,9 @@ static void from_utf8_as_snprintf(void) {
     check(console_set_code_page(437), "page 437 taken", 0, 1);
     check_number("length in page 437", (long)console_from_utf8(text, 4, out, sizeof out), 3);
     check_number("acute a in page 437", (unsigned char)out[2], 0xA0);
-    check(!console_set_code_page(932), "a page of two bytes a character refused", 1, 0);
+    check(console_set_code_page(65001), "UTF-8 taken as a page", 0, 1);
+    check_number("length in page 65001", (long)console_from_utf8(text, 4, out, sizeof out), 4);
+    check(memcmp(out, text, 4) == 0, "UTF-8 unchanged in page 65001", out[2], text[2]);
     check(console_set_code_page(1252), "page 1252 back", 0, 1);
 }
 

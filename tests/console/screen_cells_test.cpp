@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -70,5 +73,87 @@ TEST(ScreenCellsInPage1252, ReversedEdgesTouchNothing) {
     EXPECT_EQ(untouched.character[0], U'x');
     EXPECT_EQ(console::paste_screen_cells(1, 2, 1, 1, &untouched), 0);
 }
+
+}  // namespace
+
+namespace {
+
+// What the model holds at row `row` (from 1), columns 1..count, read back
+// through the public copy: each cell's code points, "" for a right half.
+std::u32string row_cells(std::int32_t row, std::int32_t count, std::vector<std::u32string>& out) {
+    std::vector<console::ScreenCell> cells(static_cast<std::size_t>(count));
+    console::copy_screen_cells(1, row, count, row, cells.data());
+    out.clear();
+    std::u32string joined;
+    for (const auto& cell : cells) {
+        std::u32string points;
+        for (char32_t c : cell.character)
+            if (c != 0) points += c;
+        out.push_back(points);
+        joined += points.empty() ? U"|" : points;
+    }
+    return joined;
+}
+
+struct Utf8Case {
+    const char* name;
+    std::int32_t window_right;  // the window's right edge, from 1
+    const char* text;           // UTF-8, put at (column, 1)
+    std::int32_t column;
+    std::int32_t cursor_column;  // after it, on row cursor_row
+    std::int32_t cursor_row;
+    const char32_t* row1;  // what row 1 shows from column 1, "|" for a right half
+    const char32_t* row2;
+};
+
+// Written out by hand from the rules: a wide character takes two cells, a
+// mark joins the cell before it, a wide character that does not fit goes
+// whole to the next row.
+const Utf8Case utf8_cases[] = {
+    {"portuguese", 80, "Ol\xC3\xA1 a\xC3\xA7\xC3\xA3o", 1, 9, 1, U"Olá ação  ", U"          "},
+    {"greek", 80, "\xCE\xB1\xCE\xB2\xCE\xB3", 1, 4, 1, U"αβγ       ", U"          "},
+    {"cjk", 80, "\xE4\xB8\xAD\xE6\x96\x87", 1, 5, 1, U"中|文|      ", U"          "},
+    {"hangul", 80, "\xED\x95\x9C", 1, 3, 1, U"한|        ", U"          "},
+    {"emoji", 80, "\xF0\x9F\x98\x80!", 1, 4, 1, U"😀|!       ", U"          "},
+    {"combining", 80, "e\xCC\x81x", 1, 3, 1, U"e\u0301x        ", U"          "},
+    {"joiner", 80, "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9", 1, 5, 1, U"👨\u200D|👩|      ", U"          "},
+    {"ill-formed", 80,
+     "a\xE4\xB8"
+     "b\xFF",
+     1, 5, 1, U"a\uFFFDb\uFFFD      ", U"          "},
+    {"wide across the 20-column edge", 20, "\xE4\xB8\xAD", 20, 3, 2, U"          ", U"中|        "},
+    {"narrow at the 20-column edge", 20, "\xC3\xA7", 20, 1, 2, U"          ", U"          "},
+};
+
+void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.name; }
+
+class Utf8Cells : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8Cells, ModelHoldsTheCharactersInCells) {
+    const Utf8Case& c = GetParam();
+    test_support::MemoryConsole memory;
+    ASSERT_TRUE(console::set_code_page(65001));
+    console::set_window(1, 1, static_cast<std::uint8_t>(c.window_right), 25);
+    console::move_cursor(c.column, 1);
+    console::put_string(c.text);
+    std::vector<std::u32string> cells;
+    EXPECT_EQ(console::cursor_column(), c.cursor_column);
+    EXPECT_EQ(console::cursor_row(), c.cursor_row);
+    if (c.column == 1) {
+        EXPECT_EQ(row_cells(1, 10, cells), std::u32string(c.row1));
+    } else {
+        const std::u32string edge = row_cells(1, c.window_right, cells);
+        EXPECT_EQ(edge.back(), c.text[0] == '\xC3' ? U'\u00E7' : U' ');
+        EXPECT_EQ(row_cells(2, 10, cells), std::u32string(c.row2));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Utf8Cells, testing::ValuesIn(utf8_cases),
+                         [](const testing::TestParamInfo<Utf8Case>& param) {
+                             std::string name;
+                             for (const char* p = param.param.name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 
 }  // namespace

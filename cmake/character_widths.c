@@ -1,0 +1,28 @@
+/* SPDX-License-Identifier: MIT */
+/* Writes the cells each character takes, from utf8proc, as the ranges of
+ * code points that take other than one: the Windows build has no utf8proc
+ * of its own, so this program, built for the machine that builds it, gives
+ * it the same widths the POSIX build reads at run time (and counts the
+ * controls as console/posix/character_width.cpp does). One line a range:
+ * {first, last, cells}, */
+#include <stdio.h>
+#include <utf8proc.h>
+
+static int cells_of(utf8proc_int32_t code_point) {
+    if (code_point < 0x7F) return 1;
+    if (utf8proc_category(code_point) == UTF8PROC_CATEGORY_CC) return 1;
+    return utf8proc_charwidth(code_point);
+}
+
+int main(void) {
+    utf8proc_int32_t first = 0;
+    int cells = 1;
+    for (utf8proc_int32_t code_point = 0; code_point <= 0x110000; ++code_point) {
+        const int now = code_point == 0x110000 ? 1 : cells_of(code_point);
+        if (now == cells) continue;
+        if (cells != 1) printf("{0x%lX, 0x%lX, %d},\n", (long)first, (long)(code_point - 1), cells);
+        first = code_point;
+        cells = now;
+    }
+    return 0;
+}

@@ -11,6 +11,8 @@
 // pasted with marks keeps its base alone.
 #include "console/windows/console_calls.hpp"
 
+#include "console/character_width.hpp"
+
 #include "console/windows/handles.hpp"
 #include "console/windows/wide_text.hpp"
 
@@ -71,24 +73,25 @@ void whole_characters_of_row(const Cell* units, std::size_t width, ScreenCell* o
     }
 }
 
-// One row of whole characters as the console's UTF-16 cells: a character
-// followed by a right half takes both cells; one beyond the BMP without
-// its right half in the row, and a right half alone, are blanks.
+// One row of whole characters as the console's UTF-16 cells: a wide
+// character followed by its right half takes both cells, one beyond the
+// BMP as its two surrogates; one whose right half falls past the row's
+// end, and a right half alone, are blanks. A wide character of the BMP
+// followed by another cell is written in one, as a console that measures
+// no widths (Wine's) holds it and a copy of it gives it.
 void units_of_row(const ScreenCell* in, std::size_t width, Cell* out) {
     for (std::size_t k = 0; k < width; ++k) {
         const char32_t character = in[k].character[0];
         const std::uint16_t attribute = in[k].attribute;
+        const bool wide = character_cells(character) == 2 || character > 0xFFFF;
         const bool has_right_half = k + 1 < width && is_right_half(in[k + 1]);
-        if (character == 0) {
+        const bool cut_off = wide && !has_right_half && (k + 1 == width || character > 0xFFFF);
+        if (character == 0 || character > 0x10FFFF || cut_off) {
             out[k] = {U' ', attribute};
         } else if (character > 0xFFFF) {
-            if (!has_right_half || character > 0x10FFFF) {
-                out[k] = {U' ', attribute};
-                continue;
-            }
             out[k] = {0xD800 + ((character - 0x10000) >> 10), attribute};
             out[++k] = {0xDC00 + ((character - 0x10000) & 0x3FF), attribute};
-        } else if (has_right_half) {
+        } else if (wide && has_right_half) {
             out[k] = {character, static_cast<std::uint16_t>(attribute | leading_half)};
             out[++k] = {character, static_cast<std::uint16_t>(attribute | trailing_half)};
         } else {

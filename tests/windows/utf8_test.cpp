@@ -270,6 +270,44 @@ void copied_and_pasted(const Text& text) {
           "holds " + shown(after) + "held " + shown(before));
 }
 
+std::string cells_shown(const CHAR_INFO* cells, int count) {
+    std::string out;
+    char one[32];
+    for (int k = 0; k < count; ++k) {
+        std::snprintf(one, sizeof one, "U+%04X in %04X ", static_cast<unsigned>(cells[k].Char.UnicodeChar),
+                      static_cast<unsigned>(cells[k].Attributes));
+        out += one;
+    }
+    return out;
+}
+
+// A wide character pasted with its right half goes into the console as a
+// Windows console holds one, its two halves marked, and is read back the
+// same; a right half alone is pasted as a blank.
+void wide_characters_pasted() {
+    clear_all();
+    console::ScreenCell cells[4] = {};
+    cells[0].character[0] = U'\u4E2D';
+    cells[0].attribute = 0x1E;
+    cells[2].character[0] = U'a';
+    cells[2].attribute = 0x1E;
+    cells[3] = cells[1];  // a right half with no wide character on its left
+    console::paste_screen_cells(1, 1, 4, 1, cells);
+    CHAR_INFO held[4] = {};
+    SMALL_RECT region{0, 0, 3, 0};
+    ReadConsoleOutputW(output(), held, COORD{4, 1}, COORD{0, 0}, &region);
+    check(held[0].Char.UnicodeChar == 0x4E2D && held[0].Attributes == (0x1E | COMMON_LVB_LEADING_BYTE) &&
+              held[1].Char.UnicodeChar == 0x4E2D && held[1].Attributes == (0x1E | COMMON_LVB_TRAILING_BYTE) &&
+              held[2].Char.UnicodeChar == L'a' && held[2].Attributes == 0x1E && held[3].Char.UnicodeChar == L' ',
+          "a wide character pasted: its halves marked as a Windows console marks them", cells_shown(held, 4));
+    console::ScreenCell back[4] = {};
+    console::copy_screen_cells(1, 1, 4, 1, back);
+    check(back[0].character[0] == U'\u4E2D' && back[0].attribute == 0x1E && back[1].character[0] == 0 &&
+              back[1].attribute == 0 && back[2].character[0] == U'a' && back[3].character[0] == U' ',
+          "a wide character whose halves the console marks: copied out as the left and a right half of zeros");
+    clear_all();
+}
+
 void texts_in_the_window() {
     for (const Text& text : utf8_texts::texts()) {
         at_the_left_edge(text);
@@ -450,6 +488,7 @@ int main(int argc, char** argv) {
     check(taken && console::code_page() == 65001 && GetConsoleOutputCP() == 65001 && GetConsoleCP() == 65001,
           "page 65001 is taken, the console's pages with it");
     texts_in_the_window();
+    wide_characters_pasted();
     bytes_one_by_one();
     keys_byte_by_byte();
     key_events_byte_by_byte();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The cells a character takes, on Windows: the ranges utf8proc gives, written
-// out when the build is configured (cmake/character_widths.c), as the
-// system has no such data of its own to ask.
+// out by write_character_widths.c, as the system has no such data of its
+// own to ask.
 #include "console/character_width.hpp"
 
 #include <algorithm>

@@ -437,7 +437,7 @@ void key_events_byte_by_byte() {
     type(u"\u00E7x");
     const console::KeyEvent first = console::read_key_event();
     const console::KeyEvent second = console::read_key_event();
-    const int then = console::read_key();
+    const int then = console::key_waiting() == 1 ? console::read_key() : -2;  // never waits for a key lost
     check(first.virtual_key == 0xE7 && first.character == 0xC3 && second.character == 0xA7 && then == 'x',
           "keys in UTF-8: read_key_event gives a character's bytes in turn",
           std::to_string(first.virtual_key) + " " + std::to_string(first.character) + ", " +

@@ -457,6 +457,27 @@ void pushed_bytes() {
           "keys in UTF-8: bytes pushed one by one", "read " + hex(read));
 }
 
+// Keys still waiting when the page changes are read in the new page: an
+// e acute typed in 1252 as its two bytes of UTF-8, a c-cedilla typed in
+// UTF-8 as its byte of 1252.
+void keys_waiting_as_the_page_changes() {
+    FlushConsoleInputBuffer(input());
+    console::set_code_page(1252);
+    type(u"\u00E9");
+    console::set_code_page(65001);
+    std::string read;
+    read += static_cast<char>(console::read_key());
+    read += static_cast<char>(console::read_key());
+    check(read == "\xC3\xA9" && console::key_waiting() == 0, "keys in UTF-8: one typed in 1252 and waiting",
+          "read " + hex(read));
+    type(u"\u00E7");
+    console::set_code_page(1252);
+    const int byte = console::read_key();
+    console::set_code_page(65001);
+    check(byte == 0xE7 && console::key_waiting() == 0, "keys in UTF-8: one typed in UTF-8 and read in 1252",
+          "read " + std::to_string(byte));
+}
+
 // std::cin with the console's line editing, and a hidden line with
 // Backspace rubbing out a whole character.
 void lines_through_the_stream() {
@@ -493,6 +514,7 @@ int main(int argc, char** argv) {
     keys_byte_by_byte();
     key_events_byte_by_byte();
     pushed_bytes();
+    keys_waiting_as_the_page_changes();
     lines_through_the_stream();
     console::set_code_page(1252);
     std::fclose(results);

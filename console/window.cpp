@@ -173,14 +173,13 @@ void put_utf8_character(char32_t character) {
     const platform::Coord at = screen_cell(text_info.cursor_x, text_info.cursor_y);
     move_cursor(text_info.cursor_x, text_info.cursor_y);
     if (cells_inside(at, cells) == cells) platform::console().write_console(bytes.data(), bytes.size());
-    Utf8Window& window = utf8_window();
-    window.has_last = true;
-    window.last = at;
-    window.last_cells = cells;
     const bool scrolls =
         text_info.cursor_x + cells > text_info.window_width && text_info.cursor_y >= text_info.window_height;
     advance_cursor(cells);
-    if (scrolls) --window.last.row;  // the window moved it up with the rest
+    Utf8Window& window = utf8_window();
+    window.has_last = true;
+    window.last = {at.column, scrolls ? at.row - 1 : at.row};  // the window's scroll moved it up with the rest
+    window.last_cells = cells;
 }
 
 void put_utf8_byte(unsigned char byte) {
@@ -192,7 +191,10 @@ void put_utf8_byte(unsigned char byte) {
 
 // ---- Cursor and window ---------------------------------------------------------
 
+// A mark written after any other call than put_char or put_string joins
+// the cell before the cursor, as the console joins it.
 void move_cursor(std::int32_t x, std::int32_t y) {
+    utf8_window().has_last = false;
     if (x <= 0 || y <= 0 || x > text_info.window_width || y > text_info.window_height) {
         return;
     }
@@ -274,6 +276,7 @@ void insert_line() {
 // edge, and what the console cannot move there is blanked.
 std::int32_t move_text(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t to_x,
                        std::int32_t to_y) {
+    utf8_window().has_last = false;
     const platform::Coord first = screen_cell_16(left, top);
     const platform::Coord last = screen_cell_16(right, bottom);
     const platform::Rect block{first.column, first.row, last.column, last.row};

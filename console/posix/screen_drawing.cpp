@@ -81,7 +81,6 @@ bool same_glyph(std::string_view a, std::string_view b) {
 }
 
 inline bool looks_alike(const Glyphs& glyphs, Cell a, Cell b) {
-    if (glyphs.characters != nullptr && is_stale(glyphs, b)) return false;
     if (a == b) return true;
     if (colours_of(glyphs, a) != colours_of(glyphs, b)) return false;
     return a.character == b.character || same_glyph(glyph_of(glyphs, a.character), glyph_of(glyphs, b.character));
@@ -171,12 +170,15 @@ void shift_rows(std::vector<Cell>& cells, std::int32_t columns, LineShift shift)
     auto row_start = [&](std::int32_t row) {
         return cells.begin() + static_cast<std::ptrdiff_t>(index_of(0, row, columns));
     };
+    // Row by row, as the model scrolls (see scroll_up_one_row there).
     if (shift.count > 0) {
-        std::copy(row_start(shift.top + shift.count), row_start(shift.bottom + 1), row_start(shift.top));
+        for (std::int32_t row = shift.top + shift.count; row <= shift.bottom; ++row)
+            std::copy(row_start(row), row_start(row + 1), row_start(row - shift.count));
         std::fill(row_start(shift.bottom + 1 - shift.count), row_start(shift.bottom + 1), blank_cell);
     } else {
         std::int32_t down = -shift.count;
-        std::copy_backward(row_start(shift.top), row_start(shift.bottom + 1 - down), row_start(shift.bottom + 1));
+        for (std::int32_t row = shift.bottom - down; row >= shift.top; --row)
+            std::copy(row_start(row), row_start(row + 1), row_start(row + down));
         std::fill(row_start(shift.top), row_start(shift.top + down), blank_cell);
     }
 }
@@ -380,18 +382,23 @@ struct RowPair {
 };
 
 bool cell_differs(const Glyphs& glyphs, const RowPair& pair, std::int32_t column) {
-    return !looks_alike(glyphs, pair.wanted[column], pair.showing[column]);
+    return is_stale(glyphs, pair.showing[column]) || !looks_alike(glyphs, pair.wanted[column], pair.showing[column]);
 }
 
-// The two halves of a wide character, wanted or shown, differ together, so
-// that one is never written without the other.
-bool differs(const Glyphs& glyphs, const RowPair& pair, std::int32_t column) {
+// In page 65001 the two halves of a wide character, wanted or shown,
+// differ together, so that one is never written without the other.
+bool characters_differ(const Glyphs& glyphs, const RowPair& pair, std::int32_t column) {
     if (cell_differs(glyphs, pair, column)) return true;
-    if (glyphs.characters == nullptr) return false;
     if (pair.wanted[column].character == right_half || pair.showing[column].character == right_half)
         return column > 0 && cell_differs(glyphs, pair, column - 1);
     return column + 1 < pair.columns && cell_differs(glyphs, pair, column + 1) &&
            (is_wide_cell(glyphs, pair.wanted[column]) || is_wide_cell(glyphs, pair.showing[column]));
+}
+
+// The single-byte pages, nearly every cell of a drawing, stay inline.
+inline bool differs(const Glyphs& glyphs, const RowPair& pair, std::int32_t column) {
+    if (glyphs.characters != nullptr) return characters_differ(glyphs, pair, column);
+    return !looks_alike(glyphs, pair.wanted[column], pair.showing[column]);
 }
 
 // A right half goes with the wide character before it, whatever its colours.

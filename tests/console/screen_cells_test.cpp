@@ -157,3 +157,123 @@ INSTANTIATE_TEST_SUITE_P(Texts, Utf8Cells, testing::ValuesIn(utf8_cases),
                          });
 
 }  // namespace
+
+namespace {
+
+// The cells of row `row` (from 1), columns first..last, as code points, a
+// right half as "".
+std::vector<std::u32string> cells_of_row(std::int32_t row, std::int32_t first, std::int32_t last) {
+    std::vector<console::ScreenCell> cells(static_cast<std::size_t>(last - first + 1));
+    console::copy_screen_cells(first, row, last, row, cells.data());
+    std::vector<std::u32string> out;
+    for (const auto& cell : cells) {
+        std::u32string points;
+        for (char32_t c : cell.character)
+            if (c != 0) points += c;
+        out.push_back(points);
+    }
+    return out;
+}
+
+using Row = std::vector<std::u32string>;
+
+TEST(Utf8Window, ACharacterSplitAcrossPutCharsIsOneCharacter) {
+    test_support::MemoryConsole memory;
+    ASSERT_TRUE(console::set_code_page(65001));
+    console::put_char(0xE4);
+    console::put_char(0xB8);
+    EXPECT_EQ(console::cursor_column(), 1);
+    EXPECT_EQ(cells_of_row(1, 1, 2), (Row{U" ", U" "}));
+    console::put_char(0xAD);
+    EXPECT_EQ(console::cursor_column(), 3);
+    EXPECT_EQ(cells_of_row(1, 1, 3), (Row{U"中", U"", U" "}));
+}
+
+// A mark in a call of its own joins the character written before it, even
+// where that one ended the row and the cursor went on to the next.
+TEST(Utf8Window, AMarkInACallOfItsOwnJoinsTheCharacterBefore) {
+    test_support::MemoryConsole memory;
+    ASSERT_TRUE(console::set_code_page(65001));
+    console::set_window(1, 1, 20, 5);
+    console::move_cursor(20, 1);
+    console::put_string("e");
+    console::put_string("\xCC\x81");
+    EXPECT_EQ(cells_of_row(1, 20, 21), (Row{U"e\u0301", U" "}));
+    EXPECT_EQ(cells_of_row(2, 1, 1), (Row{U" "}));
+    EXPECT_EQ(console::cursor_column(), 1);
+    EXPECT_EQ(console::cursor_row(), 2);
+}
+
+// Once the cursor was moved, a mark joins the cell before the cursor, as
+// the console joins one written there, not the character written last.
+TEST(Utf8Window, AMarkAfterACursorMoveJoinsTheCellBeforeTheCursor) {
+    test_support::MemoryConsole memory;
+    ASSERT_TRUE(console::set_code_page(65001));
+    console::put_string("ab");
+    console::move_cursor(5, 1);
+    console::put_string("\xCC\x81");
+    EXPECT_EQ(cells_of_row(1, 1, 5), (Row{U"a", U"b", U" ", U" \u0301", U" "}));
+    EXPECT_EQ(console::cursor_column(), 5);
+}
+
+TEST(Utf8Window, ClearingFromARightHalfBlanksTheWholeCharacter) {
+    test_support::MemoryConsole memory;
+    ASSERT_TRUE(console::set_code_page(65001));
+    console::put_string("\xE4\xB8\xAD\xE6\x96\x87");
+    console::move_cursor(2, 1);
+    console::clear_to_end_of_line();
+    EXPECT_EQ(cells_of_row(1, 1, 5), (Row{U" ", U" ", U" ", U" ", U" "}));
+}
+
+// A window narrower than the screen moves its rows alone: a wide character
+// across its right edge is cut, and both halves become blanks.
+TEST(Utf8Window, LineMovesOfANarrowWindowBlankTheCharactersTheyCut) {
+    for (const bool inserting : {true, false}) {
+        test_support::MemoryConsole memory;
+        ASSERT_TRUE(console::set_code_page(65001));
+        console::set_window(1, 1, 20, 5);
+        console::ScreenCell wide[3]{};
+        wide[0].character[0] = U'a';
+        wide[1].character[0] = U'中';
+        wide[0].attribute = wide[1].attribute = wide[2].attribute = 15;
+        ASSERT_NE(console::paste_screen_cells(19, 3, 21, 3, wide), 0);  // a, then 中 in columns 20 and 21
+        ASSERT_EQ(cells_of_row(3, 19, 21), (Row{U"a", U"中", U""}));
+        console::move_cursor(1, 2);
+        if (inserting) {
+            console::insert_line();  // row 3 moves to row 4 inside the window
+            EXPECT_EQ(cells_of_row(4, 19, 21), (Row{U"a", U" ", U" "})) << "inserting";
+        } else {
+            console::delete_line();  // row 3 moves to row 2 inside the window
+            EXPECT_EQ(cells_of_row(2, 19, 21), (Row{U"a", U" ", U" "})) << "deleting";
+        }
+        EXPECT_EQ(cells_of_row(3, 20, 21), (Row{U" ", U" "})) << inserting;
+    }
+}
+
+// Copied out and pasted elsewhere, a wide character whose right half the
+// rectangle leaves out is pasted as a blank, and so is a right half alone.
+TEST(Utf8Window, APasteOfHalfACharacterGivesABlank) {
+    test_support::MemoryConsole memory;
+    ASSERT_TRUE(console::set_code_page(65001));
+    console::put_string("\xE4\xB8\xAD\xE6\x96\x87");  // columns 1 to 4
+    console::ScreenCell cells[2]{};
+    ASSERT_NE(console::copy_screen_cells(2, 1, 3, 1, cells), 0);  // 中's right half, 文's left
+    ASSERT_NE(console::paste_screen_cells(1, 3, 2, 3, cells), 0);
+    EXPECT_EQ(cells_of_row(3, 1, 3), (Row{U" ", U" ", U" "}));
+}
+
+// The old two-byte copy gives ASCII as it is and '?' for anything else,
+// each half of a wide character included.
+TEST(Utf8Window, TheTwoByteCopyGivesAsciiOrAQuestionMark) {
+    test_support::MemoryConsole memory;
+    ASSERT_TRUE(console::set_code_page(65001));
+    console::put_string(
+        "a\xC3\xA7\xE4\xB8\xAD"
+        "e\xCC\x81");
+    unsigned char bytes[2 * 6] = {};
+    ASSERT_NE(console::copy_screen_area(1, 1, 6, 1, bytes), 0);
+    const unsigned char characters[] = {'a', '?', '?', '?', '?', ' '};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(bytes[2 * k], characters[k]) << k;
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// console-demo in a pane of tmux, a terminal that sends the keys itself:
+// Programs in a pane of tmux. console-demo, in a terminal that sends the keys itself:
 // each key is named to tmux (send-keys), which sends the pane what it sends
 // for that key, and the demo's status line is read back from the pane
 // (capture-pane). The pane's TERM is tmux's own entry, which the demo reads.
@@ -138,6 +138,31 @@ TEST(ConsoleDemoInTmux, TheStatusLineNamesTheKeysTmuxSends) {
     }
     session.send_key("q");
     EXPECT_TRUE(poll_until([&] { return !session.has_session(); })) << "q ends the demo, and its pane";
+}
+
+// At a UTF-8 terminal in tmux, in page 65001: a wide character that does
+// not fit before the window's right edge goes whole to the next row, at a
+// 20-column window's edge as at the screen's, and the cursor counts cells.
+TEST(WideTextInTmux, AWideCharacterWrapsWholeAtTheWindowsEdge) {
+    const std::string tmux = find_tmux();
+    if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession session(tmux, std::string("env LANG=C.UTF-8 '") + WIDE_TEXT_PROBE_PROGRAM + "'");
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(poll_until(
+        [&] {
+            const std::vector<std::string> rows = session.rows();
+            return rows.size() == 25 && rows[19].find(']') != std::string::npos;
+        },
+        20));
+    const std::vector<std::string> rows = session.rows();
+    EXPECT_EQ(rows[0], "abcdefghijklmnopqrs");
+    EXPECT_EQ(rows[1], "\xE4\xB8\xAD\xE6\x96\x87");
+    EXPECT_EQ(rows[9], std::string(78, ' ') + "x");
+    EXPECT_EQ(rows[10], "\xED\x95\x9C|");
+    // 中文 takes columns 1 to 4 of the second row, 한| columns 1 to 3.
+    EXPECT_EQ(rows[19], "[5,2] [4,11]");
+    session.send_key("q");
+    EXPECT_TRUE(poll_until([&] { return !session.has_session(); }));
 }
 
 }  // namespace

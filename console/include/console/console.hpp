@@ -547,7 +547,7 @@ CONSOLE_API char* make_test_pattern();
 /// base character (a blank is U+0020) and the marks written after it that
 /// take no column of their own (combining accents, a zero-width joiner, a
 /// variation selector), up to screen_cell_code_points in all, unused places 0.
-/// A character of East Asian width W or F (中, 한, 😀) takes two cells: the
+/// A character of East Asian width W or F (U+4E2D, U+D55C, U+1F600) takes two cells: the
 /// left one holds it, the right one is all zeros. In a single-byte page each
 /// cell gives its byte's character, and a paste takes each character to the
 /// page's byte, '?' where the page lacks it. Coordinates are window

@@ -8,6 +8,7 @@
 // the table names a departure of Wine's console are "known"; any other
 // failure is "FAIL". The exit status is the number of failures.
 #include "console/console.hpp"
+#include "tests/support/wide_text_table.hpp"
 #include "tests/windows/classic_console.hpp"
 #include "tests/windows/utf8_texts.hpp"
 
@@ -281,6 +282,59 @@ std::string cells_shown(const CHAR_INFO* cells, int count) {
     return out;
 }
 
+// ---- The table the stand-in runs too ----------------------------------------------
+
+// Which of Wine's departures a case of the shared table meets, by its text:
+// wide characters and marks, or an emoji written over by half.
+const char* departure_of(const test_support::WideTextCase& c) {
+    const std::string name = c.name;
+    for (const char* text : {"cjk_", "hangul_", "combining_", "joiner_"})
+        if (name.rfind(text, 0) == 0) return utf8_texts::one_unit_a_cell;
+    if (name == "emoji_overwritten_by_half") return utf8_texts::surrogates_alone;
+    return "";
+}
+
+void shared_table() {
+    using test_support::Then;
+    for (const test_support::WideTextCase& c : test_support::wide_text_cases()) {
+        classic_console::clear_to_start();
+        console::set_window(1, 1, static_cast<std::uint8_t>(c.window_right), 25);
+        console::move_cursor(c.column, c.row);
+        console::put_string(c.text);
+        if (c.then == Then::overwrite_second_cell) {
+            console::move_cursor(2, 1);
+            console::put_string("x");
+        } else if (c.then == Then::move_to_row_2_column_3) {
+            console::move_text(1, 1, 10, 1, 3, 2);
+        } else if (c.then == Then::copy_clear_paste) {
+            console::ScreenCell cells[10] = {};
+            console::copy_screen_cells(1, 1, 10, 1, cells);
+            console::clear_window();
+            console::paste_screen_cells(1, 1, 10, 1, cells);
+        }
+        const int x = console::cursor_column();
+        const int y = console::cursor_row();
+        check(x == c.cursor_column && y == c.cursor_row, std::string("shared table: ") + c.name + ": the cursor",
+              "at " + std::to_string(x) + "," + std::to_string(y));
+        std::string detail;
+        for (const test_support::CellsFrom& run : c.expected) {
+            const Row held = held_row(run.row - 1);
+            const Row part(held.begin() + run.column - 1,
+                           held.begin() + std::min<std::size_t>(held.size(), run.column - 1 + run.cells.size()));
+            if (part != run.cells)
+                detail += "row " + std::to_string(run.row) + " from " + std::to_string(run.column) + " holds " +
+                          shown(part) + "wanted " + shown(run.cells) + "; ";
+        }
+        const std::string name = std::string("shared table: ") + c.name;
+        const char* departure = departure_of(c);
+        if (!detail.empty() && *departure != '\0')
+            std::fprintf(results, "known %s: %s (%s)\n", name.c_str(), departure, detail.c_str());
+        else
+            check(detail.empty(), name, detail);
+    }
+    clear_all();
+}
+
 // A wide character pasted with its right half goes into the console as a
 // Windows console holds one, its two halves marked, and is read back the
 // same; a right half alone is pasted as a blank.
@@ -509,6 +563,7 @@ int main(int argc, char** argv) {
     check(taken && console::code_page() == 65001 && GetConsoleOutputCP() == 65001 && GetConsoleCP() == 65001,
           "page 65001 is taken, the console's pages with it");
     texts_in_the_window();
+    shared_table();
     wide_characters_pasted();
     bytes_one_by_one();
     keys_byte_by_byte();

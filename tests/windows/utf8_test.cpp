@@ -511,6 +511,29 @@ void pushed_bytes() {
           "keys in UTF-8: bytes pushed one by one", "read " + hex(read));
 }
 
+// An echoed entry counts bytes and its echo, written a byte at a time,
+// shows whole characters; a hidden one keeps the bytes and shows nothing.
+void entries() {
+    clear_all();
+    FlushConsoleInputBuffer(input());
+    console::move_cursor(1, 1);
+    type(u"a\u00E7\u00E3\r");
+    char buffer[16] = {10};
+    const char* text = console::read_line_echo(buffer);
+    const Row echoed = held_row(0);
+    check(buffer[1] == 5 && std::string(text) == "a\xC3\xA7\xC3\xA3" && echoed[0] == U"a" && echoed[1] == U"\u00E7" &&
+              echoed[2] == U"\u00E3" && echoed[3] == U" ",
+          "keys in UTF-8: read_line_echo counts bytes and echoes whole characters",
+          std::to_string(buffer[1]) + " bytes " + hex(text) + ", shows " + shown(echoed));
+    clear_all();
+    type(u"\u4E2D\r");
+    const std::string hidden = console::read_hidden("");
+    const Row shows = held_row(0);
+    check(hidden == "\xE4\xB8\xAD" && shows[0] == U" ", "keys in UTF-8: read_hidden keeps the bytes, shows nothing",
+          "read " + hex(hidden) + ", shows " + shown(shows));
+    clear_all();
+}
+
 // Keys still waiting when the page changes are read in the new page: an
 // e acute typed in 1252 as its two bytes of UTF-8, a c-cedilla typed in
 // UTF-8 as its byte of 1252.
@@ -569,6 +592,7 @@ int main(int argc, char** argv) {
     keys_byte_by_byte();
     key_events_byte_by_byte();
     pushed_bytes();
+    entries();
     keys_waiting_as_the_page_changes();
     lines_through_the_stream();
     console::set_code_page(1252);

@@ -2,10 +2,13 @@
 // The console calls on the real Windows console. Texts are bytes of the
 // library's code page (1252 unless the program chose another): the A calls
 // take them as they are, and the console's own code pages are set to that
-// page for the run so that they show right whatever it had before.
+// page for the run so that they show right whatever it had before. In
+// UTF-8 the wide calls take them instead, converted here, and cells are
+// read and written as the console's UTF-16 units.
 #include "console/windows/console_calls.hpp"
 
 #include "console/windows/handles.hpp"
+#include "console/windows/wide_text.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -92,11 +95,20 @@ BOOL WINAPI end_on_control_event(DWORD) {
 
 void put_back_at_exit() { console_calls().restore(); }
 
+// A byte of UTF-8 is a character alone where it is ASCII.
+std::optional<code_pages::ByteCharacters> utf8_characters() {
+    if (!IsValidCodePage(utf8_page)) return std::nullopt;
+    code_pages::ByteCharacters characters;
+    for (int c = 0; c < 256; ++c) characters[c] = c < 0x80 ? static_cast<char32_t>(c) : code_pages::no_character;
+    return characters;
+}
+
 // What each byte of `page` is, from the system's own tables; nothing for a
 // page it does not know, one of several bytes a character, or one that
 // does not fit a console (code_pages::fits_a_console). The symbolic pages
 // (the ANSI, OEM and Mac pages of the moment, 0 to 3) are no pages.
 std::optional<code_pages::ByteCharacters> page_characters(std::uint32_t page) {
+    if (page == utf8_page) return utf8_characters();
     CPINFO info{};
     if (page <= 3 || !IsValidCodePage(page) || !GetCPInfo(page, &info) || info.MaxCharSize != 1) return std::nullopt;
     code_pages::ByteCharacters characters;
@@ -194,16 +206,31 @@ void ConsoleCalls::scroll(Rect source, const Rect* clip, Coord destination, Cell
     SMALL_RECT clip_rect{};
     if (clip != nullptr) clip_rect = to_small_rect(*clip);
     CHAR_INFO blank{};
-    blank.Char.AsciiChar = static_cast<CHAR>(fill.character);
     blank.Attributes = fill.attribute;
+    if (in_utf8()) {
+        blank.Char.UnicodeChar = static_cast<WCHAR>(fill.character);
+        ScrollConsoleScreenBufferW(output_handle(), &from, clip != nullptr ? &clip_rect : nullptr,
+                                   to_coord(destination), &blank);
+        return;
+    }
+    blank.Char.AsciiChar = static_cast<CHAR>(fill.character);
     ScrollConsoleScreenBufferA(output_handle(), &from, clip != nullptr ? &clip_rect : nullptr, to_coord(destination),
                                &blank);
 }
 
+// In UTF-8 a character whose bytes come in two writes (put_char byte by
+// byte) is written whole with the second: the console's byte call would
+// show each part as an ill-formed one.
 void ConsoleCalls::write_console(const char* text, std::size_t count) {
     const std::lock_guard hold(changing_);
     flush_text();
     DWORD written = 0;
+    if (in_utf8()) {
+        const std::wstring wide = whole_characters(window_unfinished_, text, count);
+        if (!wide.empty())
+            WriteConsoleW(output_handle(), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
     WriteConsoleA(output_handle(), text, static_cast<DWORD>(count), &written, nullptr);
 }
 
@@ -215,12 +242,18 @@ bool ConsoleCalls::read_cells(Rect area, Cell* out) {
     std::vector<CHAR_INFO> cells(width_of(inside) * height_of(inside));
     SMALL_RECT region = to_small_rect(inside);
     const COORD size{static_cast<SHORT>(width_of(inside)), static_cast<SHORT>(height_of(inside))};
-    if (!ReadConsoleOutputA(output_handle(), cells.data(), size, COORD{0, 0}, &region)) return false;
+    const bool wide = in_utf8();
+    const BOOL read = wide ? ReadConsoleOutputW(output_handle(), cells.data(), size, COORD{0, 0}, &region)
+                           : ReadConsoleOutputA(output_handle(), cells.data(), size, COORD{0, 0}, &region);
+    if (!read) return false;
     for (std::size_t row = 0; row < height_of(inside); ++row) {
         Cell* to = out + (inside.top - area.top + row) * width + (inside.left - area.left);
         const CHAR_INFO* from = cells.data() + row * width_of(inside);
-        for (std::size_t column = 0; column < width_of(inside); ++column, ++from)
-            to[column] = {static_cast<std::uint8_t>(from->Char.AsciiChar), from->Attributes};
+        for (std::size_t column = 0; column < width_of(inside); ++column, ++from) {
+            const std::uint32_t character =
+                wide ? std::uint32_t{from->Char.UnicodeChar} : static_cast<std::uint8_t>(from->Char.AsciiChar);
+            to[column] = {character, from->Attributes};
+        }
     }
     return true;
 }
@@ -235,12 +268,16 @@ bool ConsoleCalls::write_cells(Rect area, const Cell* in) {
         const Cell* from = in + (inside.top - area.top + row) * width + (inside.left - area.left);
         CHAR_INFO* to = cells.data() + row * width_of(inside);
         for (std::size_t column = 0; column < width_of(inside); ++column, ++from, ++to) {
-            to->Char.AsciiChar = static_cast<CHAR>(from->character);
+            if (in_utf8())
+                to->Char.UnicodeChar = static_cast<WCHAR>(from->character);
+            else
+                to->Char.AsciiChar = static_cast<CHAR>(from->character);
             to->Attributes = from->attribute;
         }
     }
     SMALL_RECT region = to_small_rect(inside);
     const COORD size{static_cast<SHORT>(width_of(inside)), static_cast<SHORT>(height_of(inside))};
+    if (in_utf8()) return WriteConsoleOutputW(output_handle(), cells.data(), size, COORD{0, 0}, &region) != 0;
     return WriteConsoleOutputA(output_handle(), cells.data(), size, COORD{0, 0}, &region) != 0;
 }
 
@@ -264,9 +301,26 @@ Coord ConsoleCalls::visible_size() const {
 
 bool ConsoleCalls::write_stream(const char* text, std::size_t count) {
     const std::lock_guard hold(changing_);
+    DWORD mode = 0;
+    if (in_utf8() && GetConsoleMode(output_handle(), &mode)) return write_stream_to_console(text, count);
     if (std::fwrite(text, 1, count, stdout) == count) return true;
     output_error_ = errno != 0 ? errno : EIO;
     std::clearerr(stdout);
+    return false;
+}
+
+// In UTF-8 at a console the stream's text goes by the wide call too, once
+// what the C runtime holds (a printf of the program's) is written: the
+// runtime hands the console its bytes a buffer at a time, and a character
+// across two buffers would show as two ill-formed parts. A line feed goes
+// as it is; the console's processed output starts the next row with it.
+bool ConsoleCalls::write_stream_to_console(const char* text, std::size_t count) {
+    std::fflush(stdout);
+    const std::wstring wide = whole_characters(stream_unfinished_, text, count);
+    DWORD written = 0;
+    if (wide.empty() || WriteConsoleW(output_handle(), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
+        return true;
+    output_error_ = EIO;
     return false;
 }
 
@@ -342,6 +396,13 @@ bool ConsoleCalls::set_code_page(std::uint32_t page) {
     flush_text();
     if (console_pages_set_ && !set_console_code_pages(page)) return false;
     page_ = code_pages::make_code_page(page, *characters);
+    // The start of a character written or read in part belongs to the
+    // page it was in.
+    window_unfinished_ = {};
+    stream_unfinished_ = {};
+    SecureZeroMemory(rest_, sizeof rest_);
+    rest_size_ = 0;
+    rest_taken_ = 0;
     return true;
 }
 

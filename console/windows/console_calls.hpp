@@ -13,13 +13,18 @@
 
 #include "console/code_page_characters.hpp"
 #include "console/console_records.hpp"
+#include "console/console.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace console::windows {
 
+inline constexpr std::uint32_t utf8_page = 65001;
+
+using console::ScreenCell;
 using records::Cell;
 using records::Coord;
 using records::echo_input;
@@ -27,6 +32,12 @@ using records::KeyRecord;
 using records::line_input;
 using records::processed_input;
 using records::Rect;
+
+// The first bytes of a UTF-8 character whose last ones a later write brings.
+struct UnfinishedCharacter {
+    char bytes[4] = {};
+    std::size_t size = 0;
+};
 
 class ConsoleCalls {
 public:
@@ -49,6 +60,10 @@ public:
     // skipped on writing; false when no cell of `area` is in the buffer.
     bool read_cells(Rect area, Cell* out);
     bool write_cells(Rect area, const Cell* in);
+    // Cells of `area` with their whole characters, row by row; false when no
+    // cell of it is in the buffer (screen_cells.cpp).
+    bool read_screen_cells(Rect area, ScreenCell* out);
+    bool write_screen_cells(Rect area, const ScreenCell* in);
     // Columns and rows of the screen buffer; none when the output is no console.
     Coord screen_size() const;
     // Each call reaches the console at once; there is no drawing to hold.
@@ -62,6 +77,11 @@ public:
     // repeat count holds; a character entered with Alt and the numeric
     // keypad comes with the Alt key's release.
     int read_character();
+    // The same, but a character whose bytes are more than `room` (in UTF-8,
+    // one of several) is left waiting, and the result is
+    // character_too_long: an entry never stores part of a character.
+    static constexpr int character_too_long = -2;
+    int read_character_within(std::size_t room);
     bool read_any_press();
     // The next press of any key, a repeat count's presses one by one; its
     // record in `press`.
@@ -89,7 +109,11 @@ public:
     // (take_input), its input and output code pages are this page; with no
     // console to set them on, the page is the library's alone. False, and
     // nothing changed, for a page the system does not know, one of several
-    // bytes a character, or one the console refuses.
+    // bytes a character other than UTF-8 (65001), or one the console
+    // refuses. In UTF-8 the texts are written and keys read with the
+    // console's wide-character calls, converted here: its byte calls lose
+    // a character split between two writes, and read every key beyond
+    // ASCII as 0.
     bool set_code_page(std::uint32_t page);
     const code_pages::CodePage& code_page() const { return page_; }
 
@@ -118,18 +142,39 @@ private:
     // the console refuses it or there is none.
     bool set_console_code_pages(std::uint32_t page);
     std::uint32_t library_input_mode(std::uint32_t mode) const;
-    // One character of the console's input queue, -1 when the console gives
-    // no more records.
+    bool in_utf8() const { return page_.number == utf8_page; }
+    // One byte of the console's input queue, -1 when the console gives no
+    // more records: the rest of a character partly read first.
     int next_console_character();
+    // The bytes, in the library's page, of the next whole character the
+    // queue gives (the rest of one partly read first); 0 when the console
+    // gives no more records.
+    std::size_t next_whole_character(char* bytes);
+    std::size_t take_character(char* bytes);
+    // The character a record's UTF-16 unit begins: a high surrogate's
+    // partner is read from the records after it.
+    char32_t whole_character(char16_t unit);
+    // `character` as bytes of the library's page, 1 to 4 of them.
+    std::size_t bytes_of(char32_t character, char* bytes) const;
+    // The bytes of a character after the first, for the reads after.
+    void keep_rest(const char* bytes, std::size_t count);
+    bool rest_waiting() const { return rest_taken_ < rest_size_; }
+    int next_rest_byte();
+    void drop_rest();
+    void clear_repeats();
+    bool write_stream_to_console(const char* text, std::size_t count);
     bool console_character_waiting();
     bool console_press_waiting();
-    // Keeps the presses of a record taken beyond its first.
-    void keep_repeats(const KeyRecord& taken);
+    // Keeps the presses of a record taken beyond its first, and the
+    // character it gives (0 for none).
+    void keep_repeats(const KeyRecord& taken, char32_t character);
     // Puts presses kept back at the head of the console's queue, for a read
     // the console makes itself.
     void give_back_repeats();
     // The standard input's text, by the kind of input it is.
     void read_console_line();
+    bool read_line_of(void* buffer, std::size_t capacity, unsigned long& got, bool wide);
+    bool read_wide_line(std::size_t& got);
     void read_hidden_line();
     void read_console_characters();
     void read_file();
@@ -142,9 +187,23 @@ private:
     int output_error_ = 0;
     int input_error_ = 0;
 
-    // The presses a record's repeat count still holds, and the record.
+    // The presses a record's repeat count still holds, the record, and its
+    // character as the console gave it (0 for none).
     std::uint16_t repeats_left_ = 0;
     KeyRecord repeated_key_;
+    char32_t repeated_character_ = 0;
+    // The bytes of a character read in part (UTF-8), still to hand out.
+    char rest_[4] = {};
+    std::size_t rest_size_ = 0;
+    std::size_t rest_taken_ = 0;
+    // The start of a character whose last bytes the next write brings
+    // (UTF-8): one for the window's text, one for the stream's.
+    UnfinishedCharacter window_unfinished_;
+    UnfinishedCharacter stream_unfinished_;
+    // The same for the bytes a program pushes into the input, and the
+    // characters of the last press pushed, for its release.
+    UnfinishedCharacter pushed_unfinished_;
+    std::wstring last_pushed_;
     // Text of the standard input read and not yet handed out (wiped once it
     // is), and a CR from a file whose next byte is still to come.
     char typed_[4096] = {};

@@ -2,8 +2,13 @@
 // The console's input on Windows: key records taken one by one for the key
 // reads and hidden entries, the console's own line editing for visible
 // lines, and the bytes of a file or a pipe as they are, CR LF one line end.
+// Records are read with the wide calls and each character taken to the
+// library's page here: the byte calls read every key beyond ASCII as 0 in
+// UTF-8, and in the other pages give the nearest byte (a box corner as
+// '+') for a character the page lacks, where '?' says it is not there.
 #include "console/windows/console_calls.hpp"
 #include "console/windows/handles.hpp"
+#include "console/windows/wide_text.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +31,7 @@ constexpr char end_of_input_key = 0x1A;  // Ctrl+Z, at the console only
 bool gives_character(const INPUT_RECORD& record) {
     if (record.EventType != KEY_EVENT) return false;
     const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-    if (key.uChar.AsciiChar == 0) return false;
+    if (key.uChar.UnicodeChar == 0) return false;
     return key.bKeyDown || key.wVirtualKeyCode == VK_MENU;
 }
 
@@ -93,7 +98,7 @@ int read_error_of(DWORD code) {
 bool next_record(INPUT_RECORD& record, bool (*wanted)(const INPUT_RECORD&), int& error) {
     for (;;) {
         DWORD got = 0;
-        if (!ReadConsoleInputA(input_handle(), &record, 1, &got)) {
+        if (!ReadConsoleInputW(input_handle(), &record, 1, &got)) {
             error = read_error_of(GetLastError());
             return false;
         }
@@ -123,6 +128,7 @@ bool input_byte_waiting() {
     return available > 0;
 }
 
+// The record's key; its character is set by the caller, in the page.
 KeyRecord to_key_record(const INPUT_RECORD& record) {
     const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
     KeyRecord taken;
@@ -130,22 +136,30 @@ KeyRecord to_key_record(const INPUT_RECORD& record) {
     taken.repeat_count = presses_in(record);
     taken.virtual_key = key.wVirtualKeyCode;
     taken.scan_code = key.wVirtualScanCode;
-    taken.character = static_cast<std::uint8_t>(key.uChar.AsciiChar);
     taken.control_state = key.dwControlKeyState;
     return taken;
 }
 
-INPUT_RECORD to_input_record(const KeyRecord& key) {
+INPUT_RECORD to_input_record(const KeyRecord& key, wchar_t unit) {
     INPUT_RECORD record{};
     record.EventType = KEY_EVENT;
     record.Event.KeyEvent.bKeyDown = key.key_down ? TRUE : FALSE;
     record.Event.KeyEvent.wRepeatCount = key.repeat_count;
     record.Event.KeyEvent.wVirtualKeyCode = key.virtual_key;
     record.Event.KeyEvent.wVirtualScanCode = key.scan_code;
-    record.Event.KeyEvent.uChar.AsciiChar = static_cast<CHAR>(key.character);
+    record.Event.KeyEvent.uChar.UnicodeChar = unit;
     record.Event.KeyEvent.dwControlKeyState = key.control_state;
     return record;
 }
+
+// A character as UTF-16 units, one or a surrogate pair.
+std::wstring units_of(char32_t character) {
+    if (character < 0x10000) return std::wstring(1, static_cast<wchar_t>(character));
+    const char32_t above = character - 0x10000;
+    return {static_cast<wchar_t>(0xD800 + (above >> 10)), static_cast<wchar_t>(0xDC00 + (above & 0x3FF))};
+}
+
+bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -157,27 +171,104 @@ INPUT_RECORD to_input_record(const KeyRecord& key) {
 // With the escape-sequence input the library keeps off, an arrow is one
 // record without a character, never a sequence of characters.
 
-// A character of a record already taken: its presses still to come first
-// (those of a key without a character are passed over like its record).
+// A byte of a character already taken first: the rest of one partly read,
+// then its record's presses still to come (those of a key without a
+// character are passed over like its record).
 int ConsoleCalls::next_console_character() {
-    if (repeats_left_ > 0 && repeated_key_.character != 0) {
-        const int character = repeated_key_.character;
-        if (--repeats_left_ == 0) repeated_key_ = KeyRecord{};
-        return character;
-    }
-    repeats_left_ = 0;
-    repeated_key_ = KeyRecord{};
-    INPUT_RECORD record;
-    if (!next_record(record, gives_character, input_error_)) return -1;
-    keep_repeats(to_key_record(record));
-    const auto character = static_cast<std::uint8_t>(record.Event.KeyEvent.uChar.AsciiChar);
-    SecureZeroMemory(&record, sizeof record);
-    return character;
+    if (rest_waiting()) return next_rest_byte();
+    char bytes[4];
+    const std::size_t count = take_character(bytes);
+    if (count == 0) return -1;
+    keep_rest(bytes, count);
+    const auto byte = static_cast<std::uint8_t>(bytes[0]);
+    SecureZeroMemory(bytes, sizeof bytes);
+    return byte;
 }
 
-void ConsoleCalls::keep_repeats(const KeyRecord& taken) {
+std::size_t ConsoleCalls::next_whole_character(char* bytes) {
+    if (!rest_waiting()) return take_character(bytes);
+    std::size_t count = 0;
+    while (rest_waiting()) bytes[count++] = static_cast<char>(next_rest_byte());
+    return count;
+}
+
+std::size_t ConsoleCalls::take_character(char* bytes) {
+    char32_t character = 0;
+    if (repeats_left_ > 0 && repeated_character_ != 0) {
+        character = repeated_character_;
+        if (--repeats_left_ == 0) clear_repeats();
+    } else {
+        clear_repeats();
+        INPUT_RECORD record;
+        if (!next_record(record, gives_character, input_error_)) return 0;
+        const auto unit = static_cast<char16_t>(record.Event.KeyEvent.uChar.UnicodeChar);
+        const KeyRecord key = to_key_record(record);
+        SecureZeroMemory(&record, sizeof record);
+        character = whole_character(unit);
+        if (!is_high_surrogate(unit)) keep_repeats(key, character);
+    }
+    const std::size_t count = bytes_of(character, bytes);
+    character = 0;
+    return count;
+}
+
+// A character beyond the BMP comes as two records, a high surrogate then a
+// low one (a held key never types one, so the pair's repeat counts are
+// not looked at). A surrogate without its partner is an ill-formed part:
+// U+FFFD, and a record after it that is none is read as itself next.
+char32_t ConsoleCalls::whole_character(char16_t unit) {
+    if (is_low_surrogate(unit)) return replacement_character;
+    if (!is_high_surrogate(unit)) return unit;
+    INPUT_RECORD record;
+    if (!next_record(record, gives_character, input_error_)) return replacement_character;
+    const auto next = static_cast<char16_t>(record.Event.KeyEvent.uChar.UnicodeChar);
+    const KeyRecord key = to_key_record(record);
+    SecureZeroMemory(&record, sizeof record);
+    if (is_low_surrogate(next)) return 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{next} - 0xDC00);
+    repeats_left_ = key.repeat_count;
+    repeated_key_ = key;
+    repeated_character_ = is_high_surrogate(next) ? replacement_character : next;
+    return replacement_character;
+}
+
+std::size_t ConsoleCalls::bytes_of(char32_t character, char* bytes) const {
+    if (in_utf8()) return utf8_of(character, bytes);
+    bytes[0] = character > 0xFFFF ? '?' : byte_in_page(page_.number, static_cast<char16_t>(character));
+    return 1;
+}
+
+void ConsoleCalls::keep_rest(const char* bytes, std::size_t count) {
+    if (count <= 1) {
+        drop_rest();
+        return;
+    }
+    rest_size_ = count;
+    rest_taken_ = 1;
+    std::memcpy(rest_, bytes, count);
+}
+
+int ConsoleCalls::next_rest_byte() {
+    const auto byte = static_cast<std::uint8_t>(rest_[rest_taken_++]);
+    if (!rest_waiting()) drop_rest();
+    return byte;
+}
+
+void ConsoleCalls::drop_rest() {
+    SecureZeroMemory(rest_, sizeof rest_);
+    rest_size_ = 0;
+    rest_taken_ = 0;
+}
+
+void ConsoleCalls::keep_repeats(const KeyRecord& taken, char32_t character) {
     repeats_left_ = static_cast<std::uint16_t>(taken.repeat_count - 1);
     repeated_key_ = repeats_left_ > 0 ? taken : KeyRecord{};
+    repeated_character_ = repeats_left_ > 0 ? character : 0;
+}
+
+void ConsoleCalls::clear_repeats() {
+    repeats_left_ = 0;
+    repeated_key_ = KeyRecord{};
+    repeated_character_ = 0;
 }
 
 // The queue is taken whole and written again behind the presses kept, one
@@ -188,42 +279,45 @@ void ConsoleCalls::give_back_repeats() {
     HANDLE input = input_handle();
     DWORD waiting = 0;
     if (!GetNumberOfConsoleInputEvents(input, &waiting)) waiting = 0;
-    std::vector<INPUT_RECORD> records(repeats_left_ + waiting);
+    std::vector<INPUT_RECORD> records;
     KeyRecord kept = repeated_key_;
     kept.repeat_count = 1;
-    std::fill_n(records.begin(), repeats_left_, to_input_record(kept));
+    const std::wstring units = units_of(repeated_character_);
+    for (std::uint16_t k = 0; k < repeats_left_; ++k)
+        for (wchar_t unit : units) records.push_back(to_input_record(kept, unit));
+    const std::size_t given_back = records.size();
+    records.resize(given_back + waiting);
     DWORD got = 0;
-    if (waiting > 0 && !ReadConsoleInputA(input, records.data() + repeats_left_, waiting, &got)) got = 0;
+    if (waiting > 0 && !ReadConsoleInputW(input, records.data() + given_back, waiting, &got)) got = 0;
     DWORD written = 0;
-    WriteConsoleInputA(input, records.data(), repeats_left_ + got, &written);
+    WriteConsoleInputW(input, records.data(), static_cast<DWORD>(given_back + got), &written);
     SecureZeroMemory(records.data(), records.size() * sizeof(INPUT_RECORD));
-    repeats_left_ = 0;
-    repeated_key_ = KeyRecord{};
+    clear_repeats();
 }
 
 // A press of any key waiting, one still held in a record's repeat count
 // included.
 bool ConsoleCalls::console_press_waiting() {
-    if (repeats_left_ > 0) return true;
+    if (repeats_left_ > 0 || rest_waiting()) return true;
     HANDLE input = input_handle();
     DWORD count = 0;
     if (!GetNumberOfConsoleInputEvents(input, &count) || count == 0) return false;
     std::vector<INPUT_RECORD> records(count);
     DWORD got = 0;
-    if (!PeekConsoleInputA(input, records.data(), count, &got)) return false;
+    if (!PeekConsoleInputW(input, records.data(), count, &got)) return false;
     const bool waiting = std::any_of(records.begin(), records.begin() + got, is_key_event);
     SecureZeroMemory(records.data(), records.size() * sizeof(INPUT_RECORD));
     return waiting;
 }
 
 bool ConsoleCalls::console_character_waiting() {
-    if (repeats_left_ > 0 && repeated_key_.character != 0) return true;
+    if ((repeats_left_ > 0 && repeated_character_ != 0) || rest_waiting()) return true;
     HANDLE input = input_handle();
     DWORD count = 0;
     if (!GetNumberOfConsoleInputEvents(input, &count) || count == 0) return false;
     std::vector<INPUT_RECORD> records(count);
     DWORD got = 0;
-    if (!PeekConsoleInputA(input, records.data(), count, &got)) return false;
+    if (!PeekConsoleInputW(input, records.data(), count, &got)) return false;
     const bool waiting = std::any_of(records.begin(), records.begin() + got, gives_character);
     SecureZeroMemory(records.data(), records.size() * sizeof(INPUT_RECORD));
     return waiting;
@@ -242,6 +336,32 @@ int ConsoleCalls::read_character() {
     return character;
 }
 
+// A character taken whole that does not fit waits in rest_ from its first
+// byte, for the next read; the rest of one partly read is handed out as it
+// is, its first bytes being the caller's already.
+int ConsoleCalls::read_character_within(std::size_t room) {
+    flush_output();
+    if (input_ended_) return -1;
+    if (!input_is_console() || !in_utf8() || rest_waiting()) return read_character();
+    char bytes[4];
+    const std::size_t count = take_character(bytes);
+    if (count == 0) {
+        input_ended_ = true;
+        return -1;
+    }
+    if (count > room) {
+        std::memcpy(rest_, bytes, count);
+        rest_size_ = count;
+        rest_taken_ = 0;
+        SecureZeroMemory(bytes, sizeof bytes);
+        return character_too_long;
+    }
+    keep_rest(bytes, count);
+    const auto byte = static_cast<std::uint8_t>(bytes[0]);
+    SecureZeroMemory(bytes, sizeof bytes);
+    return byte;
+}
+
 // A press still held in a record's repeat count is a press like another.
 bool ConsoleCalls::read_any_press() {
     flush_output();
@@ -250,8 +370,12 @@ bool ConsoleCalls::read_any_press() {
         input_ended_ = read_input_byte(input_error_) < 0;
         return !input_ended_;
     }
+    if (rest_waiting()) {  // the rest of a character partly read: its press
+        drop_rest();
+        return true;
+    }
     if (repeats_left_ > 0) {
-        if (--repeats_left_ == 0) repeated_key_ = KeyRecord{};
+        if (--repeats_left_ == 0) clear_repeats();
         return true;
     }
     INPUT_RECORD record;
@@ -259,15 +383,20 @@ bool ConsoleCalls::read_any_press() {
         input_ended_ = true;
         return false;
     }
-    keep_repeats(to_key_record(record));
+    const auto unit = static_cast<char16_t>(record.Event.KeyEvent.uChar.UnicodeChar);
+    const KeyRecord key = to_key_record(record);
     SecureZeroMemory(&record, sizeof record);
+    const char32_t character = unit == 0 ? 0 : whole_character(unit);
+    if (!is_high_surrogate(unit)) keep_repeats(key, character);
     return true;
 }
 
 // A press taken as a key event: the record's presses beyond the first
 // are kept for the reads after it. The Alt release that ends a character
 // entered on the keypad is a press of that character, whose key it does
-// not tell.
+// not tell. In UTF-8 a character beyond ASCII gives its first byte here;
+// each byte after it is a press of its own, of no key, as a byte of it
+// typed at a terminal is.
 bool ConsoleCalls::read_key_press(KeyRecord& press) {
     flush_output();
     if (input_ended_) return false;
@@ -278,10 +407,21 @@ bool ConsoleCalls::read_key_press(KeyRecord& press) {
         press.character = static_cast<std::uint8_t>(byte);
         return !input_ended_;
     }
+    char bytes[4] = {};
+    if (rest_waiting()) {
+        press = KeyRecord{};
+        press.character = static_cast<std::uint8_t>(next_rest_byte());
+        return true;
+    }
     if (repeats_left_ > 0) {
         press = repeated_key_;
         press.repeat_count = 1;
-        if (--repeats_left_ == 0) repeated_key_ = KeyRecord{};
+        if (repeated_character_ != 0) {
+            keep_rest(bytes, bytes_of(repeated_character_, bytes));
+            press.character = static_cast<std::uint8_t>(bytes[0]);
+        }
+        if (--repeats_left_ == 0) clear_repeats();
+        SecureZeroMemory(bytes, sizeof bytes);
         return true;
     }
     INPUT_RECORD record;
@@ -290,14 +430,21 @@ bool ConsoleCalls::read_key_press(KeyRecord& press) {
         return false;
     }
     press = to_key_record(record);
+    const auto unit = static_cast<char16_t>(record.Event.KeyEvent.uChar.UnicodeChar);
     SecureZeroMemory(&record, sizeof record);
     if (!press.key_down) {
         press.key_down = true;
         press.virtual_key = 0;
         press.repeat_count = 1;
     }
-    keep_repeats(press);
+    const char32_t character = unit == 0 ? 0 : whole_character(unit);
+    if (character != 0) {
+        keep_rest(bytes, bytes_of(character, bytes));
+        press.character = static_cast<std::uint8_t>(bytes[0]);
+    }
+    if (!is_high_surrogate(unit)) keep_repeats(press, character);
     press.repeat_count = 1;
+    SecureZeroMemory(bytes, sizeof bytes);
     return true;
 }
 
@@ -311,12 +458,29 @@ bool ConsoleCalls::key_press_waiting() {
     return console_press_waiting();
 }
 
+// Each record's byte goes in as the character it is in the library's page.
+// In UTF-8 a character pushed byte by byte goes in whole with its last
+// byte, its release after it; a byte that no character can start or go on
+// with goes in as U+FFFD.
 bool ConsoleCalls::write_records(const KeyRecord* records, std::size_t count) {
-    std::vector<INPUT_RECORD> converted(count);
-    std::transform(records, records + count, converted.begin(), to_input_record);
+    std::vector<INPUT_RECORD> converted;
+    for (std::size_t k = 0; k < count; ++k) {
+        const KeyRecord& key = records[k];
+        if (key.character == 0 || !in_utf8()) {
+            const wchar_t unit = key.character == 0 ? L'\0' : unit_of_byte(page_.number, key.character);
+            converted.push_back(to_input_record(key, unit));
+            continue;
+        }
+        if (key.key_down) {
+            const char byte = static_cast<char>(key.character);
+            last_pushed_ = whole_characters(pushed_unfinished_, &byte, 1);
+        }
+        for (wchar_t unit : last_pushed_) converted.push_back(to_input_record(key, unit));
+        if (!key.key_down) last_pushed_.clear();
+    }
     DWORD written = 0;
-    return WriteConsoleInputA(input_handle(), converted.data(), static_cast<DWORD>(count), &written) != 0 &&
-           written == count;
+    const auto size = static_cast<DWORD>(converted.size());
+    return size == 0 || (WriteConsoleInputW(input_handle(), converted.data(), size, &written) != 0 && written == size);
 }
 
 // ---- The standard input ---------------------------------------------------------------
@@ -394,18 +558,20 @@ void ConsoleCalls::read_file() {
 // A Ctrl+C or Ctrl+Break ends the read with nothing: the control handler is
 // then ending the program on a thread of its own, so the read is made again
 // rather than taken for the end of the input.
+//
+// In UTF-8 the line is read in UTF-16 and taken to UTF-8 here, after the
+// bytes of a character a key read left partly read.
 void ConsoleCalls::read_console_line() {
     give_back_repeats();
-    DWORD got = 0;
-    for (;;) {
-        if (ReadConsoleA(input_handle(), typed_, static_cast<DWORD>(sizeof typed_), &got, nullptr)) {
-            if (got > 0) break;
-        } else if (const DWORD failure = GetLastError(); failure != ERROR_OPERATION_ABORTED) {
-            input_error_ = read_error_of(failure);
-            input_ended_ = true;
-            return;
-        }
-        Sleep(20);
+    std::size_t got = 0;
+    if (in_utf8()) {
+        while (rest_waiting()) typed_[got++] = static_cast<char>(next_rest_byte());
+        if (!read_wide_line(got)) return;
+    } else {
+        drop_rest();
+        DWORD count = 0;
+        if (!read_line_of(typed_, sizeof typed_, count, false)) return;
+        got = count;
     }
     std::size_t kept = 0;
     for (std::size_t k = 0; k < got; ++k) {
@@ -418,6 +584,42 @@ void ConsoleCalls::read_console_line() {
     }
     SecureZeroMemory(typed_ + kept, got - kept);
     typed_size_ = kept;
+}
+
+// One read of the console's line editing into `buffer` (`capacity` bytes
+// or UTF-16 units); false, with the input ended, when the console cannot
+// be read.
+bool ConsoleCalls::read_line_of(void* buffer, std::size_t capacity, DWORD& got, bool wide) {
+    for (;;) {
+        const BOOL read = wide ? ReadConsoleW(input_handle(), buffer, static_cast<DWORD>(capacity), &got, nullptr)
+                               : ReadConsoleA(input_handle(), buffer, static_cast<DWORD>(capacity), &got, nullptr);
+        if (read) {
+            if (got > 0) return true;
+        } else if (const DWORD failure = GetLastError(); failure != ERROR_OPERATION_ABORTED) {
+            input_error_ = read_error_of(failure);
+            input_ended_ = true;
+            return false;
+        }
+        Sleep(20);
+    }
+}
+
+// Up to 1024 units, three bytes each at most, behind the `start` bytes
+// already in typed_: a high surrogate the read ends with has its partner
+// read with it.
+bool ConsoleCalls::read_wide_line(std::size_t& got) {
+    wchar_t wide[1025];
+    DWORD count = 0;
+    if (!read_line_of(wide, 1024, count, true)) return false;
+    if (is_high_surrogate(wide[count - 1])) {
+        DWORD partner = 0;
+        if (read_line_of(wide + count, 1, partner, true)) count += partner;
+    }
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(count), typed_ + got,
+                                          static_cast<int>(sizeof typed_ - got), nullptr, nullptr);
+    SecureZeroMemory(wide, sizeof wide);
+    got += static_cast<std::size_t>(std::max(bytes, 0));
+    return true;
 }
 
 // Without line input, the characters waiting, at least one.
@@ -441,13 +643,18 @@ void ConsoleCalls::read_console_characters() {
 // Esc and Enter do here what they do in the console's line editing, and
 // Ctrl+Z ends the input as on a visible line; nothing is shown. Ctrl+C and Ctrl+Break still end the program, the
 // processed input staying on.
+//
+// It is read a whole character at a time: Backspace takes the last one
+// away whole, and one is kept only where all its bytes fit.
 void ConsoleCalls::read_hidden_line() {
     const std::uint32_t mode = input_mode();
     set_input_mode(mode & ~line_input);
     std::size_t length = 0;
+    char bytes[4] = {};
     for (;;) {
-        const int character = next_console_character();
-        if (character < 0 || character == end_of_input_key) {
+        const std::size_t count = next_whole_character(bytes);
+        const char character = bytes[0];
+        if (count == 0 || character == end_of_input_key) {
             input_ended_ = true;
             break;
         }
@@ -456,14 +663,17 @@ void ConsoleCalls::read_hidden_line() {
             break;
         }
         if (character == backspace_key) {
+            while (length > 0 && in_utf8() && is_continuation(typed_[length - 1])) typed_[--length] = 0;
             if (length > 0) typed_[--length] = 0;
         } else if (character == escape_key) {
             SecureZeroMemory(typed_, length);
             length = 0;
-        } else if (length < sizeof typed_ - 1) {
-            typed_[length++] = static_cast<char>(character);
+        } else if (length + count < sizeof typed_) {
+            std::memcpy(typed_ + length, bytes, count);
+            length += count;
         }
     }
+    SecureZeroMemory(bytes, sizeof bytes);
     typed_size_ = length;
     set_input_mode(mode);
 }

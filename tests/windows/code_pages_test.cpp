@@ -133,10 +133,18 @@ void from_utf8_gives_the_same_bytes() {
           wrong == 0 ? "" : std::to_string(wrong) + " wrong, first " + first_wrong);
 }
 
+// The table's refused pages but UTF-8, which the Windows console takes.
+std::vector<std::uint32_t> pages_refused_here() {
+    std::vector<std::uint32_t> pages;
+    for (std::uint32_t page : code_page_examples::refused_pages)
+        if (page != 65001) pages.push_back(page);
+    return pages;
+}
+
 void refused_pages_change_nothing() {
     for (std::uint32_t start : {437u, 1252u}) {
         console::set_code_page(start);
-        for (std::uint32_t page : code_page_examples::refused_pages) {
+        for (std::uint32_t page : pages_refused_here()) {
             const bool taken = console::set_code_page(page);
             check(!taken && console::code_page() == start && GetConsoleOutputCP() == start && GetConsoleCP() == start,
                   "page " + std::to_string(page) + " is refused in page " + std::to_string(start),
@@ -146,12 +154,46 @@ void refused_pages_change_nothing() {
     }
 }
 
+// The single-byte pages a POSIX system converts too (glibc's iconv, under
+// names such as ISO-8859-1 and KOI8-R), and whether the library takes each
+// on Windows: the ISO 8859 pages Windows has a table for, but Arabic's,
+// whose vowel signs join the letter before them; KOI8-R and -U, US-ASCII, the two Mac
+// pages; and 858, 850 with the euro sign, which the Windows console takes
+// and Wine's refuses (wine-differences.txt). 28600, 28601 and 28604 (Nordic,
+// Thai, Celtic) are pages Windows has no table for.
+void pages_both_systems_convert() {
+    struct Page {
+        std::uint32_t number;
+        bool taken;
+        bool wine_refuses;
+    };
+    const Page pages[] = {{28591, true, false},  {28592, true, false},  {28593, true, false},  {28594, true, false},
+                          {28595, true, false},  {28596, false, false}, {28597, true, false},  {28598, true, false},
+                          {28599, true, false},  {28600, false, false}, {28601, false, false}, {28603, true, false},
+                          {28604, false, false}, {28605, true, false},  {20866, true, false},  {21866, true, false},
+                          {20127, true, false},  {10000, true, false},  {10029, true, false},  {858, true, true}};
+    for (const Page& page : pages) {
+        console::set_code_page(1252);
+        const bool taken = console::set_code_page(page.number);
+        const std::uint32_t now = taken ? page.number : 1252;
+        const bool follows = console::code_page() == now && GetConsoleOutputCP() == now && GetConsoleCP() == now;
+        const std::string what = "page " + std::to_string(page.number) + (page.taken ? " is taken" : " is refused");
+        if (page.wine_refuses && !taken && follows) {
+            std::fprintf(results, "known %s: Wine's console refuses it\n", what.c_str());
+            continue;
+        }
+        check(taken == page.taken && follows, what,
+              "taken " + std::to_string(taken) + ", now " + std::to_string(console::code_page()) + ", console " +
+                  std::to_string(GetConsoleOutputCP()) + " " + std::to_string(GetConsoleCP()));
+    }
+    console::set_code_page(1252);
+}
+
 // A key the console holds as a character (as typed, whatever the keyboard)
 // is read as its byte in the page of the moment it is read, '?' where the
-// page lacks it; so a key still waiting when the page changes is read in
-// the new page. Where the page lacks the character, the console gives its
-// nearest byte (a box corner as '+') where the stand-in gives '?': a known
-// departure.
+// page lacks it, never a nearest byte (a box corner as '+', a smiling face
+// as the control byte whose glyph it is in page 437); so a key still
+// waiting when the page changes is read in the new page.
 void keys_are_read_in_the_page() {
     struct Key {
         std::uint32_t typed_in;
@@ -163,7 +205,8 @@ void keys_are_read_in_the_page() {
     const Key keys[] = {
         {437, 437, L'\u00E9', 0x82, -1},  {1252, 1252, L'\u00E9', 0xE9, -1}, {850, 850, L'\u00E3', 0xC6, -1},
         {437, 437, L'\u2554', 0xC9, -1},  {1252, 1252, L'\u20AC', 0x80, -1}, {437, 437, L'\u0416', '?', -1},
-        {1252, 437, L'\u00E9', 0x82, -1}, {437, 1252, L'\u00E9', 0xE9, -1},  {437, 1252, L'\u2554', '?', '+'}};
+        {1252, 437, L'\u00E9', 0x82, -1}, {437, 1252, L'\u00E9', 0xE9, -1},  {437, 1252, L'\u2554', '?', -1},
+        {1252, 437, L'\u2554', 0xC9, -1}, {1252, 437, L'\u263A', '?', -1},   {437, 437, L'\u263A', '?', -1}};
     for (const Key& key : keys) {
         FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
         console::set_code_page(key.typed_in);
@@ -272,10 +315,15 @@ void pages_with_both_streams_piped(const char* self) {
         {"console-freed", 437, "refused 1252 console 0 0 \xE9?\r\n"},
         {"console-freed", 850, "refused 1252 console 0 0 \xE9?\r\n"},
     };
-    for (std::uint32_t page : code_page_examples::refused_pages)
+    for (std::uint32_t page : pages_refused_here())
         rows.push_back({"no-console", page, "refused 1252 console 0 0 \xE9?\r\n"});
+    // UTF-8 with no console: taken and reported (what from_utf8 gives in it
+    // is the stand-in's tests' to say).
+    rows.push_back({"no-console", 65001, "taken 65001 console 0 0 "});
+    rows.push_back({"console", 65001, "taken 65001 console 65001 65001 "});
     for (const Piped& row : rows) {
-        const std::string written = run_piped(self, row.how, row.page);
+        std::string written = run_piped(self, row.how, row.page);
+        if (row.page == 65001) written = written.substr(0, row.written.size());
         check(written == row.written,
               std::string("both streams piped, ") + row.how + ", page " + std::to_string(row.page),
               written == row.written ? "" : "wrote " + printable(written) + ", wanted " + printable(row.written));
@@ -301,6 +349,7 @@ int main(int argc, char** argv) {
     every_high_byte_shows_as_the_published_table_says();
     from_utf8_gives_the_same_bytes();
     refused_pages_change_nothing();
+    pages_both_systems_convert();
     keys_are_read_in_the_page();
     console::set_code_page(1252);
     pages_with_both_streams_piped(argv[0]);

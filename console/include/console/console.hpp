@@ -719,8 +719,7 @@ CONSOLE_API std::int32_t last_input_error();
 /// what copy_screen_area() then gives of them is their bytes in the new page.
 /// Keys are characters on both: those still waiting when the page changes
 /// are read in the new page. A key whose character the page lacks reads as
-/// '?' on a POSIX terminal; the Windows console gives its nearest byte
-/// where it has one (a box corner as '+'), otherwise '?'.
+/// '?' on both, never as a nearest byte (a box corner as '+').
 ///
 /// Example: a double frame's top in page 437, and a UTF-8 text in it (the
 /// source saved as UTF-8).

@@ -756,6 +756,19 @@ bool read_cells(const ScreenBuffer& buffer, Rect area, Cell* out) {
     });
 }
 
+namespace {
+
+// Cells written over `wanted` (clipped to the buffer): their rows are to be
+// drawn, and a wide character they cut in half is blanked whole.
+void note_cells_written(ScreenBuffer& buffer, const Area& wanted) {
+    const Area shared = intersection(wanted, area_of(buffer));
+    mark_rows(buffer, shared.top, shared.bottom);
+    for (std::int64_t row = shared.top; row <= shared.bottom; ++row)
+        repair_span(buffer, row, shared.left, shared.right);
+}
+
+}  // namespace
+
 bool write_cells(ScreenBuffer& buffer, Rect area, const Cell* in) {
     const Area wanted = area_of(area);
     if (in == nullptr || !is_addressable(wanted)) {
@@ -768,12 +781,7 @@ bool write_cells(ScreenBuffer& buffer, Rect area, const Cell* in) {
             for (std::size_t k = 0; k < count; ++k)
                 buffer.cells[at + k].character = held_character(buffer, buffer.cells[at + k].character);
         });
-    if (written) {
-        const Area shared = intersection(wanted, area_of(buffer));
-        mark_rows(buffer, shared.top, shared.bottom);
-        for (std::int64_t row = shared.top; row <= shared.bottom; ++row)
-            repair_span(buffer, row, shared.left, shared.right);
-    }
+    if (written) note_cells_written(buffer, wanted);
     return written;
 }
 
@@ -801,12 +809,7 @@ bool write_screen_cells(ScreenBuffer& buffer, Rect area, const ScreenCell* in, c
                 buffer.cells[at + k] =
                     buffer.utf8 ? utf8_cell_of(buffer, in[offset + k]) : cell_of(in[offset + k], page);
         });
-    if (written) {
-        const Area shared = intersection(wanted, area_of(buffer));
-        mark_rows(buffer, shared.top, shared.bottom);
-        for (std::int64_t row = shared.top; row <= shared.bottom; ++row)
-            repair_span(buffer, row, shared.left, shared.right);
-    }
+    if (written) note_cells_written(buffer, wanted);
     return written;
 }
 

@@ -17,19 +17,6 @@ namespace console::posix {
 
 namespace {
 
-// Page 65001 holds every character, but no byte above ASCII is one alone.
-code_pages::ByteCharacters ascii_characters() {
-    code_pages::ByteCharacters characters;
-    characters.fill(code_pages::no_character);
-    for (char32_t byte = 0; byte < 0x80; ++byte) characters[byte] = byte;
-    return characters;
-}
-
-std::optional<code_pages::ByteCharacters> characters_of_page(std::uint32_t page) {
-    if (page == code_pages::utf8_page) return ascii_characters();
-    return page_characters(page);
-}
-
 code_pages::CodePage first_code_page() {
     std::optional<code_pages::ByteCharacters> characters = page_characters(code_pages::first_page);
     if (!characters) throw std::invalid_argument("iconv has no code page 1252");
@@ -247,7 +234,7 @@ void StandIn::take_input() {
 // characters are read once, here, and handed to each part.
 bool StandIn::set_code_page(std::uint32_t page) {
     if (page == page_.number) return true;
-    std::optional<code_pages::ByteCharacters> characters = characters_of_page(page);
+    std::optional<code_pages::ByteCharacters> characters = page_characters(page);
     if (!characters) return false;
     code_pages::CodePage taken = code_pages::make_code_page(page, *characters);
     parts_->keys_.set_code_page(page_, taken);

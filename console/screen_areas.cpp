@@ -158,12 +158,19 @@ std::int32_t paste_screen_area(std::int32_t left, std::int32_t top, std::int32_t
     if (is_reversed(left, top, right, bottom) || is_empty(area)) {
         return 0;
     }
-    std::vector<platform::Cell> cells(cell_count(area));
+    // Kept between calls, as a program pastes the same small areas again and
+    // again (a frame of single cells, a dialogue put back): one allocation
+    // then serves them all. One larger than a screen or two is let go after.
+    thread_local std::vector<platform::Cell> cells;
+    constexpr std::size_t kept_cells = 64 * 1024;
+    cells.resize(cell_count(area));
     const bool one_byte = is_one_byte(platform::console().code_page());
     for (std::size_t k = 0; k < cells.size(); ++k) {
         cells[k] = {one_byte ? buffer[2 * k] : character_of_byte(buffer[2 * k]), buffer[2 * k + 1]};
     }
-    return platform::console().write_cells(area.rect, cells.data()) ? 1 : 0;
+    const bool written = platform::console().write_cells(area.rect, cells.data());
+    if (cells.capacity() > kept_cells) std::vector<platform::Cell>().swap(cells);
+    return written ? 1 : 0;
 }
 
 std::size_t screen_area_cells(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {

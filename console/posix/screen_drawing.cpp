@@ -89,66 +89,136 @@ inline bool looks_alike(const Glyphs& glyphs, Cell a, Cell b) {
 
 // ---- Cursor moves ----------------------------------------------------------------
 //
-// Every way of moving is built into a small string, and the shortest is
-// sent. The line feed is sent only to go down into a row that is on the
+// Every way of moving is weighed by its length, and only the shortest is
+// built and sent: a drawing moves the cursor hundreds of times, and
+// building each way as a string of its own cost more than the rest of the
+// drawing. The line feed is sent only to go down into a row that is on the
 // screen, so it never scrolls: between replayed shifts the scroll region is
 // the whole screen.
 
-std::string shorter(std::string a, std::string b) { return b.size() < a.size() ? b : a; }
+// One step along a row or up or down a column, not yet built.
+struct Step {
+    enum class Way { none, carriage_return, backspaces, left, right, up, down, to_column, to_row };
+    Way way = Way::none;
+    std::int32_t count = 0;  // the backspaces, or the cells or rows moved; to_column, to_row: where, from 0
+};
+
+std::size_t length_of(Step step) {
+    switch (step.way) {
+    case Step::Way::none: return 0;
+    case Step::Way::carriage_return: return 1;
+    case Step::Way::backspaces: return static_cast<std::size_t>(step.count);
+    case Step::Way::left:
+    case Step::Way::right:
+    case Step::Way::up:
+    case Step::Way::down: return cursor_step_length(step.count);
+    case Step::Way::to_column: return cursor_column_length(step.count);
+    case Step::Way::to_row: return cursor_row_length(step.count);
+    }
+    return 0;
+}
+
+void append_step(std::string& out, Step step) {
+    switch (step.way) {
+    case Step::Way::none: return;
+    case Step::Way::carriage_return: out += '\r'; return;
+    case Step::Way::backspaces: out.append(static_cast<std::size_t>(step.count), '\b'); return;
+    case Step::Way::left: return append_cursor_left(out, step.count);
+    case Step::Way::right: return append_cursor_right(out, step.count);
+    case Step::Way::up: return append_cursor_up(out, step.count);
+    case Step::Way::down: return append_cursor_down(out, step.count);
+    case Step::Way::to_column: return append_cursor_column(out, step.count);
+    case Step::Way::to_row: return append_cursor_row(out, step.count);
+    }
+}
+
+// The second only when it is strictly shorter: of two ways as long, the
+// first one named is sent.
+Step shorter(Step a, Step b) { return length_of(b) < length_of(a) ? b : a; }
 
 // Along the row: CR to its start, else CUB / CUF or CHA (where the terminal
 // has it); a step of up to three columns left is as many backspaces, a byte
 // each.
-std::string along_row(const TerminalScreen& shown, std::int32_t from, std::int32_t to) {
+Step along_row(const TerminalScreen& shown, std::int32_t from, std::int32_t to) {
     constexpr std::int32_t most_backspaces = 3;
-    std::string step;
-    if (to == from) return step;
-    if (to == 0) return "\r";
-    if (to < from && from - to <= most_backspaces) return std::string(static_cast<std::size_t>(from - to), '\b');
-    if (to < from)
-        append_cursor_left(step, from - to);
-    else
-        append_cursor_right(step, to - from);
+    if (to == from) return {};
+    if (to == 0) return {Step::Way::carriage_return, 1};
+    if (to < from && from - to <= most_backspaces) return {Step::Way::backspaces, from - to};
+    const Step step = to < from ? Step{Step::Way::left, from - to} : Step{Step::Way::right, to - from};
     if (!shown.capabilities->moves_to_column) return step;
-    std::string column;
-    append_cursor_column(column, to);
-    return shorter(step, column);
+    return shorter(step, {Step::Way::to_column, to});
 }
 
 // Up or down the column: CUU / CUD or VPA (where the terminal has it).
-std::string along_column(const TerminalScreen& shown, std::int32_t from, std::int32_t to) {
-    std::string step;
-    if (to == from) return step;
-    if (to < from)
-        append_cursor_up(step, from - to);
-    else
-        append_cursor_down(step, to - from);
+Step along_column(const TerminalScreen& shown, std::int32_t from, std::int32_t to) {
+    if (to == from) return {};
+    const Step step = to < from ? Step{Step::Way::up, from - to} : Step{Step::Way::down, to - from};
     if (!shown.capabilities->moves_to_row) return step;
-    std::string row;
-    append_cursor_row(row, to);
-    return shorter(step, row);
+    return shorter(step, {Step::Way::to_row, to});
+}
+
+// A way to another row, not yet built: CUP alone, or in this order a
+// carriage return, line feeds, a step up or down the column and one along
+// the row, each where there is one.
+struct CursorMove {
+    bool by_position = false;  // CUP to `position`
+    Coord position{};
+    bool carriage_return = false;
+    std::int32_t line_feeds = 0;
+    Step along_column;
+    Step along_row;
+};
+
+std::size_t length_of(const CursorMove& move) {
+    if (move.by_position) return cursor_position_length(move.position.row, move.position.column);
+    return (move.carriage_return ? 1 : 0) + static_cast<std::size_t>(move.line_feeds) + length_of(move.along_column) +
+           length_of(move.along_row);
+}
+
+void append_move(std::string& out, const CursorMove& move) {
+    if (move.by_position) return append_cursor_position(out, move.position.row, move.position.column);
+    if (move.carriage_return) out += '\r';
+    out.append(static_cast<std::size_t>(move.line_feeds), '\n');
+    append_step(out, move.along_column);
+    append_step(out, move.along_row);
+}
+
+CursorMove shorter(const CursorMove& a, const CursorMove& b) { return length_of(b) < length_of(a) ? b : a; }
+
+CursorMove by_position(Coord to) {
+    CursorMove move;
+    move.by_position = true;
+    move.position = to;
+    return move;
+}
+
+CursorMove by_steps(Step along_column, Step along_row) {
+    CursorMove move;
+    move.along_column = along_column;
+    move.along_row = along_row;
+    return move;
 }
 
 // Down a few rows with line feeds; where the terminal adds no carriage
 // return, the column stays.
-std::string by_line_feeds(const TerminalScreen& shown, Coord from, Coord to) {
-    std::string feeds;
+CursorMove by_line_feeds(const TerminalScreen& shown, Coord from, Coord to) {
+    CursorMove move;
     std::int32_t column = from.column;
     if (!shown.line_feed_returns && to.column == 0 && column != 0) {
-        feeds += '\r';
+        move.carriage_return = true;
         column = 0;
     }
-    feeds.append(static_cast<std::size_t>(to.row - from.row), '\n');
+    move.line_feeds = to.row - from.row;
     if (shown.line_feed_returns) column = 0;
-    return feeds + along_row(shown, column, to.column);
+    move.along_row = along_row(shown, column, to.column);
+    return move;
 }
 
 // The shortest way from a known place to another row.
-std::string to_other_row(const TerminalScreen& shown, Coord from, Coord to) {
+CursorMove to_other_row(const TerminalScreen& shown, Coord from, Coord to) {
     constexpr std::int32_t most_line_feeds = 4;
-    std::string best;
-    append_cursor_position(best, to.row, to.column);
-    best = shorter(best, along_column(shown, from.row, to.row) + along_row(shown, from.column, to.column));
+    CursorMove best = by_position(to);
+    best = shorter(best, by_steps(along_column(shown, from.row, to.row), along_row(shown, from.column, to.column)));
     if (to.row > from.row && to.row - from.row <= most_line_feeds) best = shorter(best, by_line_feeds(shown, from, to));
     return best;
 }
@@ -210,9 +280,9 @@ std::string by_lines(const TerminalScreen& shown, LineShift shift, Coord& cursor
     std::string bytes;
     auto go = [&](Coord to) {
         if (cursor.column >= 0 && cursor.row == to.row)
-            bytes += along_row(shown, cursor.column, to.column);
+            append_step(bytes, along_row(shown, cursor.column, to.column));
         else if (cursor.column >= 0)
-            bytes += to_other_row(shown, cursor, to);
+            append_move(bytes, to_other_row(shown, cursor, to));
         else if (shown.wrap_row == to.row && to.column == 0)
             bytes += '\r';
         else
@@ -502,7 +572,7 @@ void step_right(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pair
     if (rewrite > 0 && rewrite < cursor_step_length(gap))
         draw_cells(shown, glyphs, *pair, from, to, out);
     else
-        out += along_row(shown, from, to);
+        append_step(out, along_row(shown, from, to));
 }
 
 void step_along_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pair, std::int32_t from,
@@ -510,7 +580,7 @@ void step_along_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* 
     if (to > from)
         step_right(shown, glyphs, pair, from, to, out);
     else
-        out += along_row(shown, from, to);
+        append_step(out, along_row(shown, from, to));
 }
 
 // The ways from a terminal waiting to wrap at the end of `shown.wrap_row`
@@ -518,15 +588,22 @@ void step_along_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* 
 // row, and the cursor goes on from there as from anywhere else; a line feed
 // the terminal sends as CR LF does the same in one byte; a move up or down
 // the column leaves the wait for the same column of another row.
+// The carriage return comes before a whole move, CUP included, so these
+// ways are weighed as the bytes they send; a wait to wrap is rare enough.
 std::string from_wrap_to_other_row(const TerminalScreen& shown, Coord to) {
     const Coord start{0, shown.wrap_row};
-    std::string best;
-    append_cursor_position(best, to.row, to.column);
-    std::string returned(1, '\r');
-    returned += to_other_row(shown, start, to);
-    best = shorter(best, returned);
-    if (shown.line_feed_returns && to.row > start.row) best = shorter(best, by_line_feeds(shown, start, to));
-    if (to.column == shown.columns - 1) best = shorter(best, along_column(shown, start.row, to.row));
+    const auto bytes_of = [](const CursorMove& move) {
+        std::string bytes;
+        append_move(bytes, move);
+        return bytes;
+    };
+    const auto shorter_bytes = [](std::string a, std::string b) { return b.size() < a.size() ? b : a; };
+    std::string best = bytes_of(by_position(to));
+    best = shorter_bytes(best, '\r' + bytes_of(to_other_row(shown, start, to)));
+    if (shown.line_feed_returns && to.row > start.row)
+        best = shorter_bytes(best, bytes_of(by_line_feeds(shown, start, to)));
+    if (to.column == shown.columns - 1)
+        best = shorter_bytes(best, bytes_of(by_steps(along_column(shown, start.row, to.row), {})));
     return best;
 }
 
@@ -548,7 +625,7 @@ void move_cursor(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pai
     } else if (from.row == to.row) {
         step_along_row(shown, glyphs, pair, from.column, to.column, out);
     } else {
-        out += to_other_row(shown, from, to);
+        append_move(out, to_other_row(shown, from, to));
     }
     shown.cursor = to;
     shown.wrap_row = -1;

@@ -87,6 +87,17 @@ std::size_t cursor_step_length(int count) { return count == 1 ? 3 : 3 + digit_co
 void append_cursor_column(std::string& out, int column) { append_counted(out, column + 1, 'G'); }
 void append_cursor_row(std::string& out, int row) { append_counted(out, row + 1, 'd'); }
 
+// CSI, the numbers given, then the final byte.
+std::size_t cursor_position_length(int row, int column) {
+    std::size_t length = 3;
+    if (row != 0 || column != 0) length += digit_count(row + 1);
+    if (column != 0) length += 1 + digit_count(column + 1);
+    return length;
+}
+
+std::size_t cursor_column_length(int column) { return cursor_step_length(column + 1); }
+std::size_t cursor_row_length(int row) { return cursor_step_length(row + 1); }
+
 // ---- Scrolling and clearing ---------------------------------------------------------------
 
 void append_scroll_region(std::string& out, int top, int bottom) {

@@ -181,6 +181,11 @@ std::size_t cursor_step_length(int count);
 // counted from 0.
 void append_cursor_column(std::string& out, int column);
 void append_cursor_row(std::string& out, int row);
+// The lengths of CUP, CHA and VPA, so that the drawing can weigh the ways of
+// moving before it builds the one it sends.
+std::size_t cursor_position_length(int row, int column);
+std::size_t cursor_column_length(int column);
+std::size_t cursor_row_length(int row);
 
 // DECSTBM: the scroll region to rows `top`..`bottom`, counted from 0; and
 // back to the whole screen. Both home the cursor.

@@ -81,6 +81,30 @@ TEST(TerminalSequences, AStepsLengthIsItsBytes) {
     }
 }
 
+// The drawing weighs CUP, CHA and VPA by these lengths before it builds
+// one: each must be the length of the bytes the move sends.
+TEST(TerminalSequences, APlacesLengthIsItsBytes) {
+    struct Case {
+        const char* name;
+        std::size_t length;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"home", cursor_position_length(0, 0), "\x1b[H"},
+        {"start of a row", cursor_position_length(11, 0), "\x1b[12H"},
+        {"a column of the first row", cursor_position_length(0, 6), "\x1b[1;7H"},
+        {"row and column of two digits", cursor_position_length(9, 99), "\x1b[10;100H"},
+        {"far position", cursor_position_length(1023, 199), "\x1b[1024;200H"},
+        {"first column", cursor_column_length(0), "\x1b[G"},
+        {"column", cursor_column_length(8), "\x1b[9G"},
+        {"column of two digits", cursor_column_length(9), "\x1b[10G"},
+        {"first row", cursor_row_length(0), "\x1b[d"},
+        {"row", cursor_row_length(24), "\x1b[25d"},
+        {"row of four digits", cursor_row_length(1023), "\x1b[1024d"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.length, std::string(c.bytes).size()) << c.name;
+}
+
 // A console colour's red and blue bits trade places on a terminal; 15 on
 // 0 is the terminal's own colours, and background 0 its own background.
 TEST(TerminalSequences, ConsoleColoursAsTerminalColours) {

@@ -507,13 +507,19 @@ void write_utf8_run(ScreenBuffer& buffer, const char* first, const char* last) {
 // ---- Rectangle copies -----------------------------------------------------
 
 // A caller's array of w * h cells has to fit in memory; a larger rectangle
-// cannot describe one and is refused before its size wraps around.
+// cannot describe one and is refused before its size wraps around. Sides
+// shorter than 2^31 cells multiply without wrapping in 64 bits: only a
+// longer one needs the division, which is slow beside a paste of one cell.
 bool is_addressable(const Area& area) {
     if (is_empty(area)) {
         return false;
     }
     constexpr auto most_cells = static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(Cell);
-    return static_cast<std::uint64_t>(height_of(area)) <= most_cells / static_cast<std::uint64_t>(width_of(area));
+    constexpr std::uint64_t side_multiplied_whole = std::uint64_t{1} << 31;
+    const auto width = static_cast<std::uint64_t>(width_of(area));
+    const auto height = static_cast<std::uint64_t>(height_of(area));
+    if (width < side_multiplied_whole && height < side_multiplied_whole) return width * height <= most_cells;
+    return height <= most_cells / width;
 }
 
 std::size_t cell_count(const Area& area) { return static_cast<std::size_t>(width_of(area) * height_of(area)); }
@@ -523,18 +529,25 @@ std::size_t offset_in(const Area& area, std::int64_t column, std::int64_t row) {
 }
 
 // Calls copy_row(index in the buffer, index in the caller's array, count) for
-// each row piece the rectangle shares with the buffer; false when it shares
-// none.
+// each row piece of `shared`, the part of the rectangle `area` that lies in
+// the buffer (not empty).
+template <typename CopyRow>
+void for_each_row_of(const ScreenBuffer& buffer, const Area& area, const Area& shared, CopyRow copy_row) {
+    const auto count = static_cast<std::size_t>(width_of(shared));
+    for (std::int64_t row = shared.top; row <= shared.bottom; ++row) {
+        copy_row(index_of(buffer, shared.left, row), offset_in(area, shared.left, row), count);
+    }
+}
+
+// The same for each row piece the rectangle shares with the buffer; false
+// when it shares none.
 template <typename CopyRow>
 bool for_each_shared_row(const ScreenBuffer& buffer, const Area& area, CopyRow copy_row) {
     const Area shared = intersection(area, area_of(buffer));
     if (is_empty(shared)) {
         return false;
     }
-    const auto count = static_cast<std::size_t>(width_of(shared));
-    for (std::int64_t row = shared.top; row <= shared.bottom; ++row) {
-        copy_row(index_of(buffer, shared.left, row), offset_in(area, shared.left, row), count);
-    }
+    for_each_row_of(buffer, area, shared, copy_row);
     return true;
 }
 
@@ -758,31 +771,37 @@ bool read_cells(const ScreenBuffer& buffer, Rect area, Cell* out) {
 
 namespace {
 
-// Cells written over `wanted` (clipped to the buffer): their rows are to be
+// Cells written over `shared`, a part of the buffer: their rows are to be
 // drawn, and a wide character they cut in half is blanked whole.
-void note_cells_written(ScreenBuffer& buffer, const Area& wanted) {
-    const Area shared = intersection(wanted, area_of(buffer));
+void note_cells_written(ScreenBuffer& buffer, const Area& shared) {
     mark_rows(buffer, shared.top, shared.bottom);
+    if (!buffer.utf8) return;  // in a single-byte page every cell is a character of its own
     for (std::int64_t row = shared.top; row <= shared.bottom; ++row)
         repair_span(buffer, row, shared.left, shared.right);
 }
 
 }  // namespace
 
+// The part shared with the buffer is worked out once, for the copy and for
+// the note of what was written: a program may paste single cells by the
+// thousand.
 bool write_cells(ScreenBuffer& buffer, Rect area, const Cell* in) {
     const Area wanted = area_of(area);
     if (in == nullptr || !is_addressable(wanted)) {
         return false;
     }
-    const bool written =
-        for_each_shared_row(buffer, wanted, [&](std::size_t at, std::size_t offset, std::size_t count) {
-            std::copy_n(in + offset, count, buffer.cells.begin() + static_cast<std::ptrdiff_t>(at));
-            if (!buffer.utf8) return;
-            for (std::size_t k = 0; k < count; ++k)
-                buffer.cells[at + k].character = held_character(buffer, buffer.cells[at + k].character);
-        });
-    if (written) note_cells_written(buffer, wanted);
-    return written;
+    const Area shared = intersection(wanted, area_of(buffer));
+    if (is_empty(shared)) {
+        return false;
+    }
+    for_each_row_of(buffer, wanted, shared, [&](std::size_t at, std::size_t offset, std::size_t count) {
+        std::copy_n(in + offset, count, buffer.cells.begin() + static_cast<std::ptrdiff_t>(at));
+        if (!buffer.utf8) return;
+        for (std::size_t k = 0; k < count; ++k)
+            buffer.cells[at + k].character = held_character(buffer, buffer.cells[at + k].character);
+    });
+    note_cells_written(buffer, shared);
+    return true;
 }
 
 bool read_screen_cells(const ScreenBuffer& buffer, Rect area, ScreenCell* out, const code_pages::CodePage& page) {
@@ -803,14 +822,16 @@ bool write_screen_cells(ScreenBuffer& buffer, Rect area, const ScreenCell* in, c
     if (in == nullptr || !is_addressable(wanted)) {
         return false;
     }
-    const bool written =
-        for_each_shared_row(buffer, wanted, [&](std::size_t at, std::size_t offset, std::size_t count) {
-            for (std::size_t k = 0; k < count; ++k)
-                buffer.cells[at + k] =
-                    buffer.utf8 ? utf8_cell_of(buffer, in[offset + k]) : cell_of(in[offset + k], page);
-        });
-    if (written) note_cells_written(buffer, wanted);
-    return written;
+    const Area shared = intersection(wanted, area_of(buffer));
+    if (is_empty(shared)) {
+        return false;
+    }
+    for_each_row_of(buffer, wanted, shared, [&](std::size_t at, std::size_t offset, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k)
+            buffer.cells[at + k] = buffer.utf8 ? utf8_cell_of(buffer, in[offset + k]) : cell_of(in[offset + k], page);
+    });
+    note_cells_written(buffer, shared);
+    return true;
 }
 
 CodePoints code_points_of(const ScreenBuffer& buffer, std::uint32_t character) {

@@ -601,6 +601,7 @@ TEST(ScreenBufferCells, EmptyOrUnaddressableRectanglesTouchNothing) {
         {0, 2, 1, 1},                // top after bottom
         {most, 0, least, 0},         // reversed to the extreme
         {least, least, most, most},  // more cells than memory holds
+        {0, 0, most - 1, most - 1},  // the same, each side under 2^31 cells
     };
     for (const Rect& area : refused) {
         SCOPED_TRACE(testing::Message() << area.left << ',' << area.top << ',' << area.right << ',' << area.bottom);

@@ -494,8 +494,11 @@ std::int32_t run_end(const Glyphs& glyphs, const RowPair& pair, std::int32_t col
     return column;
 }
 
-// The glyphs of cells [first, end) in one append: most are a single byte,
-// and appending them one by one would cost a length check for each.
+// The glyphs of cells [first, end), one by one: most are a single byte,
+// pushed on its own. Most runs are a cell or a few (single cells pasted, the
+// few cells a step rewrites), where sizing the whole run first and growing
+// the output once cost more than the length check of each byte; a row of
+// 80 costs about the same either way.
 // In page 65001 a wide character cut by the view's edge shows a blank in
 // the cell the view has of it.
 std::string_view edge_glyph(const Glyphs& glyphs, const Cell* cells, std::int32_t column, std::int32_t columns) {
@@ -512,20 +515,12 @@ void append_glyphs(const Glyphs& glyphs, const Cell* cells, std::int32_t first, 
         return;
     }
     const OutputEncoding& encoding = glyphs.encoding;  // a byte a cell
-    const auto glyph_of_byte = [&encoding](std::uint32_t c) {
-        return encoding.cell_glyph(static_cast<unsigned char>(c));
-    };
-    std::size_t size = 0;
-    for (std::int32_t column = first; column < end; ++column) size += glyph_of_byte(cells[column].character).size();
-    std::size_t at = out.size();
-    out.resize(at + size);
-    char* to = out.data() + at;
     for (std::int32_t column = first; column < end; ++column) {
-        std::string_view glyph = glyph_of_byte(cells[column].character);
+        const std::string_view glyph = encoding.cell_glyph(static_cast<unsigned char>(cells[column].character));
         if (glyph.size() == 1)
-            *to++ = glyph[0];
+            out.push_back(glyph[0]);
         else
-            to = std::copy(glyph.begin(), glyph.end(), to);
+            out.append(glyph);
     }
 }
 

@@ -5,6 +5,7 @@
 // else in any form it passed through on the way (the terminal's UTF-8, the
 // UTF-32 of the conversion, the page's bytes in the library's buffers); a
 // secret replaced, or a code that found nothing, nowhere at all.
+#include "tests/support/latin1_locale.hpp"
 #include "tests/support/pty_session.hpp"
 #include "tests/support/registry_texts.hpp"
 
@@ -305,36 +306,6 @@ std::string misplaced(const std::vector<Region>& memory, const std::vector<Secre
     return faults;
 }
 
-// ---- The terminal's locale ------------------------------------------------------
-
-// A Latin-1 locale, made once with localedef into a folder of its own when
-// the system has none; empty, with the reason, when it cannot be made.
-struct Latin1Locale {
-    std::filesystem::path folder;
-    std::string why_not;
-
-    Latin1Locale() {
-        char name[] = "/tmp/registry-locale-XXXXXX";
-        if (mkdtemp(name) == nullptr) {
-            why_not = std::string("mkdtemp: ") + std::strerror(errno);
-            return;
-        }
-        folder = name;
-        const std::string command =
-            "localedef -i pt_BR -f ISO-8859-1 '" + (folder / "pt_BR.ISO-8859-1").string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) why_not = "localedef could not make pt_BR.ISO-8859-1";
-    }
-    ~Latin1Locale() {
-        std::error_code ignored;
-        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
-    }
-};
-
-const Latin1Locale& latin1_locale() {
-    static const Latin1Locale locale;
-    return locale;
-}
-
 // ---- The cases ------------------------------------------------------------------
 
 enum class Codeset { utf8, latin1 };
@@ -401,9 +372,9 @@ TEST_P(SecretsInMemory, EachStoredSecretLiesOnceInItsSlot) {
     // Not MALLOC_PERTURB_, which would wipe freed blocks for the program.
     std::vector<std::string> environment{"MALLOC_PERTURB_", "LANG=C.UTF-8"};
     if (c.codeset == Codeset::latin1) {
-        if (!latin1_locale().why_not.empty()) GTEST_SKIP() << latin1_locale().why_not;
+        if (!test_support::latin1_locale().why_not.empty()) GTEST_SKIP() << test_support::latin1_locale().why_not;
         environment.back() = "LC_ALL=pt_BR.ISO-8859-1";
-        environment.push_back("LOCPATH=" + latin1_locale().folder.string());
+        environment.push_back("LOCPATH=" + test_support::latin1_locale().folder.string());
     }
     auto typed = [&c](const std::string& text) {
         return c.codeset == Codeset::utf8 ? registry_texts::utf8(text) : text;

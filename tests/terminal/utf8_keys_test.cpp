@@ -2,6 +2,7 @@
 // Keys and entries in code page 65001 typed at a pseudo-terminal in a
 // UTF-8 locale (tests/terminal/utf8_keys_probe.cpp reads them and writes
 // back each byte in hex): every byte expected is written out by hand.
+#include "tests/support/latin1_locale.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/pty_session.hpp"
 
@@ -89,33 +90,10 @@ TEST(Utf8AtAPseudoTerminal, AHiddenEntryShowsNothing) {
     EXPECT_EQ(session.wait_exit(), exited_with(0));
 }
 
-// A Latin-1 locale, made once with localedef into a folder of its own;
-// empty, with the reason, when it cannot be made.
-struct Latin1Locale {
-    std::filesystem::path folder;
-    std::string why_not;
-
-    Latin1Locale() {
-        char name[] = "/tmp/utf8-keys-locale-XXXXXX";
-        if (mkdtemp(name) == nullptr) {
-            why_not = std::string("mkdtemp: ") + std::strerror(errno);
-            return;
-        }
-        folder = name;
-        const std::string command =
-            "localedef -i pt_BR -f ISO-8859-1 '" + (folder / "pt_BR.ISO-8859-1").string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) why_not = "localedef could not make pt_BR.ISO-8859-1";
-    }
-    ~Latin1Locale() {
-        std::error_code ignored;
-        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
-    }
-};
-
 // A terminal in a Latin-1 locale types Latin-1 bytes: in page 65001 each
 // character reads as its UTF-8, and an entry counts those bytes.
 TEST(Utf8AtAPseudoTerminal, ALatin1TerminalsCharactersReadAsUtf8) {
-    static const Latin1Locale locale;
+    const test_support::Latin1Locale& locale = test_support::latin1_locale();
     if (!locale.why_not.empty()) GTEST_SKIP() << locale.why_not;
     const std::vector<std::string> environment = {"LC_ALL=pt_BR.ISO-8859-1", "LOCPATH=" + locale.folder.string()};
     {

@@ -161,6 +161,21 @@ std::wstring units_of(char32_t character) {
 
 bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
+// Whether a record of the console's input queue is one `wanted`, looked at
+// without taking any; the copies are wiped, as they may hold a secret typed
+// ahead.
+template <typename Wanted>
+bool record_waiting(HANDLE input, Wanted wanted) {
+    DWORD count = 0;
+    if (!GetNumberOfConsoleInputEvents(input, &count) || count == 0) return false;
+    std::vector<INPUT_RECORD> records(count);
+    DWORD got = 0;
+    if (!PeekConsoleInputW(input, records.data(), count, &got)) return false;
+    const bool waiting = std::any_of(records.begin(), records.begin() + got, wanted);
+    SecureZeroMemory(records.data(), records.size() * sizeof(INPUT_RECORD));
+    return waiting;
+}
+
 }  // namespace
 
 // ---- The input queue ------------------------------------------------------------------
@@ -299,28 +314,12 @@ void ConsoleCalls::give_back_repeats() {
 // included.
 bool ConsoleCalls::console_press_waiting() {
     if (repeats_left_ > 0 || rest_waiting()) return true;
-    HANDLE input = input_handle();
-    DWORD count = 0;
-    if (!GetNumberOfConsoleInputEvents(input, &count) || count == 0) return false;
-    std::vector<INPUT_RECORD> records(count);
-    DWORD got = 0;
-    if (!PeekConsoleInputW(input, records.data(), count, &got)) return false;
-    const bool waiting = std::any_of(records.begin(), records.begin() + got, is_key_event);
-    SecureZeroMemory(records.data(), records.size() * sizeof(INPUT_RECORD));
-    return waiting;
+    return record_waiting(input_handle(), is_key_event);
 }
 
 bool ConsoleCalls::console_character_waiting() {
     if ((repeats_left_ > 0 && repeated_character_ != 0) || rest_waiting()) return true;
-    HANDLE input = input_handle();
-    DWORD count = 0;
-    if (!GetNumberOfConsoleInputEvents(input, &count) || count == 0) return false;
-    std::vector<INPUT_RECORD> records(count);
-    DWORD got = 0;
-    if (!PeekConsoleInputW(input, records.data(), count, &got)) return false;
-    const bool waiting = std::any_of(records.begin(), records.begin() + got, gives_character);
-    SecureZeroMemory(records.data(), records.size() * sizeof(INPUT_RECORD));
-    return waiting;
+    return record_waiting(input_handle(), gives_character);
 }
 
 int ConsoleCalls::read_character() {

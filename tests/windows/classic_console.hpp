@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 // What the Windows test programs share: the console of the test, sized as
-// the library's window assumes at start, its buffer as tall or taller.
+// the library's window assumes at start, its buffer as tall or taller, and
+// how bytes are shown in a report.
 #pragma once
 
 #include <windows.h>
+
+#include <cstdio>
+#include <string>
 
 namespace classic_console {
 
@@ -37,6 +41,17 @@ inline void clear_to_start() {
     SetConsoleTextAttribute(output(), 15);
     SetConsoleCursorPosition(output(), COORD{0, 0});
     FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+// Bytes as the tests report them: two hex digits and a blank each.
+inline std::string hex_bytes(const std::string& bytes) {
+    std::string out;
+    char one[8];
+    for (unsigned char c : bytes) {
+        std::snprintf(one, sizeof one, "%02X ", c);
+        out += one;
+    }
+    return out;
 }
 
 }  // namespace classic_console

@@ -21,6 +21,7 @@
 
 namespace {
 
+using classic_console::hex_bytes;
 using classic_console::output;
 
 std::FILE* results = nullptr;
@@ -37,16 +38,6 @@ std::string hex(const std::u32string& text) {
     char one[16];
     for (char32_t c : text) {
         std::snprintf(one, sizeof one, "U+%04X ", static_cast<unsigned>(c));
-        out += one;
-    }
-    return out;
-}
-
-std::string hex_bytes(const std::string& bytes) {
-    std::string out;
-    char one[8];
-    for (unsigned char c : bytes) {
-        std::snprintf(one, sizeof one, "%02X ", c);
         out += one;
     }
     return out;

@@ -21,6 +21,7 @@
 
 namespace {
 
+using classic_console::hex_bytes;
 using classic_console::output;
 using utf8_texts::Text;
 
@@ -428,16 +429,6 @@ void type(const std::u16string& text) {
     WriteConsoleInputW(input(), records.data(), static_cast<DWORD>(records.size()), &written);
 }
 
-std::string hex(const std::string& bytes) {
-    std::string out;
-    char one[8];
-    for (unsigned char c : bytes) {
-        std::snprintf(one, sizeof one, "%02X ", c);
-        out += one;
-    }
-    return out;
-}
-
 // read_key gives each byte in turn, and key_waiting stays 1 until the
 // last byte of a character is read.
 void keys_byte_by_byte() {
@@ -470,7 +461,8 @@ void keys_byte_by_byte() {
         }
         check(read == t.bytes && waiting_inside && console::key_waiting() == 0,
               std::string("keys in UTF-8: ") + t.name + " read byte by byte",
-              "read " + hex(read) + "wanted " + hex(t.bytes) + (waiting_inside ? "" : ", key_waiting 0 inside") +
+              "read " + hex_bytes(read) + "wanted " + hex_bytes(t.bytes) +
+                  (waiting_inside ? "" : ", key_waiting 0 inside") +
                   (console::key_waiting() == 0 ? "" : ", still waiting after"));
     }
     FlushConsoleInputBuffer(input());
@@ -480,7 +472,7 @@ void keys_byte_by_byte() {
     std::string read;
     for (int k = 0; k < 4; ++k) read += static_cast<char>(console::read_key());
     check(read == "\xC3\xA9\xC3\xA9" && console::key_waiting() == 0, "keys in UTF-8: a key held for two presses",
-          "read " + hex(read));
+          "read " + hex_bytes(read));
 }
 
 // The first byte comes with the key's event, each byte after it as a
@@ -508,7 +500,7 @@ void pushed_bytes() {
     check(read == "\xC3\xA7"
                   "a" &&
               console::key_waiting() == 0,
-          "keys in UTF-8: bytes pushed one by one", "read " + hex(read));
+          "keys in UTF-8: bytes pushed one by one", "read " + hex_bytes(read));
 }
 
 // An echoed entry counts bytes and its echo, written a byte at a time,
@@ -524,13 +516,13 @@ void entries() {
     check(buffer[1] == 5 && std::string(text) == "a\xC3\xA7\xC3\xA3" && echoed[0] == U"a" && echoed[1] == U"\u00E7" &&
               echoed[2] == U"\u00E3" && echoed[3] == U" ",
           "keys in UTF-8: read_line_echo counts bytes and echoes whole characters",
-          std::to_string(buffer[1]) + " bytes " + hex(text) + ", shows " + shown(echoed));
+          std::to_string(buffer[1]) + " bytes " + hex_bytes(text) + ", shows " + shown(echoed));
     clear_all();
     type(u"\u4E2D\r");
     const std::string hidden = console::read_hidden("");
     const Row shows = held_row(0);
     check(hidden == "\xE4\xB8\xAD" && shows[0] == U" ", "keys in UTF-8: read_hidden keeps the bytes, shows nothing",
-          "read " + hex(hidden) + ", shows " + shown(shows));
+          "read " + hex_bytes(hidden) + ", shows " + shown(shows));
     clear_all();
 }
 
@@ -546,7 +538,7 @@ void keys_waiting_as_the_page_changes() {
     read += static_cast<char>(console::read_key());
     read += static_cast<char>(console::read_key());
     check(read == "\xC3\xA9" && console::key_waiting() == 0, "keys in UTF-8: one typed in 1252 and waiting",
-          "read " + hex(read));
+          "read " + hex_bytes(read));
     type(u"\u00E7");
     console::set_code_page(1252);
     const int byte = console::read_key();
@@ -563,13 +555,13 @@ void lines_through_the_stream() {
     std::string line;
     std::getline(std::cin, line);
     check(line == "a\xC3\xA7\xE4\xB8\xAD\xF0\x9F\x98\x80", "keys in UTF-8: a visible line read with std::cin",
-          "read " + hex(line));
+          "read " + hex_bytes(line));
     console::set_input_mode(console::input_mode() & ~console::echo_input);
     type(u"\u00E7\u4E2D\bz\r");
     std::getline(std::cin, line);
     console::set_input_mode(console::input_mode() | console::echo_input);
     check(line == "\xC3\xA7z", "keys in UTF-8: a hidden line, Backspace rubbing out a whole character",
-          "read " + hex(line));
+          "read " + hex_bytes(line));
 }
 
 }  // namespace

@@ -410,9 +410,16 @@ struct Run {
         const std::string pattern = in.ConsumeBytesAsString(64);
         // A terminal that grew since the last drawing makes the model grow
         // when the paste is drawn: the cells it adds were not there to paste on.
-        const std::int32_t width_before = console.screen().width;
-        const std::int32_t height_before = console.screen().height;
+        // A paste that starts the model finds it in the terminal's size of
+        // then, as the model starts there before the first cell changes.
+        const bool starts_model = !model_shown();
+        std::int32_t width_before = console.screen().width;
+        std::int32_t height_before = console.screen().height;
         const Returned made = make({Call::paste_screen_area, {area.left, area.top, area.right, area.bottom}, pattern});
+        if (starts_model) {
+            width_before = console.screen().width;
+            height_before = console.screen().height;
+        }
         const std::int32_t result = *made.result;
         const auto* buffer = reinterpret_cast<const unsigned char*>(made.bytes->data());
         if (area.empty()) {

@@ -125,10 +125,11 @@ void Output::forget_screen() {
     forget_cells();
 }
 
-void Output::set_screen_size(std::int32_t columns, std::int32_t rows, bool rows_below) {
-    screen_.columns = columns;
-    screen_.rows = rows;
-    screen_.rows_below = rows_below;
+void Output::set_screen_size(Coord terminal, Coord model) {
+    screen_.columns = std::min(terminal.column, model.column);
+    screen_.rows = std::min(terminal.row, model.row);
+    screen_.rows_below = terminal.row > model.row;
+    screen_.columns_right = terminal.column > model.column;
 }
 
 void Output::start_drawing_model() {
@@ -136,9 +137,9 @@ void Output::start_drawing_model() {
     if (colours_shown()) note_restore_bytes(false);
 }
 
-void Output::start_screen(std::int32_t columns, std::int32_t rows, bool rows_below) {
-    posix::start_screen(screen_, columns, rows, pending_);
-    screen_.rows_below = rows_below;
+void Output::start_screen(Coord terminal, Coord model) {
+    set_screen_size(terminal, model);
+    posix::start_screen(screen_, screen_.columns, screen_.rows, pending_);
 }
 
 void Output::draw(const ScreenBuffer& model) { draw_screen(model, screen_, encoding_, pending_); }

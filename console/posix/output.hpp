@@ -92,18 +92,18 @@ public:
     void forget_screen();
     // No cell is known: the next drawing draws every one.
     void forget_cells() { screen_.cells.clear(); }
-    // The terminal's size as the drawing may use it; `rows_below`: it has
-    // rows past these.
-    void set_screen_size(std::int32_t columns, std::int32_t rows, bool rows_below);
+    // The terminal's size and the model's: the drawing uses the smaller of
+    // each, and knows whether the terminal has rows or columns past them.
+    void set_screen_size(Coord terminal, Coord model);
 
     // ---- The screen model ---------------------------------------------------------
     // From now on the model is drawn here. While it is, nearly every write
     // holds escape sequences, so the restore bytes always reset colours and
     // cursor.
     void start_drawing_model();
-    // Clears the terminal to a blank screen of that size and records it so
-    // (see posix::start_screen).
-    void start_screen(std::int32_t columns, std::int32_t rows, bool rows_below);
+    // Clears the terminal to a blank screen of the size the drawing uses (as
+    // set_screen_size takes it) and records it so (see posix::start_screen).
+    void start_screen(Coord terminal, Coord model);
     // The bytes that bring the terminal to show `model` (see draw_screen).
     void draw(const ScreenBuffer& model);
 

@@ -528,14 +528,16 @@ void append_glyphs(const Glyphs& glyphs, const Cell* cells, std::int32_t first, 
 // the first. After the last column the terminal waits to wrap, and where
 // most moves would take it then is its own affair: the cursor counts as
 // unknown, and only the moves move_cursor knows to be safe then may follow,
-// so that no write ever wraps or scrolls the terminal.
+// so that no write ever wraps or scrolls the terminal. On a terminal wider
+// than the model the cursor goes on into columns never drawn, and the next
+// move goes there in full.
 void draw_cells(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, std::int32_t first, std::int32_t end,
                 std::string& out) {
     append_glyphs(glyphs, pair.wanted, first, end, pair.columns, out);
     std::copy(pair.wanted + first, pair.wanted + end, pair.showing + first);
-    bool waits_to_wrap = end >= shown.columns;
-    shown.cursor = waits_to_wrap ? unknown_cursor : Coord{end, pair.row};
-    shown.wrap_row = waits_to_wrap ? pair.row : -1;
+    const bool at_end = end >= shown.columns;
+    shown.cursor = at_end ? unknown_cursor : Coord{end, pair.row};
+    shown.wrap_row = at_end && !shown.columns_right ? pair.row : -1;
 }
 
 // The bytes that rewrite the unchanged cells [first, end), when they show in

@@ -39,6 +39,8 @@ struct TerminalScreen {
                                         // so a line feed alone goes to the start of the next row
     bool rows_below = false;            // the terminal has rows below these, past the model's bound, so a line feed
                                         // on the last of them moves down rather than scrolling
+    bool columns_right = false;         // the terminal has columns right of these, past the model's width, so
+                                        // writing the last of them moves on rather than waiting to wrap
     bool erases_in_background = false;  // the terminal erases in the current background colour (terminfo's
                                         // bce), so blanks of any colour may be erased, not only default ones
     std::optional<CursorShape> cursor_shape;  // the cursor's shape as the program set it; none: the terminal's own

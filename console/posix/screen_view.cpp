@@ -61,11 +61,9 @@ void ScreenView::start_model() {
         behind_ = true;  // cleared and drawn once in the foreground
         return;
     }
-    int columns = screen_.width;
-    int rows = screen_.height;
-    device_.window_size(columns, rows);
     // Cleared from the colours the stream's text left.
-    output_.start_screen(std::min(columns, screen_.width), std::min(rows, screen_.height), rows > screen_.height);
+    const Coord terminal = terminal_size();  // first: it may grow the model
+    output_.start_screen(terminal, {screen_.width, screen_.height});
 }
 
 // Each call that changes the model draws before it returns, in one write.
@@ -106,14 +104,26 @@ bool ScreenView::forget_shown(bool lost) {
     output_.forget_screen();  // drawn or not, the program's cursor shape is said again
     if (!drawn()) return true;
     // Redrawn whole, in the size the terminal has now.
+    const Coord terminal = terminal_size();  // first: it may grow the model
+    output_.set_screen_size(terminal, {screen_.width, screen_.height});
+    return true;
+}
+
+// The terminal's size, the size the drawing had when it cannot tell. A
+// terminal larger than the model makes it grow, so that the model covers
+// it as far as the bound allows, as when it was made.
+Coord ScreenView::terminal_size() {
     int columns = output_.screen().columns;
     int rows = output_.screen().rows;
+    if (columns == 0 || rows == 0) {
+        columns = screen_.width;
+        rows = screen_.height;
+    }
     device_.window_size(columns, rows);
     std::int32_t wanted_columns = bounded_side(std::max(columns, screen_.width));
     std::int32_t wanted_rows = bounded_side(std::max(buffer_rows_below_window(rows), screen_.height));
     if (wanted_columns > screen_.width || wanted_rows > screen_.height) resize(screen_, wanted_columns, wanted_rows);
-    output_.set_screen_size(std::min(columns, screen_.width), std::min(rows, screen_.height), rows > screen_.height);
-    return true;
+    return {columns, rows};
 }
 
 // In the background the shell's screen is left alone: the model keeps the

@@ -108,6 +108,7 @@ public:
 private:
     void make() const;
     void start_model();
+    Coord terminal_size();
     void changed();
     void draw();
 

@@ -11,6 +11,9 @@
 
 namespace differential {
 
+// Laid out by the writer, not by the formatter, so that writing it again
+// gives the same bytes.
+// clang-format off
 std::vector<Program> regression_programs() {
     return {
         {"fuzz_screen/copy-reversed-edges-at-16-bits",
@@ -23,11 +26,42 @@ std::vector<Program> regression_programs() {
              {Call::push_key, {INT32_MIN}},
              {Call::read_key},
          }},
+        {"fuzz_screen/model-starting-in-a-grown-terminal",
+         {
+             {Call::key_waiting},
+             {Call::low_video},
+             {Call::move_text, {65537, 24, 106, 62, INT32_MIN, INT32_MIN}},
+         }},
         {"fuzz_screen/paste-reversed-edges-at-16-bits",
          {
              {Call::paste_screen_area, {-32768, INT32_MIN, -32771, INT32_MIN}},
          }},
+        {"fuzz_screen/paste-starting-the-model-after-growth",
+         {
+             {Call::copy_screen_area, {50, 127, 52, 691}},
+             {Call::key_waiting},
+             {Call::push_key, {134}},
+             {Call::push_key, {-2}},
+             {Call::paste_screen_area, {73, 73, 147, 90}, "\024\024\024\024\024\024\024\024\024\024\024\024\024\024\024\024\262\262\262\262"
+                 "\262\262\262\262\262\262\262\262\262\262\262\262\262#\262\262\262\262\262\262\262"
+                 "\262\262\262\262\262\262\262\262\262OMMMMMMM\262\262\262\262\262\262"},
+             {Call::read_key},
+             {Call::push_key, {134}},
+             {Call::push_key, {134}},
+             {Call::push_key, {134}},
+             {Call::push_key, {134}},
+             {Call::push_key, {134}},
+             {Call::push_key, {134}},
+             {Call::read_key},
+             {Call::read_key},
+             {Call::read_key},
+             {Call::read_key},
+             {Call::read_key},
+             {Call::read_key},
+             {Call::read_key},
+         }},
     };
 }
+// clang-format on
 
 }  // namespace differential

@@ -92,10 +92,16 @@ std::vector<Step> translate(const std::vector<std::uint8_t>& input) {
 std::string number(std::int32_t value) { return value == INT32_MIN ? "INT32_MIN" : std::to_string(value); }
 
 // Octal escapes of three digits, so no following character is taken into one.
+// A piece of at most 80 characters a line, so that the table stays
+// readable however many bytes are escaped.
 std::string literal(const std::string& text) {
     std::string out = "\"";
+    std::size_t line_start = 0;
     for (std::size_t k = 0; k < text.size(); ++k) {
-        if (k > 0 && k % 40 == 0) out += "\"\n                 \"";
+        if (out.size() - line_start >= 80) {
+            out += "\"\n                 \"";
+            line_start = out.size() - 1;
+        }
         const unsigned char c = static_cast<unsigned char>(text[k]);
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != '?') {
             out += static_cast<char>(c);
@@ -152,6 +158,9 @@ int main(int argc, char** argv) {
         "\n"
         "namespace differential {\n"
         "\n"
+        "// Laid out by the writer, not by the formatter, so that writing it again\n"
+        "// gives the same bytes.\n"
+        "// clang-format off\n"
         "std::vector<Program> regression_programs() {\n"
         "    return {\n");
     for (const std::filesystem::path& file : files) {
@@ -160,6 +169,6 @@ int main(int argc, char** argv) {
             std::printf("             %s,\n", source_of(step).c_str());
         std::printf("         }},\n");
     }
-    std::printf("    };\n}\n\n}  // namespace differential\n");
+    std::printf("    };\n}\n// clang-format on\n\n}  // namespace differential\n");
     return 0;
 }

@@ -742,23 +742,28 @@ std::uint32_t known_glyph(std::uint8_t byte) {
 // The bytes drawn, replayed in a terminal emulator after every drawing:
 // each cell of the view shows the model's character in its colours (the
 // colours from a table written out in emulated_terminal.hpp), and the
-// cursor stands on the model's.
+// cursor stands on the model's. A terminal wider than the model's bound is
+// recorded as wide as the model, with columns to its right: writing the
+// last of them then leaves the cursor past it, not waiting to wrap.
 TEST(DrawScreen, AfterAnyChangesTheTerminalShowsTheModel) {
     struct Size {
         std::int32_t model_width, model_height, columns, rows;
+        std::int32_t terminal_columns = 0;  // wider than `columns`, the record's; 0: as wide
     };
     for (const Size& size : {Size{80, 25, 80, 25}, Size{80, 30, 80, 25}, Size{100, 25, 80, 25}, Size{40, 12, 80, 25},
-                             Size{80, 25, 40, 12}, Size{20, 6, 20, 6}}) {
-        SCOPED_TRACE(testing::Message() << size.model_width << 'x' << size.model_height << " on " << size.columns << 'x'
-                                        << size.rows);
+                             Size{80, 25, 40, 12}, Size{20, 6, 20, 6}, Size{100, 30, 100, 30, 132}}) {
+        const std::int32_t terminal_columns = std::max(size.terminal_columns, size.columns);
+        SCOPED_TRACE(testing::Message() << size.model_width << 'x' << size.model_height << " on " << terminal_columns
+                                        << 'x' << size.rows);
         std::mt19937 random(static_cast<std::mt19937::result_type>(size.model_width * 100 + size.rows));
         ScreenBuffer model = make_screen_buffer(size.model_width, size.model_height);
         TerminalScreen shown;
         std::string written;
         start_screen(shown, size.columns, size.rows, written);
+        shown.columns_right = terminal_columns > size.columns;
         shown.line_feed_returns = size.rows % 2 == 0;
         shown.erases_in_background = size.model_height % 2 == 0;
-        test_support::EmulatedTerminal terminal(size.rows, size.columns);
+        test_support::EmulatedTerminal terminal(size.rows, terminal_columns);
         terminal.line_feed_returns = shown.line_feed_returns;
         for (int step = 0; step < 300 && !HasFailure(); ++step) {
             SCOPED_TRACE(step);

@@ -618,3 +618,42 @@ TEST(Drawing, TheFirstDrawingClearsInTheTerminalsOwnColours) {
     EXPECT_EQ(coloured, 0) << test_support::visible(device.output);
     console::set_text_attribute(15);
 }
+
+// The terminal grew from 100 to 132 columns after the model was made, and a
+// line read took the news before the model first changed: the model starts
+// as wide as the terminal is then, so that a cell pasted past the old width
+// shows where it was put, and the terminal shows the model throughout.
+TEST(Drawing, AModelStartingInAGrownTerminalTakesItsSize) {
+    console::posix::MemoryDevice device;
+    device.columns = 100;
+    device.rows = 30;
+    test_support::ConsoleInPlace in_place(device);
+    ASSERT_EQ(in_place.stand_in.screen().width, 100);
+    device.columns = 132;
+    device.rows = 43;
+    device.lost_screen = true;
+    device.input = "x\r";
+    std::string line;
+    std::getline(std::cin, line);
+    const unsigned char far[] = {'W', 0x1E};
+    EXPECT_EQ(console::paste_screen_area(120, 5, 120, 5, far), 1);
+    console::low_video();
+    console::move_text(1, 1, 100, 30, 33, 14);  // blanks in grey on black reach the old last column
+    console::normal_video();
+    EXPECT_EQ(in_place.stand_in.screen().width, 132);
+    test_support::EmulatedTerminal terminal(43, 132);
+    terminal.line_feed_returns = true;
+    terminal.catch_up(device.output.substr(device.output.rfind("\x1b[H\x1b[2J")));
+    const auto& model = in_place.stand_in.screen();
+    for (int row = 0; row < 43; ++row) {
+        for (int column = 0; column < 132; ++column) {
+            const Cell wanted = model.cells[static_cast<std::size_t>(row * model.width + column)];
+            const VTermScreenCell shown = terminal.cell(column, row);
+            const std::uint32_t character = shown.chars[0] == 0 ? ' ' : shown.chars[0];
+            ASSERT_EQ(character, wanted.character) << "column " << column << ", row " << row;
+            ASSERT_EQ(test_support::shown_colours(shown), test_support::expected_colours(wanted.attribute))
+                << "column " << column << ", row " << row << ": " << test_support::visible(device.output);
+        }
+    }
+    EXPECT_EQ(terminal.cell(119, 4).chars[0], U'W');
+}

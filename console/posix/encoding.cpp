@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace console::posix {
@@ -270,6 +271,13 @@ OutputEncoding::OutputEncoding(const std::string& codeset, std::uint32_t page,
         auto byte = static_cast<unsigned char>(c);
         cell_glyphs_[byte] = is_control(byte) ? control_glyph(encoder.get(), page, byte, utf8) : glyphs_[byte];
         unchanged_for_terminal_[byte] = unchanged_[byte] && !is_control(byte);
+    }
+    std::unordered_map<std::string, unsigned char> first_showing;
+    for (int c = 0; c < 256; ++c) {
+        auto byte = static_cast<unsigned char>(c);
+        cell_glyph_class_[byte] = first_showing.try_emplace(cell_glyphs_[byte], byte).first->second;
+        const std::string& glyph = cell_glyphs_[byte];
+        cell_bytes_[byte] = glyph.size() == 1 ? glyph[0] : '\0';
     }
     utf8_terminal_ = utf8;
     if (utf8_page_) {

@@ -91,6 +91,16 @@ public:
     // of the control where the codeset has those (UTF-8), otherwise '?'. A
     // cell holding 0 has never been written: a blank.
     std::string_view cell_glyph(unsigned char c) const { return cell_glyphs_[c]; }
+    // Whether cells holding `a` and `b` show the same glyph: the drawing
+    // asks it of nearly every cell it compares, so each byte's answer is
+    // kept as the first byte that shows like it.
+    bool same_cell_glyph(unsigned char a, unsigned char b) const {
+        return cell_glyph_class_[a] == cell_glyph_class_[b];
+    }
+    // The one byte of the glyph a cell holding `c` shows, or '\0' where
+    // that glyph is not a single byte: most are, and the drawing writes
+    // those without looking at the glyph itself.
+    char cell_byte(unsigned char c) const { return cell_bytes_[c]; }
 
     // ---- Page 65001 ----------------------------------------------------------
     // There text is UTF-8, and convert and convert_for_terminal take it to
@@ -114,6 +124,8 @@ private:
     mutable code_pages::Utf8Reader reader_;  // a character begun at the end of the last text
     std::array<std::string, 256> glyphs_;
     std::array<std::string, 256> cell_glyphs_;
+    std::array<unsigned char, 256> cell_glyph_class_{};  // the first byte whose cell shows the same glyph
+    std::array<char, 256> cell_bytes_{};
     std::array<bool, 256> unchanged_{};               // glyphs_[c] is c itself
     std::array<bool, 256> unchanged_for_terminal_{};  // ... and c commands nothing
 };

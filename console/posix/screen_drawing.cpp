@@ -81,10 +81,20 @@ bool same_glyph(std::string_view a, std::string_view b) {
     return a.size() == b.size() && (a.size() == 1 ? a[0] == b[0] : a == b);
 }
 
+// Attributes with the same low byte show in the same colours, whatever
+// the table: nearly every compare is of those.
+inline bool same_colours(const Glyphs& glyphs, Cell a, Cell b) {
+    return ((a.attribute ^ b.attribute) & 0xFF) == 0 || colours_of(glyphs, a) == colours_of(glyphs, b);
+}
+
 inline bool looks_alike(const Glyphs& glyphs, Cell a, Cell b) {
     if (a == b) return true;
-    if (colours_of(glyphs, a) != colours_of(glyphs, b)) return false;
-    return a.character == b.character || same_glyph(glyph_of(glyphs, a.character), glyph_of(glyphs, b.character));
+    if (!same_colours(glyphs, a, b)) return false;
+    if (a.character == b.character) return true;
+    if (glyphs.characters == nullptr)
+        return glyphs.encoding.same_cell_glyph(static_cast<unsigned char>(a.character),
+                                               static_cast<unsigned char>(b.character));
+    return same_glyph(glyph_of(glyphs, a.character), glyph_of(glyphs, b.character));
 }
 
 // ---- Cursor moves ----------------------------------------------------------------
@@ -486,19 +496,15 @@ std::int32_t next_difference(const Glyphs& glyphs, const RowPair& pair, std::int
 
 // The cells from `column` on that differ and share the first one's colours,
 // which are written in one go.
-std::int32_t run_end(const Glyphs& glyphs, const RowPair& pair, std::int32_t column, DrawnColours colours) {
+std::int32_t run_end(const Glyphs& glyphs, const RowPair& pair, std::int32_t column) {
+    const Cell first = pair.wanted[column];
     ++column;
     while (column < pair.columns && differs(glyphs, pair, column) &&
-           (colours_of(glyphs, pair.wanted[column]) == colours || continues_character(glyphs, pair, column)))
+           (same_colours(glyphs, pair.wanted[column], first) || continues_character(glyphs, pair, column)))
         ++column;
     return column;
 }
 
-// The glyphs of cells [first, end), one by one: most are a single byte,
-// pushed on its own. Most runs are a cell or a few (single cells pasted, the
-// few cells a step rewrites), where sizing the whole run first and growing
-// the output once cost more than the length check of each byte; a row of
-// 80 costs about the same either way.
 // In page 65001 a wide character cut by the view's edge shows a blank in
 // the cell the view has of it.
 std::string_view edge_glyph(const Glyphs& glyphs, const Cell* cells, std::int32_t column, std::int32_t columns) {
@@ -508,6 +514,12 @@ std::string_view edge_glyph(const Glyphs& glyphs, const Cell* cells, std::int32_
     return character_glyph(glyphs, c);
 }
 
+// The glyphs of cells [first, end). Most runs are a cell or a few (single
+// cells pasted, the few cells a step rewrites), whose bytes are pushed one
+// by one: growing the output for them would cost more. A longer run (a row
+// repainted) grows it once, and its bytes are written straight in.
+constexpr std::int32_t longest_run_pushed = 8;
+
 void append_glyphs(const Glyphs& glyphs, const Cell* cells, std::int32_t first, std::int32_t end, std::int32_t columns,
                    std::string& out) {
     if (glyphs.characters != nullptr) {
@@ -515,12 +527,27 @@ void append_glyphs(const Glyphs& glyphs, const Cell* cells, std::int32_t first, 
         return;
     }
     const OutputEncoding& encoding = glyphs.encoding;  // a byte a cell
-    for (std::int32_t column = first; column < end; ++column) {
-        const std::string_view glyph = encoding.cell_glyph(static_cast<unsigned char>(cells[column].character));
-        if (glyph.size() == 1)
-            out.push_back(glyph[0]);
+    std::int32_t column = first;
+    if (end - first > longest_run_pushed) {
+        // A longer run, most often all glyphs of a byte: the output grows
+        // once, and the bytes go straight in until a longer glyph, if any.
+        const std::size_t start = out.size();
+        out.resize(start + static_cast<std::size_t>(end - first));
+        char* to = out.data() + start;
+        for (; column < end; ++column) {
+            const char byte = encoding.cell_byte(static_cast<unsigned char>(cells[column].character));
+            if (byte == '\0') break;
+            *to++ = byte;
+        }
+        out.resize(static_cast<std::size_t>(to - out.data()));
+    }
+    for (; column < end; ++column) {
+        const auto c = static_cast<unsigned char>(cells[column].character);
+        const char byte = encoding.cell_byte(c);
+        if (byte != '\0')
+            out.push_back(byte);
         else
-            out.append(glyph);
+            out.append(encoding.cell_glyph(c));
     }
 }
 
@@ -534,7 +561,10 @@ void append_glyphs(const Glyphs& glyphs, const Cell* cells, std::int32_t first, 
 void draw_cells(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, std::int32_t first, std::int32_t end,
                 std::string& out) {
     append_glyphs(glyphs, pair.wanted, first, end, pair.columns, out);
-    std::copy(pair.wanted + first, pair.wanted + end, pair.showing + first);
+    if (end - first == 1)
+        pair.showing[first] = pair.wanted[first];  // most runs: no call to copy one cell
+    else
+        std::copy(pair.wanted + first, pair.wanted + end, pair.showing + first);
     const bool at_end = end >= shown.columns;
     shown.cursor = at_end ? unknown_cursor : Coord{end, pair.row};
     shown.wrap_row = at_end && !shown.columns_right ? pair.row : -1;
@@ -765,7 +795,7 @@ void draw_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair& pair, 
         if (end == column) {
             DrawnColours colours = colours_of(glyphs, pair.wanted[column]);
             set_colours(shown, colours, out);
-            end = before_erased_tail(shown, glyphs, pair, column, run_end(glyphs, pair, column, colours));
+            end = before_erased_tail(shown, glyphs, pair, column, run_end(glyphs, pair, column));
             draw_cells(shown, glyphs, pair, column, end, out);
         }
         column = next_difference(glyphs, pair, end);

@@ -615,23 +615,27 @@ void step_along_row(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* 
 // row, and the cursor goes on from there as from anywhere else; a line feed
 // the terminal sends as CR LF does the same in one byte; a move up or down
 // the column leaves the wait for the same column of another row.
-// The carriage return comes before a whole move, CUP included, so these
-// ways are weighed as the bytes they send; a wait to wrap is rare enough.
-std::string from_wrap_to_other_row(const TerminalScreen& shown, Coord to) {
+// The carriage return comes before a whole move, CUP included; each way is
+// weighed by its length, and only the shortest is built, as elsewhere: a
+// row drawn to its end leaves the terminal waiting there, and the next row
+// starts from it.
+void from_wrap_to_other_row(const TerminalScreen& shown, Coord to, std::string& out) {
     const Coord start{0, shown.wrap_row};
-    const auto bytes_of = [](const CursorMove& move) {
-        std::string bytes;
-        append_move(bytes, move);
-        return bytes;
+    CursorMove best = by_position(to);
+    std::size_t best_length = length_of(best);
+    bool after_return = false;
+    const auto weigh = [&](const CursorMove& move, bool returns_first) {
+        const std::size_t length = length_of(move) + (returns_first ? 1 : 0);
+        if (length >= best_length) return;
+        best = move;
+        best_length = length;
+        after_return = returns_first;
     };
-    const auto shorter_bytes = [](std::string a, std::string b) { return b.size() < a.size() ? b : a; };
-    std::string best = bytes_of(by_position(to));
-    best = shorter_bytes(best, '\r' + bytes_of(to_other_row(shown, start, to)));
-    if (shown.line_feed_returns && to.row > start.row)
-        best = shorter_bytes(best, bytes_of(by_line_feeds(shown, start, to)));
-    if (to.column == shown.columns - 1)
-        best = shorter_bytes(best, bytes_of(by_steps(along_column(shown, start.row, to.row), {})));
-    return best;
+    weigh(to_other_row(shown, start, to), true);
+    if (shown.line_feed_returns && to.row > start.row) weigh(by_line_feeds(shown, start, to), false);
+    if (to.column == shown.columns - 1) weigh(by_steps(along_column(shown, start.row, to.row), {}), false);
+    if (after_return) out += '\r';
+    append_move(out, best);
 }
 
 // Takes the terminal's cursor to `to` in the fewest bytes. `pair` is the
@@ -646,7 +650,7 @@ void move_cursor(TerminalScreen& shown, const Glyphs& glyphs, const RowPair* pai
         shown.wrap_row = -1;
         step_along_row(shown, glyphs, pair, 0, to.column, out);
     } else if (from.column < 0 && shown.wrap_row >= 0) {
-        out += from_wrap_to_other_row(shown, to);
+        from_wrap_to_other_row(shown, to, out);
     } else if (from.column < 0) {
         append_cursor_position(out, to.row, to.column);
     } else if (from.row == to.row) {

@@ -32,6 +32,16 @@ unsigned char ascii_or_question_mark(std::uint32_t character) {
 
 std::uint32_t character_of_byte(unsigned char byte) { return byte < 0x80 ? byte : code_pages::replacement_character; }
 
+// The cells of `count` pairs of character and attribute bytes. The page is
+// asked once, not once a cell, so that a screen of them is a plain copy.
+void cells_of_bytes(const unsigned char* buffer, std::size_t count, bool one_byte, platform::Cell* cells) {
+    if (one_byte) {
+        for (std::size_t k = 0; k < count; ++k) cells[k] = {buffer[2 * k], buffer[2 * k + 1]};
+        return;
+    }
+    for (std::size_t k = 0; k < count; ++k) cells[k] = {character_of_byte(buffer[2 * k]), buffer[2 * k + 1]};
+}
+
 // ---- Screen areas -------------------------------------------------------------------
 
 // A rectangle given in window coordinates, placed on the screen buffer. Its
@@ -158,17 +168,24 @@ std::int32_t paste_screen_area(std::int32_t left, std::int32_t top, std::int32_t
     if (is_reversed(left, top, right, bottom) || is_empty(area)) {
         return 0;
     }
-    // Kept between calls, as a program pastes the same small areas again and
-    // again (a frame of single cells, a dialogue put back): one allocation
-    // then serves them all. One larger than a screen or two is let go after.
+    platform::Console& screen = platform::console();
+    const bool one_byte = is_one_byte(screen.code_page());
+    const std::size_t count = cell_count(area);
+    // A few cells (a frame of single cells pasted) are made on the stack.
+    constexpr std::size_t few_cells = 4;
+    if (count <= few_cells) {
+        platform::Cell few[few_cells];
+        cells_of_bytes(buffer, count, one_byte, few);
+        return screen.write_cells(area.rect, few) ? 1 : 0;
+    }
+    // Kept between calls, as a program pastes the same areas again and
+    // again (a dialogue put back, a whole screen): one allocation then
+    // serves them all. One larger than a screen or two is let go after.
     thread_local std::vector<platform::Cell> cells;
     constexpr std::size_t kept_cells = 64 * 1024;
-    cells.resize(cell_count(area));
-    const bool one_byte = is_one_byte(platform::console().code_page());
-    for (std::size_t k = 0; k < cells.size(); ++k) {
-        cells[k] = {one_byte ? buffer[2 * k] : character_of_byte(buffer[2 * k]), buffer[2 * k + 1]};
-    }
-    const bool written = platform::console().write_cells(area.rect, cells.data());
+    cells.resize(count);
+    cells_of_bytes(buffer, count, one_byte, cells.data());
+    const bool written = screen.write_cells(area.rect, cells.data());
     if (cells.capacity() > kept_cells) std::vector<platform::Cell>().swap(cells);
     return written ? 1 : 0;
 }

@@ -780,11 +780,23 @@ void note_cells_written(ScreenBuffer& buffer, const Area& shared) {
         repair_span(buffer, row, shared.left, shared.right);
 }
 
+// In page 65001 each character pasted is taken as the cells may hold it,
+// and a wide one cut in half is blanked whole.
+void write_held_cells(ScreenBuffer& buffer, const Area& wanted, const Area& shared, const Cell* in) {
+    for_each_row_of(buffer, wanted, shared, [&](std::size_t at, std::size_t offset, std::size_t count) {
+        std::copy_n(in + offset, count, buffer.cells.begin() + static_cast<std::ptrdiff_t>(at));
+        for (std::size_t k = 0; k < count; ++k)
+            buffer.cells[at + k].character = held_character(buffer, buffer.cells[at + k].character);
+    });
+    note_cells_written(buffer, shared);
+}
+
 }  // namespace
 
 // The part shared with the buffer is worked out once, for the copy and for
 // the note of what was written: a program may paste single cells by the
-// thousand.
+// thousand. In a single-byte page that is all, a row copied and its rows
+// marked, with no call for a single cell.
 bool write_cells(ScreenBuffer& buffer, Rect area, const Cell* in) {
     const Area wanted = area_of(area);
     if (in == nullptr || !is_addressable(wanted)) {
@@ -794,13 +806,17 @@ bool write_cells(ScreenBuffer& buffer, Rect area, const Cell* in) {
     if (is_empty(shared)) {
         return false;
     }
+    if (buffer.utf8) {
+        write_held_cells(buffer, wanted, shared, in);
+        return true;
+    }
     for_each_row_of(buffer, wanted, shared, [&](std::size_t at, std::size_t offset, std::size_t count) {
-        std::copy_n(in + offset, count, buffer.cells.begin() + static_cast<std::ptrdiff_t>(at));
-        if (!buffer.utf8) return;
-        for (std::size_t k = 0; k < count; ++k)
-            buffer.cells[at + k].character = held_character(buffer, buffer.cells[at + k].character);
+        if (count == 1)
+            buffer.cells[at] = in[offset];
+        else
+            std::copy_n(in + offset, count, buffer.cells.begin() + static_cast<std::ptrdiff_t>(at));
     });
-    note_cells_written(buffer, shared);
+    mark_rows(buffer, shared.top, shared.bottom);
     return true;
 }
 

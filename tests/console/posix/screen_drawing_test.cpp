@@ -254,6 +254,38 @@ TEST(DrawScreen, ControlBytesNeverReachTheTerminal) {
     }
 }
 
+// A row's run of cells goes out as each cell's glyph in turn, however many
+// bytes each takes and wherever the longer ones fall in the run.
+TEST(DrawScreen, ARunSendsEachCellsGlyphInTurn) {
+    struct Case {
+        const char* name;
+        std::string cells;  // bytes of page 1252
+        std::string in_utf8;
+        std::string in_latin1;
+    };
+    const std::vector<Case> cases = {
+        {"one byte a glyph", "plain words", "plain words", "plain words"},
+        {"two-byte glyphs among them", "caf\xE9 na\xEFve cr\xE8me", "caf\xC3\xA9 na\xC3\xAFve cr\xC3\xA8me",
+         "caf\xE9 na\xEFve cr\xE8me"},
+        {"a longer glyph first", "\xE9t\xE9 \xE0 Paris", "\xC3\xA9t\xC3\xA9 \xC3\xA0 Paris", "\xE9t\xE9 \xE0 Paris"},
+        {"a control's picture in the middle", "abcd\x01wxyz", "abcd\xE2\x90\x81wxyz", "abcd?wxyz"},
+        {"the euro sign last", "price in \x80", "price in \xE2\x82\xAC", "price in ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const OutputEncoding* encoding : {&utf8(), &latin1()}) {
+            ScreenBuffer model = make_screen_buffer(80, 25);
+            TerminalScreen shown = started(80, 25);
+            const auto length = static_cast<std::int32_t>(c.cells.size());
+            for (std::int32_t column = 0; column < length; ++column)
+                cell_of(model, {column, 0}).character =
+                    static_cast<std::uint8_t>(c.cells[static_cast<std::size_t>(column)]);
+            set_cursor(model, {length, 0});
+            EXPECT_EQ(draw(model, shown, *encoding), encoding == &utf8() ? c.in_utf8 : c.in_latin1);
+        }
+    }
+}
+
 TEST(DrawScreen, ZeroOverAShownCharacterIsDrawnAsABlank) {
     ScreenBuffer model = make_screen_buffer(80, 25);
     TerminalScreen shown = started(80, 25);

@@ -21,7 +21,6 @@
 #include "fuzz/fuzz_support.hpp"
 #include "tests/support/emulated_terminal.hpp"
 
-#include <algorithm>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -31,7 +30,9 @@ namespace {
 using console::posix::OutputEncoding;
 
 constexpr std::string_view prompt = "P> ";
-constexpr int rows = 64;  // tall enough for any line but one of many tabs at the narrowest width
+// Tall enough for any line at the narrowest width, even one of tabs alone
+// (each up to 8 cells): the echo is checked on a terminal it fits.
+constexpr int rows = 210;
 
 std::uint32_t first_code_point(std::string_view utf8) {
     auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[k])); };
@@ -118,12 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int prompt_row = screen.cursor().row - static_cast<int>(end / static_cast<std::size_t>(width)) - 1;
         FUZZ_CHECK(screen.cursor().col == 0, "line %d: after Enter the cursor is in column %d", line_number,
                    screen.cursor().col);
-        // A line of tabs may take more rows than the terminal has: its start
-        // has then scrolled off the top, and the rows left show the rest.
-        const std::size_t gone =
-            prompt_row < 0 ? static_cast<std::size_t>(-prompt_row) * static_cast<std::size_t>(width) : 0;
-        FUZZ_CHECK(gone <= end, "line %d: the whole line is off the screen", line_number);
-        FUZZ_CHECK(shown_cells(screen, width, std::max(prompt_row, 0), end - gone) == wanted.substr(gone),
+        FUZZ_CHECK(prompt_row >= 0, "line %d: the prompt's row is off the screen", line_number);
+        FUZZ_CHECK(shown_cells(screen, width, prompt_row, end) == wanted,
                    "line %d (%zu characters, width %d): the screen does not show what was stored", line_number,
                    line.size(), width);
     }

@@ -62,7 +62,7 @@ void ScreenView::start_model() {
         return;
     }
     // Cleared from the colours the stream's text left.
-    const Coord terminal = terminal_size();  // first: it may grow the model
+    const Coord terminal = grow_to_terminal();  // first: the model may grow
     output_.start_screen(terminal, {screen_.width, screen_.height});
 }
 
@@ -104,15 +104,15 @@ bool ScreenView::forget_shown(bool lost) {
     output_.forget_screen();  // drawn or not, the program's cursor shape is said again
     if (!drawn()) return true;
     // Redrawn whole, in the size the terminal has now.
-    const Coord terminal = terminal_size();  // first: it may grow the model
+    const Coord terminal = grow_to_terminal();  // first: the model may grow
     output_.set_screen_size(terminal, {screen_.width, screen_.height});
     return true;
 }
 
-// The terminal's size, the size the drawing had when it cannot tell. A
-// terminal larger than the model makes it grow, so that the model covers
-// it as far as the bound allows, as when it was made.
-Coord ScreenView::terminal_size() {
+// Grows the model over a terminal larger than it, as far as the bound
+// allows, as when it was made; gives the terminal's size (the size the
+// drawing had where the terminal cannot tell).
+Coord ScreenView::grow_to_terminal() {
     int columns = output_.screen().columns;
     int rows = output_.screen().rows;
     if (columns == 0 || rows == 0) {

@@ -108,7 +108,7 @@ public:
 private:
     void make() const;
     void start_model();
-    Coord terminal_size();
+    Coord grow_to_terminal();
     void changed();
     void draw();
 

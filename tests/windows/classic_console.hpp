@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the Windows test programs share: the console of the test, sized as
 // the library's window assumes at start, its buffer as tall or taller, and
-// how bytes are shown in a report.
+// how a check and bytes are shown in a report.
 #pragma once
 
 #include <windows.h>
@@ -41,6 +41,18 @@ inline void clear_to_start() {
     SetConsoleTextAttribute(output(), 15);
     SetConsoleCursorPosition(output(), COORD{0, 0});
     FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+// Each check a line of the results file the program was given: "ok  " or
+// "FAIL", what was checked, and what was seen. The exit status is the
+// count of failures.
+inline std::FILE* results = nullptr;
+inline int failures = 0;
+
+inline void check(bool passed, const std::string& what, const std::string& detail = "") {
+    std::fprintf(results, "%s %s%s%s\n", passed ? "ok  " : "FAIL", what.c_str(), detail.empty() ? "" : ": ",
+                 detail.c_str());
+    if (!passed) ++failures;
 }
 
 // Bytes as the tests report them: two hex digits and a blank each.

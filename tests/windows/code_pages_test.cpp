@@ -21,17 +21,11 @@
 
 namespace {
 
+using classic_console::check;
+using classic_console::failures;
 using classic_console::hex_bytes;
 using classic_console::output;
-
-std::FILE* results = nullptr;
-int failures = 0;
-
-void check(bool passed, const std::string& what, const std::string& detail = "") {
-    std::fprintf(results, "%s %s%s%s\n", passed ? "ok  " : "FAIL", what.c_str(), detail.empty() ? "" : ": ",
-                 detail.c_str());
-    if (!passed) ++failures;
-}
+using classic_console::results;
 
 std::string hex(const std::u32string& text) {
     std::string out;

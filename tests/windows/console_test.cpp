@@ -18,16 +18,11 @@
 
 namespace {
 
-std::FILE* results = nullptr;
-int failures = 0;
-
-void check(bool passed, const char* what, const std::string& detail = "") {
-    std::fprintf(results, "%s %s%s%s\n", passed ? "ok  " : "FAIL", what, detail.empty() ? "" : ": ", detail.c_str());
-    if (!passed) ++failures;
-}
-
+using classic_console::check;
+using classic_console::failures;
 using classic_console::make_tall_buffer;
 using classic_console::output;
+using classic_console::results;
 
 HANDLE input() { return GetStdHandle(STD_INPUT_HANDLE); }
 

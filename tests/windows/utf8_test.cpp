@@ -21,18 +21,12 @@
 
 namespace {
 
+using classic_console::check;
+using classic_console::failures;
 using classic_console::hex_bytes;
 using classic_console::output;
+using classic_console::results;
 using utf8_texts::Text;
-
-std::FILE* results = nullptr;
-int failures = 0;
-
-void check(bool passed, const std::string& what, const std::string& detail = "") {
-    std::fprintf(results, "%s %s%s%s\n", passed ? "ok  " : "FAIL", what.c_str(), detail.empty() ? "" : ": ",
-                 detail.c_str());
-    if (!passed) ++failures;
-}
 
 HANDLE input() { return GetStdHandle(STD_INPUT_HANDLE); }
 
